@@ -1,0 +1,40 @@
+using System;
+using System.Drawing;
+
+namespace Vexlor.Tandro.Companions
+{
+    /// <summary>
+    /// The bitmap behind vexlor.caltrix.Bitmap: a fixed-size grid of ARGB
+    /// pixels, row by row, all transparent black when created.
+    /// </summary>
+    public sealed class CaltrixBitmap
+    {
+        private readonly int[] _pixels;
+
+        public CaltrixBitmap(int width, int height)
+        {
+            if (width <= 0 || height <= 0)
+                throw new ArgumentException($"a bitmap needs a positive size, not {width}x{height}");
+            Width = width;
+            Height = height;
+            _pixels = new int[checked(width * height)];
+        }
+
+        public int Width { get; }
+
+        public int Height { get; }
+
+        public Color GetPixel(int x, int y) => Color.FromArgb(_pixels[IndexOf(x, y)]);
+
+        public void SetPixel(int x, int y, Color color) => _pixels[IndexOf(x, y)] = color.ToArgb();
+
+        public override string ToString() => $"CaltrixBitmap {Width}x{Height}";
+
+        private int IndexOf(int x, int y)
+        {
+            if ((uint)x >= (uint)Width || (uint)y >= (uint)Height)
+                throw new IndexOutOfRangeException($"pixel ({x}, {y}) lies outside the {Width}x{Height} bitmap");
+            return y * Width + x;
+        }
+    }
+}

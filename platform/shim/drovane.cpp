@@ -1,0 +1,138 @@
+// libvexlor.embed.drovan.so: a thin native layer over the .NET runtime's
+// hosting API. The product loads it (or finds it already loaded), has it load
+// libcoreclr.so, start the runtime, and hand out function pointers for named
+// static .NET methods.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#define DROVANE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The runtime's hosting entry points, declared from its documentation.
+using coreclr_initialize_fn = int (*)(const char* exe_path, const char* app_domain_name,
+                                      int property_count, const char** property_keys,
+                                      const char** property_values, void** host_handle,
+                                      unsigned int* domain_id);
+using coreclr_create_delegate_fn = int (*)(void* host_handle, unsigned int domain_id,
+                                           const char* assembly_name, const char* type_name,
+                                           const char* method_name, void** delegate);
+using coreclr_shutdown_2_fn = int (*)(void* host_handle, unsigned int domain_id,
+                                      int* latched_exit_code);
+
+// HRESULT-style codes for calls made in the wrong state (E_FAIL, E_ILLEGAL_METHOD_CALL).
+constexpr int32_t kFailure = static_cast<int32_t>(0x80004005u);
+constexpr int32_t kNotStarted = static_cast<int32_t>(0x8000000Eu);
+
+struct Runtime {
+    void* library = nullptr;
+    coreclr_initialize_fn initialize = nullptr;
+    coreclr_create_delegate_fn create_delegate = nullptr;
+    coreclr_shutdown_2_fn shutdown = nullptr;
+    void* host = nullptr;
+    unsigned int domain_id = 0;
+    bool started = false;
+};
+
+Runtime& runtime() {
+    static Runtime instance;
+    return instance;
+}
+
+#ifdef DROVANE_FAULT_INJECTION
+// Test builds only: codes the real runtime will not produce on demand.
+const char* fault(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+#endif
+
+}  // namespace
+
+DROVANE_EXPORT int32_t drovane_load(const char* coreclr_path) {
+#ifdef DROVANE_FAULT_INJECTION
+    if (fault("DROVANE_FAULT_LOAD"))
+        return 0;
+#endif
+    Runtime& rt = runtime();
+    if (rt.library != nullptr)
+        return 1;
+    if (coreclr_path == nullptr)
+        return 0;
+    void* library = dlopen(coreclr_path, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return 0;
+    auto initialize = reinterpret_cast<coreclr_initialize_fn>(dlsym(library, "coreclr_initialize"));
+    auto create = reinterpret_cast<coreclr_create_delegate_fn>(dlsym(library, "coreclr_create_delegate"));
+    auto shutdown = reinterpret_cast<coreclr_shutdown_2_fn>(dlsym(library, "coreclr_shutdown_2"));
+    if (initialize == nullptr || create == nullptr || shutdown == nullptr) {
+        dlclose(library);
+        return 0;
+    }
+    rt.library = library;
+    rt.initialize = initialize;
+    rt.create_delegate = create;
+    rt.shutdown = shutdown;
+    return 1;
+}
+
+DROVANE_EXPORT int32_t drovane_initialize(const char* exe_path, const char* app_domain_name,
+                                          int32_t property_count, const char** keys,
+                                          const char** values) {
+#ifdef DROVANE_FAULT_INJECTION
+    if (const char* code = fault("DROVANE_FAULT_INITIALIZE"))
+        return static_cast<int32_t>(std::strtoll(code, nullptr, 0));
+#endif
+    Runtime& rt = runtime();
+    if (rt.initialize == nullptr)
+        return kNotStarted;
+    if (rt.started)
+        return kFailure;
+    if (property_count < 0 || (property_count > 0 && (keys == nullptr || values == nullptr)))
+        return kFailure;
+
+    // An empty trusted list is fine: the runtime probes APP_PATHS, which
+    // holds the runtime folder itself.
+    int rc = rt.initialize(exe_path, app_domain_name, property_count, keys, values,
+                           &rt.host, &rt.domain_id);
+    if (rc >= 0)
+        rt.started = true;
+    return rc >= 0 ? 0 : rc;
+}
+
+DROVANE_EXPORT int32_t drovane_create_delegate(const char* assembly_name, const char* type_name,
+                                               const char* method_name, void** slot) {
+    Runtime& rt = runtime();
+    if (!rt.started || slot == nullptr || assembly_name == nullptr || type_name == nullptr ||
+        method_name == nullptr)
+        return kNotStarted;
+#ifdef DROVANE_FAULT_INJECTION
+    // "Namespace.Class::Method=code" refuses that one entry.
+    if (const char* spec = fault("DROVANE_FAULT_DELEGATE")) {
+        std::string wanted = std::string(type_name) + "::" + method_name + "=";
+        if (std::strncmp(spec, wanted.c_str(), wanted.size()) == 0)
+            return static_cast<int32_t>(std::strtoll(spec + wanted.size(), nullptr, 0));
+    }
+#endif
+    return rt.create_delegate(rt.host, rt.domain_id, assembly_name, type_name, method_name, slot);
+}
+
+DROVANE_EXPORT int32_t drovane_shutdown() {
+    Runtime& rt = runtime();
+    if (!rt.started)
+        return kNotStarted;
+    int exit_code = 0;
+    int rc = rt.shutdown(rt.host, rt.domain_id, &exit_code);
+    rt.started = false;
+    return rc;
+}
+
+#ifndef DROVANE_OMIT_DOMAIN_QUERY
+DROVANE_EXPORT int32_t drovane_is_domain_initialized() {
+    return runtime().started ? 1 : 0;
+}
+#endif

@@ -1,0 +1,149 @@
+"""Starting the real .NET runtime through the native shim, in processes of
+their own (a process starts its host once), driven by the host probe."""
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+from conftest import BUILD_DIR
+
+PROBE = BUILD_DIR / "bin" / "host_probe"
+RUNTIME_DIR = next((BUILD_DIR / "runtime").glob("netcore*"))
+TEST_RUNTIMES = BUILD_DIR / "test-runtimes"
+SHIM = "libvexlor.embed.drovan.so"
+ASSEMBLY = "WrpInterop.Vexlor.BarCode"
+
+
+def run_probe(runtime_root, *args, trace=None, **extra_env):
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("DROVANE_", "COREHOST_"))}
+    env["NETCORE_WRAPPER_NETCORE_DIR_vexlor"] = str(runtime_root)
+    env["NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor"] = str(BUILD_DIR / "assemblies")
+    if trace is not None:
+        env["COREHOST_TRACE"] = trace
+    env.update(extra_env)
+    done = subprocess.run([str(PROBE), *args], env=env, capture_output=True, timeout=120)
+    assert done.stderr == b"" or b"Segmentation" not in done.stderr
+    return done
+
+
+def report(done):
+    """The probe's key=value lines as a dict."""
+    lines = done.stdout.decode().replace("\r\n", "\n").splitlines()
+    return dict(line.split("=", 1) for line in lines if "=" in line and not line.startswith(("APP", "NATIVE", "HOST")))
+
+
+def runtime_copy(root, name, with_shim=True):
+    """A real runtime folder `name` under root: links to the runtime's files."""
+    folder = root / name
+    folder.mkdir(parents=True)
+    for item in RUNTIME_DIR.iterdir():
+        if with_shim or item.name != SHIM:
+            (folder / item.name).symlink_to(item.resolve())
+    return folder
+
+
+def test_real_runtime_starts_binds_both_services_and_shuts_down_once():
+    done = run_probe(BUILD_DIR / "runtime", trace="1")
+    assert done.returncode == 0, done.stdout
+    out = done.stdout.decode()
+    lines = out.split("\r\n")
+    assert lines[:2] == ["CLR host tracing enabled", "Initializing .NET Core host..."]
+    assert f"Loading2: '{RUNTIME_DIR}/libcoreclr.so'" in lines
+    assert "Default AppDomain ready." in lines
+    facts = report(done)
+    assert facts["exchange_host"] == "bound"
+    assert facts["object_host"] == "bound"
+    assert facts["loaded_by_this_host"] == "1"
+    assert out.count("Shutdowning .NET Core host...") == 1
+    assert out.rstrip("\r\n").endswith(".NET Core host is down: 0")
+
+
+def test_app_paths_are_the_assembly_subfolders_then_the_runtime_folder():
+    facts = report(run_probe(BUILD_DIR / "runtime"))
+    assert facts["app_paths"] == f"{BUILD_DIR}/assemblies/barcode:{RUNTIME_DIR}"
+
+
+@pytest.mark.parametrize("folders, expected", [
+    ({"netcore6.0": False, "netcore8.0": True, "netcore99.0": False}, "netcore8.0"),
+    ({"netcore9.9": True, "netcore10.1": True}, "netcore10.1"),
+])
+def test_highest_version_folder_holding_the_shim_is_the_runtime_folder(tmp_path, folders, expected):
+    for name, with_shim in folders.items():
+        runtime_copy(tmp_path, name, with_shim)
+    done = run_probe(str(tmp_path) + "/", trace="1")
+    assert done.returncode == 0, done.stdout
+    assert report(done)["netcore_dir"] == f"{tmp_path}/{expected}"
+    assert f"Loading2: '{tmp_path}/{expected}/libcoreclr.so'" in done.stdout.decode()
+
+
+def test_tracing_off_prints_nothing_but_the_report():
+    for value in ("0", "-1", "abc", ""):
+        out = run_probe(BUILD_DIR / "runtime", trace=value).stdout.decode()
+        assert "\r\n" not in out, value
+
+
+@pytest.mark.parametrize("runtime, env, expected", [
+    ("empty", {}, "DynamicLibrary::load"),
+    ("partial", {}, "No such symbol: drovane_is_domain_initialized"),
+    ("faulty", {"DROVANE_FAULT_LOAD": "1"}, "init coreclr wap"),
+    ("stoi", {}, "stoi"),
+], ids=["no-shim", "missing-export", "runtime-load", "folder-number"])
+def test_start_failure_texts(tmp_path, runtime, env, expected):
+    roots = {"empty": tmp_path, "partial": TEST_RUNTIMES / "partial",
+             "faulty": TEST_RUNTIMES / "faulty", "stoi": tmp_path}
+    if runtime == "stoi":
+        (tmp_path / "netcore12345678901.0").mkdir()
+    done = run_probe(roots[runtime], **env)
+    assert done.returncode == 1
+    assert report(done)["start_error"] == expected
+
+
+def test_runtime_refusing_to_start_reports_every_property():
+    done = run_probe(TEST_RUNTIMES / "faulty", DROVANE_FAULT_INITIALIZE="-2147024894")
+    paths = f"{BUILD_DIR}/assemblies/barcode:{TEST_RUNTIMES}/faulty/{RUNTIME_DIR.name}"
+    assert report(done)["start_error"] == (
+        "coreclr_initialize failed (0x80070002) [<APP_DOMAIN_NAME>='VexlorCLRHostDomain',"
+        f"<HOST_EXE_PATH>='{PROBE}',<TRUSTED_PLATFORM_ASSEMBLIES>='',<APP_PATHS>='{paths}',"
+        f"<APP_NI_PATHS>='{paths}',<NATIVE_DLL_SEARCH_DIRECTORIES>='{paths}',"
+        "<AppDomainCompatSwitch>='UseLatestBehaviorWhenTFMNotSpecified']")
+
+
+@pytest.mark.parametrize("env", [
+    {"DROVANE_FAULT_LOAD": "1"},
+    {"DROVANE_FAULT_INITIALIZE": "-2147024894"},
+], ids=["runtime-load", "initialize"])
+def test_failed_start_is_reported_again_and_binds_nothing(env):
+    done = run_probe(TEST_RUNTIMES / "faulty", "--twice", **env)
+    out = done.stdout.decode()
+    first_error = report(done)["start_error"]
+    assert out.count(f"start_error={first_error}\n") == 2
+    assert report(done)["exchange_after_failure"] == first_error
+
+
+@pytest.mark.parametrize("clr_class, method", [
+    ("Vexlor.Tandro.Interop.ObjectHost", "IsTypeOf"),
+    ("Vexlor.Tandro.Interop.ExchangeHost", "InitServices"),
+])
+def test_missing_entry_gives_the_binding_message(clr_class, method):
+    done = run_probe(TEST_RUNTIMES / "faulty",
+                     DROVANE_FAULT_DELEGATE=f"{clr_class}::{method}=-2146233069")
+    key = "object_host" if clr_class.endswith("ObjectHost") else "exchange_host"
+    assert report(done)[key] == (
+        f"While initializing the host for the '{clr_class} (Assembly={ASSEMBLY})' type, "
+        f"an error occurred - Method '{method}' not found (error=-2146233069)")
+
+
+def test_attaching_to_a_shim_another_component_started():
+    shim = RUNTIME_DIR / SHIM
+    done = run_probe(BUILD_DIR / "runtime", "--attach", str(shim), trace="1",
+                     PROBE_ATTACH_APP_PATHS=f"{BUILD_DIR}/assemblies/barcode:{RUNTIME_DIR}")
+    assert done.returncode == 0, done.stdout
+    out = done.stdout.decode()
+    facts = report(done)
+    assert facts["loaded_by_this_host"] == "0"
+    assert facts["domain_ready"] == "1"
+    assert facts["exchange_host"] == facts["object_host"] == "bound"
+    assert "Using existed module..." in out
+    for absent in ("Loading2:", "Creating default AppDomain...", "Shutdowning"):
+        assert absent not in out
