@@ -41,6 +41,18 @@ inline PyObject* shl_singleton(PyObject* obj) noexcept {
 #endif
 }
 
+// Makes a str readable by kind and data; 0, or -1 with an exception.
+inline int shl_unicode_ready(PyObject* str) noexcept {
+#if PY_VERSION_HEX < 0x030C0000
+    // Before 3.12 a str may still be in its legacy wchar_t form.
+    return PyUnicode_READY(str);
+#else
+    // From 3.12 on every str is ready.
+    (void)str;
+    return 0;
+#endif
+}
+
 inline PyObject* shl_bool(bool value) noexcept {
     return shl_singleton(value ? Py_True : Py_False);
 }

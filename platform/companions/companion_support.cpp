@@ -83,16 +83,13 @@ int ready_version_type(const char* module_name) noexcept {
     std::snprintf(g_version_type_name, sizeof g_version_type_name, "vexlor.%s._ModuleVersionType",
                   module_name);
     PyTypeObject& type = g_version_type;
-    type.tp_name = g_version_type_name;
-    type.tp_basicsize = sizeof(PyShVersionObject);
-    type.tp_flags = Py_TPFLAGS_DEFAULT;
-    type.tp_dealloc = version_dealloc;
+    type = static_type(g_version_type_name, nullptr, sizeof(PyShVersionObject), Py_TPFLAGS_DEFAULT, version_dealloc);
     type.tp_repr = version_repr;
     type.tp_str = version_str;
     type.tp_hash = version_hash;
     type.tp_richcompare = version_richcompare;
     type.tp_members = g_version_members;
-    // No tp_new: Python code cannot create versions, only the module does.
+    // No tp_new: only the module creates versions.
     return PyType_Ready(&type);
 }
 
@@ -261,6 +258,17 @@ PyObject* create_companion_module(PyModuleDef* def, const char* name) noexcept {
     return module.release();
 }
 
+PyTypeObject static_type(const char* name, const char* doc, Py_ssize_t basic_size, unsigned long flags,
+                         destructor dealloc) noexcept {
+    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0)};
+    type.tp_name = name;
+    type.tp_doc = doc;
+    type.tp_basicsize = basic_size;
+    type.tp_flags = flags;
+    type.tp_dealloc = dealloc;
+    return type;
+}
+
 int add_type(PyObject* module, PyTypeObject* type, const char* attr) noexcept {
     if (PyType_Ready(type) < 0) return -1;
     return PyModule_AddObjectRef(module, attr, reinterpret_cast<PyObject*>(type));
@@ -324,22 +332,19 @@ void release_handle(void* handle) noexcept {
 }
 
 PyTypeObject handle_type(const char* name, const char* doc, int32_t kind, unsigned long extra_flags) noexcept {
-    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0)};
-    type.tp_name = name;
-    type.tp_doc = doc;
-    type.tp_basicsize = sizeof(PyShHandleObject);
-    type.tp_flags = Py_TPFLAGS_DEFAULT | extra_flags;
+    PyTypeObject type =
+        static_type(name, doc, sizeof(PyShHandleObject), Py_TPFLAGS_DEFAULT | extra_flags, handle_dealloc);
     type.tp_new = kind == kHandleKindStruct ? handle_new<kHandleKindStruct> : handle_new<kHandleKindObject>;
-    type.tp_dealloc = handle_dealloc;
     type.tp_repr = handle_repr;
     type.tp_hash = handle_hash;
     type.tp_richcompare = handle_richcompare;
     return type;
 }
 
-int add_handle_type(PyObject* module, PyTypeObject* type, const char* attr, int32_t kind) noexcept {
+int add_handle_type(PyObject* module, PyTypeObject* type, const char* attr) noexcept {
     if (PyType_Ready(type) < 0) return -1;
-    PyObject* host_marker = kind == kHandleKindStruct ? Py_Ellipsis : Py_None;
+    const bool holds_structs = type->tp_new == handle_new<kHandleKindStruct>;
+    PyObject* host_marker = holds_structs ? Py_Ellipsis : Py_None;
     if (PyDict_SetItemString(type->tp_dict, "_vexsc2p_handle", Py_Ellipsis) < 0 ||
         PyDict_SetItemString(type->tp_dict, "_vexlor_clr_host", host_marker) < 0) {
         return -1;
@@ -371,6 +376,10 @@ PyObject* wrap_handle(PyTypeObject* type, void* handle) noexcept {
     // own __new__ can run.
     PyRef args(PyTuple_New(0));
     PyRef obj(args ? type->tp_new(type, args.get(), nullptr) : nullptr);
+    if (obj && !PyObject_TypeCheck(obj.get(), type)) {
+        PyErr_Format(PyExc_TypeError, "%s.__new__() made a '%s' object", type->tp_name, Py_TYPE(obj.get())->tp_name);
+        obj = PyRef();
+    }
     if (!obj) {
         release_handle(handle);
         return nullptr;

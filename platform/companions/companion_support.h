@@ -44,6 +44,11 @@ private:
 // older or newer companion. Null with an exception on failure.
 PyObject* create_companion_module(PyModuleDef* def, const char* name) noexcept;
 
+// A static type object with these fields set and every other one empty; no
+// tp_new, so Python code cannot create instances unless one is added.
+PyTypeObject static_type(const char* name, const char* doc, Py_ssize_t basic_size, unsigned long flags,
+                         destructor dealloc) noexcept;
+
 // Readies a static type and adds it to the module under `attr`. 0 or -1.
 int add_type(PyObject* module, PyTypeObject* type, const char* attr) noexcept;
 
@@ -107,12 +112,12 @@ void release_handle(void* handle) noexcept;
 PyTypeObject handle_type(const char* name, const char* doc, int32_t kind,
                          unsigned long extra_flags) noexcept;
 
-// Readies the type, marks it as a .NET wrapper type of the family (the class
-// attributes `_vexsc2p_handle` = Ellipsis and `_vexlor_clr_host` = None for
-// object handles or Ellipsis for struct handles, which the barcode module
-// reads to take the handle out of any family object) and adds it to the
-// module. 0 or -1.
-int add_handle_type(PyObject* module, PyTypeObject* type, const char* attr, int32_t kind) noexcept;
+// Readies a type made by `handle_type`, marks it as a .NET wrapper type of
+// the family (the class attributes `_vexsc2p_handle` = Ellipsis and
+// `_vexlor_clr_host` = None for object handles or Ellipsis for struct handles,
+// which the barcode module reads to take the handle out of any family
+// object) and adds it to the module. 0 or -1.
+int add_handle_type(PyObject* module, PyTypeObject* type, const char* attr) noexcept;
 
 // Releases the handle of a handle object and frees it; also the deallocation
 // of handle objects with extra fields, after those are released.

@@ -30,10 +30,10 @@ namespace Vexlor.Tandro.Companions
         public static int ColorFromComponents(int alpha, int red, int green, int blue, IntPtr* result) =>
             CompanionHost.Guard(() => *result = Handles.Alloc(Color.FromArgb(alpha, red, green, blue)));
 
-        /// <summary>Color.FromName: a known colour for a known name.</summary>
+        /// <summary>Color.FromName of a UTF-8 name: a known colour for a known name.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int ColorFromName(char* name, int length, IntPtr* result) =>
-            CompanionHost.Guard(() => *result = Handles.Alloc(Color.FromName(new string(name, 0, length))));
+        public static int ColorFromName(byte* name, IntPtr* result) =>
+            CompanionHost.Guard(() => *result = Handles.Alloc(Color.FromName(Marshal.PtrToStringUTF8((IntPtr)name))));
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int ColorArgb(IntPtr handle, int* argb) =>
@@ -41,47 +41,51 @@ namespace Vexlor.Tandro.Companions
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int ColorName(IntPtr handle, char* buffer, int capacity, int* length) =>
-            CompanionHost.Guard(() => CompanionHost.WriteText(Handles.Get<Color>(handle).Name, buffer, capacity, length));
+            CompanionHost.Guard(() =>
+                CompanionHost.WriteText(Handles.Get<Color>(handle).Name, buffer, capacity, length));
+
+        // Point, Rectangle and Bitmap travel as their int32 parts: {x, y},
+        // {x, y, width, height} and {width, height}.
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int PointNew(int x, int y, IntPtr* result) =>
-            CompanionHost.Guard(() => *result = Handles.Alloc(new Point(x, y)));
+        public static int PointNew(int* parts, IntPtr* result) =>
+            CompanionHost.Guard(() => *result = Handles.Alloc(new Point(parts[0], parts[1])));
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int PointParts(IntPtr handle, int* x, int* y) =>
+        public static int PointParts(IntPtr handle, int* parts) =>
             CompanionHost.Guard(() =>
             {
                 Point point = Handles.Get<Point>(handle);
-                *x = point.X;
-                *y = point.Y;
+                parts[0] = point.X;
+                parts[1] = point.Y;
             });
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int RectangleNew(int x, int y, int width, int height, IntPtr* result) =>
-            CompanionHost.Guard(() => *result = Handles.Alloc(new Rectangle(x, y, width, height)));
+        public static int RectangleNew(int* parts, IntPtr* result) =>
+            CompanionHost.Guard(() => *result = Handles.Alloc(new Rectangle(parts[0], parts[1], parts[2], parts[3])));
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int RectangleParts(IntPtr handle, int* x, int* y, int* width, int* height) =>
+        public static int RectangleParts(IntPtr handle, int* parts) =>
             CompanionHost.Guard(() =>
             {
                 Rectangle rectangle = Handles.Get<Rectangle>(handle);
-                *x = rectangle.X;
-                *y = rectangle.Y;
-                *width = rectangle.Width;
-                *height = rectangle.Height;
+                parts[0] = rectangle.X;
+                parts[1] = rectangle.Y;
+                parts[2] = rectangle.Width;
+                parts[3] = rectangle.Height;
             });
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int BitmapNew(int width, int height, IntPtr* result) =>
-            CompanionHost.Guard(() => *result = Handles.Alloc(new CaltrixBitmap(width, height)));
+        public static int BitmapNew(int* parts, IntPtr* result) =>
+            CompanionHost.Guard(() => *result = Handles.Alloc(new CaltrixBitmap(parts[0], parts[1])));
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int BitmapSize(IntPtr handle, int* width, int* height) =>
+        public static int BitmapSize(IntPtr handle, int* parts) =>
             CompanionHost.Guard(() =>
             {
                 CaltrixBitmap bitmap = Handles.Get<CaltrixBitmap>(handle);
-                *width = bitmap.Width;
-                *height = bitmap.Height;
+                parts[0] = bitmap.Width;
+                parts[1] = bitmap.Height;
             });
 
         /// <summary>A new Color handle of the pixel at (x, y).</summary>

@@ -11,6 +11,7 @@ namespace Vexlor.Tandro.Companions
         /// <summary>Type.FullName of a System.Type handle, length -1 when it is null.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int TypeFullName(IntPtr handle, char* buffer, int capacity, int* length) =>
-            CompanionHost.Guard(() => CompanionHost.WriteText(Handles.Get<Type>(handle).FullName, buffer, capacity, length));
+            CompanionHost.Guard(() =>
+                CompanionHost.WriteText(Handles.Get<Type>(handle).FullName, buffer, capacity, length));
     }
 }

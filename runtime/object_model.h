@@ -1,0 +1,99 @@
+// How a .NET object lives on the Python side: the wrapper layouts, the host
+// state of a wrapper type, taking a handle out of a Python object and putting
+// one into a new wrapper, and the slots every wrapper type shares.
+#pragma once
+
+#include <Python.h>
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/records.h"
+
+// Instance of every static wrapper type: the handle inline, owned.
+struct PySealTpObject {
+    PyObject_HEAD
+    void* handle;  // null until bound
+    int32_t kind;  // 0 object handle, 1 struct handle
+};
+
+// Instance of the two interface types that Python code may subclass. The
+// handle lives in the instance attribute `_vexsc2p_handle`, a safe handle.
+struct PyDerivlTpObject {
+    PyObject_HEAD
+    PyObject* dict;
+    PyObject* weaklist;
+};
+
+// Whether a wrapper type can reach .NET: computed once per type.
+struct PyHostState {
+    bool failed = false;
+    bool dependency_failed = false;  // the failure lies in a base or referenced type
+    std::string message;
+};
+
+// When the state failed: raises TypeError with its message (then, for a
+// dependency, TypeError "one or more refereced type is not initialized"
+// chained onto it) and returns true. Otherwise false.
+bool PyShHostState_RaiseIfFailed(const PyHostState& state) noexcept;
+
+VEXLOR_C_API_BEGIN
+
+// Handle extraction. None of these raises; 0 leaves no exception pending.
+int fn_conv_py_obj_to_clr_gen_handle(PyObject* obj, VariantArg* out) noexcept;
+int fn_conv_py_obj_to_clr_gen_not_null_handle(PyObject* obj, VariantArg* out) noexcept;
+int fn_conv_py_obj_to_clr_refobj_not_null_handle(PyObject* obj, void** out) noexcept;
+int fn_get_clr_obj_handle_from_attr(PyObject* obj, void** out) noexcept;
+bool fn_is_refobj_has_host_markattr(PyObject* obj) noexcept;
+bool fn_is_instance_has_host_markattr(PyObject* obj, int* kind) noexcept;
+bool fn_set_obj_type_host_markattr(PyTypeObject* type) noexcept;
+bool fn_set_stc_type_host_markattr(PyTypeObject* type) noexcept;
+bool fn_set_fnlt_handle_markattr(PyTypeObject* type) noexcept;
+
+// Any Python value as a .NET System.Object argument; 1, or 0 with TypeError.
+int fn_conv_py_variant_to_clr_variant(PyObject* obj, VariantArg* out) noexcept;
+
+// Wrapping handles; the handle is owned by the callee from the call on.
+// Each returns a new reference, None for a null handle, or NULL.
+PyObject* fn_conv_clr_sealtp_to_py_sealtp(void* handle, PyTypeObject* type) noexcept;
+PyObject* fn_conv_clr_derivltp_to_py_derivltp(void* handle, PyTypeObject* type) noexcept;
+PyObject* fn_conv_clr_twinorgntp_to_py_twinorgntp(const VariantArg* value, PyTypeObject* type) noexcept;
+PyObject* fn_conv_clr_twinorgntp_to_py_twinorgntp_of_externtp(const VariantArg* value, PyTypeObject* type) noexcept;
+PyObject* fn_conv_clr_icnpt_to_py_icnpt(const VariantArg* value, PyTypeObject* type) noexcept;
+PyObject* fn_write_py_sysobj(void* handle) noexcept;
+void PyShWrp_FreeGcHandlePtr(void* handle) noexcept;
+void PyShWrp_FreeTwinOriginObj(const VariantArg* value) noexcept;
+PyObject* fn_py_return_none() noexcept;
+
+// Slots and methods shared by the wrapper types.
+void wrapClrObject_tp_dealloc(PyObject* self) noexcept;
+PyObject* wrapClrObject_tp_str(PyObject* self) noexcept;
+Py_hash_t wrapClrObject_tp_hash(PyObject* self) noexcept;
+PyObject* wrapClrObject_tp_richcompare(PyObject* self, PyObject* other, int op) noexcept;
+int wrapClrObject_tp_init_fault(PyObject* self, PyObject* args, PyObject* kwargs) noexcept;
+PyObject* wrapClrObject_get_type(PyObject* self, PyObject* unused) noexcept;
+PyObject* wrapPySealTp_vexsc2p_asserttp(PyObject* cls, PyObject* unused) noexcept;
+PyObject* wrapClrObject_get_tp_richcompare(void* handle, PyObject* other, int op) noexcept;
+Py_hash_t wrapClrObject_get_hash(void* handle) noexcept;
+
+// Instances of the subclassable interface types.
+void wrapPyDerivlTp_tp_dealloc(PyObject* self) noexcept;
+int wrapPyDerivlTp_tp_traverse(PyObject* self, visitproc visit, void* arg) noexcept;
+int wrapPyDerivlTp_tp_clear(PyObject* self) noexcept;
+PyObject* wrapPyDerivlTp_tp_str(PyObject* self) noexcept;
+Py_hash_t wrapPyDerivlTp_tp_hash(PyObject* self) noexcept;
+PyObject* wrapPyDerivlTp_tp_richcompare(PyObject* self, PyObject* other, int op) noexcept;
+
+// Python subclasses of an interface type T delegate to the rightmost super.
+PyObject* PyShRightmostSuper_Repr(PyTypeObject* interface_type, PyObject* self) noexcept;
+Py_hash_t PyShRightmostSuper_Hash(PyTypeObject* interface_type, PyObject* self) noexcept;
+PyObject* PyShRightmostSuper_RichCompare(PyTypeObject* interface_type, PyObject* self, PyObject* other, int op) noexcept;
+int PyShRightmostSuper_Init(PyTypeObject* interface_type, PyObject* self, PyObject* args, PyObject* kwargs) noexcept;
+
+// Type functions the .NET side calls by slot.
+void* fn_gettpextrabind_of(int index, int quiet, PyObject** keep) noexcept;
+void* fn_gettpextratie(PyObject** names, int quiet, PyObject** keep) noexcept;
+PyObject* fn_from_obj_and_pytype(PyObject** names, VariantArg* value) noexcept;
+PyObject* fn_from_enum_and_pytype(PyObject** names, PyObject* number) noexcept;
+
+VEXLOR_C_API_END
