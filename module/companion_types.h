@@ -26,6 +26,14 @@ int wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle(PyObject* obj, VariantArg* out) 
 int wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap(PyObject* obj, void** handle) noexcept;
 int wrpPy_convqref_py_to_clr_9113D087_FontStyle(PyObject* obj, int32_t* value) noexcept;
 
+// The same given the drawing type itself, as PyShCompanion_ImportHandleType
+// (module/companion_lookup.h) returns it; for callers that convert many
+// values of one type.
+int wrpPy_iconvqref_py_to_clr_18668428_Color(PyObject* type, PyObject* obj, VariantArg* out) noexcept;
+int wrpPy_iconvqref_py_to_clr_49E9716C_Point(PyObject* type, PyObject* obj, VariantArg* out) noexcept;
+int wrpPy_iconvqref_py_to_clr_2C7C4A35_Rectangle(PyObject* type, PyObject* obj, VariantArg* out) noexcept;
+int wrpPy_iconvqref_py_to_clr_F62F7BDE_Bitmap(PyObject* type, PyObject* obj, void** handle) noexcept;
+
 // Drawing types from .NET: new reference, None for a null handle, or NULL.
 PyObject* wrpPy_convqref_clr_to_py_18668428_Color(void* handle) noexcept;
 PyObject* wrpPy_convqref_clr_to_py_F62F7BDE_Bitmap(void* handle) noexcept;

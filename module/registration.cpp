@@ -1,5 +1,10 @@
 #include "module/registration.h"
 
+#include "module/registration_table.h"
+#include "runtime/interned_names.h"
+#include "runtime/object_model.h"
+
+#include "runtime/descriptors.h"
 #include "runtime/errors.h"
 #include "runtime/imports.h"
 #include "runtime/version_type.h"
@@ -14,9 +19,10 @@ struct SupportType {
     int load_error_code;
 };
 
-// Added in this order. `_FieldDescrType` and `_MixMethodDescrType` go first,
-// with no code of their own, once the descriptor types exist.
+// Added in this order; the descriptor types have no code of their own.
 const SupportType kSupportTypes[] = {
+    {&wrpPye_tyds_FFFFFFFF_FieldDescr, "_FieldDescrType", 0},
+    {&wrpPye_tyds_FFFFFFFF_MixMethodDescr, "_MixMethodDescrType", 0},
     {&wrpPye_tyds_FFFFFFFF_ModuleVersion, "_ModuleVersionType", -1004},
 };
 
@@ -37,7 +43,75 @@ int register_interop_wrappers(PyObject*) noexcept {
     return 0;
 }
 
-// Empty until the API types exist.
-int register_api_types(const ModuleSet&) noexcept {
+#ifdef VEXLOR_API_BINDINGS
+namespace {
+
+PyObject* module_of(const ModuleSet& modules, RegistrationTarget target) {
+    switch (target) {
+        case RegistrationTarget::Root: return modules.root;
+        case RegistrationTarget::BarcodeRecognition: return modules.barcoderecognition;
+        case RegistrationTarget::Common: return modules.common;
+        case RegistrationTarget::ComplexBarcode: return modules.complexbarcode;
+        case RegistrationTarget::Generation: return modules.generation;
+        case RegistrationTarget::Generic: return modules.generic;
+    }
+    return nullptr;
+}
+
+// Adds `value` to `module`, taking over the caller's reference on success.
+int publish(PyObject* module, const char* name, PyObject* value, const char* tp_name) {
+    if (PyModule_AddObject(module, name, value) == 0)
+        return 0;
+    PyShlErr_TypeInitializationInternalError(-1014, PyModule_GetName(module), tp_name);
+    Py_DECREF(value);
+    return -1;
+}
+
+int register_class(const RegistrationRow& row, PyObject* module) {
+    PyTypeObject* type = row.type;
+    if (PyType_Ready(type) < 0) {
+        PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
+        return -1;
+    }
+    if (!fn_set_obj_type_host_markattr(type)) {
+        PyShlErr_TypeInitializationInternalError(-1016, type->tp_name);
+        return -1;
+    }
+    // The generic setter writes into a static type's dictionary.
+    if (PyObject_GenericSetAttr(reinterpret_cast<PyObject*>(type), PyWrpIdMarkattr_Handle, Py_Ellipsis) < 0) {
+        PyShlErr_TypeInitializationInternalError(-1022, type->tp_name);
+        return -1;
+    }
+    if (row.install_statics != nullptr && row.install_statics() < 0)
+        return -1;
+    Py_INCREF(type);
+    return publish(module, row.short_name, reinterpret_cast<PyObject*>(type), type->tp_name);
+}
+
+int register_enum(const RegistrationRow& row, PyObject* module) {
+    PyObject* cls = row.build_enum();
+    *row.enum_type = reinterpret_cast<PyTypeObject*>(cls);
+    if (cls == nullptr) {
+        PyShlErr_TypeInitializationInternalError(-1013, row.qualified_name);
+        return -1;
+    }
+    return publish(module, row.short_name, cls, reinterpret_cast<PyTypeObject*>(cls)->tp_name);
+}
+
+}  // namespace
+#endif
+
+int register_api_types(const ModuleSet& modules) noexcept {
+#ifdef VEXLOR_API_BINDINGS
+    for (size_t i = 0; i < kRegistrationRowCount; ++i) {
+        const RegistrationRow& row = kRegistrationRows[i];
+        PyObject* module = module_of(modules, row.target);
+        int rc = row.kind == RegistrationKind::Class ? register_class(row, module) : register_enum(row, module);
+        if (rc < 0)
+            return -1;
+    }
+#else
+    (void)modules;
+#endif
     return 0;
 }

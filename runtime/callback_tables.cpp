@@ -1,6 +1,13 @@
 #include "runtime/callback_tables.h"
 
+#include "runtime/bytes_conv.h"
+#include "runtime/datetime_conv.h"
+#include "runtime/decimal_conv.h"
+#include "runtime/identifier_conv.h"
+#include "runtime/object_model.h"
 #include "runtime/py_compat.h"
+#include "runtime/scalar_conv.h"
+#include "runtime/string_conv.h"
 
 namespace {
 
@@ -14,40 +21,45 @@ constexpr PyCallbackSlot kNotOffered = nullptr;
 
 // Reading Python values handed to .NET in variants.
 PyCallbackSlot m_py_read_callbacks[11] = {
-    kNotOffered,  // 0 str
-    kNotOffered,  // 1 bool
-    kNotOffered,  // 2 int, with the width it fits
-    kNotOffered,  // 3 float
-    kNotOffered,  // 4 decimal.Decimal
-    kNotOffered,  // 5 decimal.DecimalTuple
-    kNotOffered,  // 6 datetime
-    kNotOffered,  // 7 date
-    kNotOffered,  // 8 time
-    kNotOffered,  // 9 timedelta
-    kNotOffered,  // 10 uuid.UUID
+    slot(fn_read_py_string),         // 0 str
+    slot(fn_read_py_bool),           // 1 bool
+    slot(fn_read_py_vers_long),      // 2 int, with the width it fits
+    slot(fn_read_py_double),         // 3 float
+    slot(fn_read_py_decimal),        // 4 decimal.Decimal
+    slot(fn_read_py_decimal_tuple),  // 5 decimal.DecimalTuple
+    slot(fn_read_py_vers_datetime),  // 6 datetime
+    slot(fn_read_py_vers_date),      // 7 date
+    slot(fn_read_py_vers_time),      // 8 time
+    slot(fn_read_py_datetimedelta),  // 9 timedelta
+    slot(fn_read_py_guid),           // 10 uuid.UUID
 };
 
 // Building Python values from .NET values.
 PyCallbackSlot m_py_write_callbacks[15] = {
-    kNotOffered,  // 0 wrapper of a System.Object handle
-    kNotOffered,  // 1 bool
-    kNotOffered,  // 2 int from int32
-    kNotOffered,  // 3 int from uint32
-    kNotOffered,  // 4 int from int64
-    kNotOffered,  // 5 int from uint64
-    kNotOffered,  // 6 float
-    kNotOffered,  // 7 decimal.Decimal
-    kNotOffered,  // 8 datetime from DateTime
-    kNotOffered,  // 9 datetime from DateTimeOffset
-    kNotOffered,  // 10 timedelta
-    kNotOffered,  // 11 datetime.timezone
-    kNotOffered,  // 12 uuid.UUID
-    kNotOffered,  // 13 one-character str
-    kNotOffered,  // 14 version tuple or None
+    slot(fn_write_py_sysobj),            // 0 wrapper of a System.Object handle
+    slot(fn_write_py_bool),              // 1 bool
+    slot(fn_write_py_long),              // 2 int from int32
+    slot(fn_write_py_ulong),             // 3 int from uint32
+    slot(fn_write_py_longlong),          // 4 int from int64
+    slot(fn_write_py_ulonglong),         // 5 int from uint64
+    slot(fn_write_py_double),            // 6 float
+    slot(fn_write_py_decimal),           // 7 decimal.Decimal
+    slot(fn_write_py_date_time),         // 8 datetime from DateTime
+    slot(fn_write_py_date_time_offset),  // 9 datetime from DateTimeOffset
+    slot(fn_write_py_datetimedelta),     // 10 timedelta
+    slot(fn_write_py_timezone),          // 11 datetime.timezone
+    slot(fn_write_py_guid),              // 12 uuid.UUID
+    slot(fn_write_py_char),              // 13 one-character str
+    slot(fn_write_py_sysversion),        // 14 version tuple or None
 };
 
 // Bytes-like values: buffer record size, create, read, release.
-PyCallbackSlot m_py_buffer_callbacks[4] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_py_buffer_callbacks[4] = {
+    slot(fn_get_sizeof_py_byffer),
+    slot(fn_create_py_byffer),
+    slot(fn_read_py_buffer),
+    slot(fn_release_py_buffer),
+};
 
 // Python iterators: next.
 PyCallbackSlot m_py_iter_callbacks[1] = {kNotOffered};
@@ -55,7 +67,7 @@ PyCallbackSlot m_py_iter_callbacks[1] = {kNotOffered};
 // Python collections: list length, remove at, clear, sequence length,
 // enumerator, object length, UTF-16 form of a str.
 PyCallbackSlot m_py_ucol_callbacks[7] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered,
-                                         kNotOffered, kNotOffered, kNotOffered};
+                                         kNotOffered, kNotOffered, slot(fn_clbk_ucol_get_unicode_bytes)};
 
 // Python lists: get, set, add, insert, remove, contains, index of.
 PyCallbackSlot m_py_olist_callbacks[7] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered,
@@ -71,7 +83,12 @@ PyCallbackSlot m_py_rawio_callbacks[13] = {kNotOffered, kNotOffered, kNotOffered
                                            kNotOffered, kNotOffered, kNotOffered};
 
 // Wrapper types: extra binding, extra tie, from object and type, from enum and type.
-PyCallbackSlot m_py_tpfuncs_callbacks[4] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_py_tpfuncs_callbacks[4] = {
+    slot(fn_gettpextrabind_of),
+    slot(fn_gettpextratie),
+    slot(fn_from_obj_and_pytype),
+    slot(fn_from_enum_and_pytype),
+};
 
 // Element readers of Python lists (0-4) and sequences (5-9) passed where a
 // typed .NET list or array is expected.

@@ -39,6 +39,17 @@ bool PyShHostState_RaiseIfFailed(const PyHostState& state) noexcept;
 
 VEXLOR_C_API_BEGIN
 
+// Whether the handle and kind words of `obj` may be read: true only for
+// instances of the types known to have that layout (the wrapper types whose
+// deallocation is one of the shared ones, the types registered below, and
+// the companion modules' handle types, found by module and name). Marker
+// attributes alone never make an object a wrapper. Never raises.
+bool PyShWrp_HasHandleLayout(PyObject* obj) noexcept;
+// Registers a wrapper type of this module that has the PySealTpObject layout
+// but a deallocation of its own (instances of subtypes count too).
+// 0, or -1 with MemoryError.
+int PyShWrp_RegisterHandleLayoutType(PyTypeObject* type) noexcept;
+
 // Handle extraction. None of these raises; 0 leaves no exception pending.
 int fn_conv_py_obj_to_clr_gen_handle(PyObject* obj, VariantArg* out) noexcept;
 int fn_conv_py_obj_to_clr_gen_not_null_handle(PyObject* obj, VariantArg* out) noexcept;
@@ -61,7 +72,10 @@ PyObject* fn_conv_clr_twinorgntp_to_py_twinorgntp(const VariantArg* value, PyTyp
 PyObject* fn_conv_clr_twinorgntp_to_py_twinorgntp_of_externtp(const VariantArg* value, PyTypeObject* type) noexcept;
 PyObject* fn_conv_clr_icnpt_to_py_icnpt(const VariantArg* value, PyTypeObject* type) noexcept;
 PyObject* fn_write_py_sysobj(void* handle) noexcept;
+// Release of an owned handle (null is ignored). A pending exception stays
+// pending; a failing release is reported as unraisable.
 void PyShWrp_FreeGcHandlePtr(void* handle) noexcept;
+void PyShWrp_FreeStructHandlePtr(void* handle) noexcept;
 void PyShWrp_FreeTwinOriginObj(const VariantArg* value) noexcept;
 PyObject* fn_py_return_none() noexcept;
 
@@ -75,6 +89,17 @@ PyObject* wrapClrObject_get_type(PyObject* self, PyObject* unused) noexcept;
 PyObject* wrapPySealTp_vexsc2p_asserttp(PyObject* cls, PyObject* unused) noexcept;
 PyObject* wrapClrObject_get_tp_richcompare(void* handle, PyObject* other, int op) noexcept;
 Py_hash_t wrapClrObject_get_hash(void* handle) noexcept;
+
+// The same for wrappers of struct handles (released through free_struct).
+void wrapClrStruct_tp_dealloc(PyObject* self) noexcept;
+PyObject* wrapClrStruct_tp_str(PyObject* self) noexcept;
+Py_hash_t wrapClrStruct_tp_hash(PyObject* self) noexcept;
+PyObject* wrapClrStruct_tp_richcompare(PyObject* self, PyObject* other, int op) noexcept;
+PyObject* wrapClrStruct_get_type(PyObject* self, PyObject* unused) noexcept;
+
+// Retired capsule converters: NotImplementedError, result 0 (NULL).
+int wrapClrObject_conv_py_to_clr_capsifc(PyObject* obj, void* out) noexcept;
+PyObject* wrapClrObject_conv_clr_to_py_capsifc(void* handle) noexcept;
 
 // Instances of the subclassable interface types.
 void wrapPyDerivlTp_tp_dealloc(PyObject* self) noexcept;
@@ -90,10 +115,19 @@ Py_hash_t PyShRightmostSuper_Hash(PyTypeObject* interface_type, PyObject* self) 
 PyObject* PyShRightmostSuper_RichCompare(PyTypeObject* interface_type, PyObject* self, PyObject* other, int op) noexcept;
 int PyShRightmostSuper_Init(PyTypeObject* interface_type, PyObject* self, PyObject* args, PyObject* kwargs) noexcept;
 
-// Type functions the .NET side calls by slot.
+// Type functions the .NET side calls by slot. `names` is a null-terminated
+// path: module name, type name, then nested type names.
+// The handle held by the safe handle that the drawing type `index` (0 Color,
+// 1 Point, 2 Rectangle) or the named type answers to its class method; the
+// safe handle goes to *keep, a reference the caller releases.
 void* fn_gettpextrabind_of(int index, int quiet, PyObject** keep) noexcept;
 void* fn_gettpextratie(PyObject** names, int quiet, PyObject** keep) noexcept;
+// A value handed back by .NET as an instance of the named type. Kind 2 lends
+// a Python object, kind 6 hands its reference over, kinds 0 and 1 hand over a
+// handle; whatever was handed over is released when the type is not found.
 PyObject* fn_from_obj_and_pytype(PyObject** names, VariantArg* value) noexcept;
+// The member of the named enumeration for `number`. The number is borrowed
+// on every path: the caller keeps its reference and releases it.
 PyObject* fn_from_enum_and_pytype(PyObject** names, PyObject* number) noexcept;
 
 VEXLOR_C_API_END

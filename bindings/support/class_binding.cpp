@@ -7,9 +7,6 @@
 #include "runtime/errors.h"
 #include "runtime/py_compat.h"
 
-// Stores an out value into the caller's list (the value conversions).
-extern "C" int fn_push_parbyref_outvalue(PyObject* list, PyObject* value) noexcept;
-
 namespace vexlor::binding {
 
 namespace {

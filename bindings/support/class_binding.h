@@ -12,8 +12,14 @@
 
 #include "module/companion_types.h"
 #include "module/sollen_capsule.h"
+#include "runtime/arg_helpers.h"
+#include "runtime/bytes_conv.h"
+#include "runtime/datetime_conv.h"
 #include "runtime/object_model.h"
 #include "runtime/records.h"
+#include "runtime/scalar_conv.h"
+#include "runtime/stream_conv.h"
+#include "runtime/string_conv.h"
 
 namespace vexlor::binding {
 

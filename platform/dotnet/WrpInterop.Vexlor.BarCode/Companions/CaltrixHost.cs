@@ -9,7 +9,7 @@ namespace Vexlor.Tandro.Companions
     /// <summary>
     /// Entries of the drawing module vexlor.caltrix (conventions:
     /// <see cref="CompanionHost"/>). Color, Point and Rectangle travel as boxed
-    /// System.Drawing structs; a bitmap is a <see cref="CaltrixBitmap"/>.
+    /// System.Drawing structs; a bitmap is a <see cref="Vexlor.Drawing.Bitmap"/>.
     /// </summary>
     public static unsafe class CaltrixHost
     {
@@ -77,13 +77,13 @@ namespace Vexlor.Tandro.Companions
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int BitmapNew(int* parts, IntPtr* result) =>
-            CompanionHost.Guard(() => *result = Handles.Alloc(new CaltrixBitmap(parts[0], parts[1])));
+            CompanionHost.Guard(() => *result = Handles.Alloc(new Vexlor.Drawing.Bitmap(parts[0], parts[1])));
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int BitmapSize(IntPtr handle, int* parts) =>
             CompanionHost.Guard(() =>
             {
-                CaltrixBitmap bitmap = Handles.Get<CaltrixBitmap>(handle);
+                Vexlor.Drawing.Bitmap bitmap = Handles.Get<Vexlor.Drawing.Bitmap>(handle);
                 parts[0] = bitmap.Width;
                 parts[1] = bitmap.Height;
             });
@@ -91,11 +91,11 @@ namespace Vexlor.Tandro.Companions
         /// <summary>A new Color handle of the pixel at (x, y).</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int BitmapGetPixel(IntPtr handle, int x, int y, IntPtr* color) =>
-            CompanionHost.Guard(() => *color = Handles.Alloc(Handles.Get<CaltrixBitmap>(handle).GetPixel(x, y)));
+            CompanionHost.Guard(() => *color = Handles.Alloc(Handles.Get<Vexlor.Drawing.Bitmap>(handle).GetPixel(x, y)));
 
         /// <summary>Sets the pixel from a Color handle, which stays the caller's.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int BitmapSetPixel(IntPtr handle, int x, int y, IntPtr color) =>
-            CompanionHost.Guard(() => Handles.Get<CaltrixBitmap>(handle).SetPixel(x, y, Handles.Get<Color>(color)));
+            CompanionHost.Guard(() => Handles.Get<Vexlor.Drawing.Bitmap>(handle).SetPixel(x, y, Handles.Get<Color>(color)));
     }
 }

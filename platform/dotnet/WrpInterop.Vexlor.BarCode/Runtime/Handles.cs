@@ -40,6 +40,9 @@ namespace Vexlor.Tandro.Interop
         /// <summary>The object behind a handle, null for IntPtr.Zero.</summary>
         public static object GetOrNull(IntPtr handle) => handle == IntPtr.Zero ? null : Get(handle);
 
+        /// <summary>The T behind a handle, null for IntPtr.Zero.</summary>
+        public static T GetOrNull<T>(IntPtr handle) where T : class => handle == IntPtr.Zero ? null : Get<T>(handle);
+
         public static T Get<T>(IntPtr handle)
         {
             object value = Get(handle);

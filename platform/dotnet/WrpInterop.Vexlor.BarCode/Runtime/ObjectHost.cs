@@ -13,7 +13,12 @@ namespace Vexlor.Tandro.Interop
         {
             try
             {
-                IntPtr text = Python.NewStr(Handles.Get(handle).ToString());
+                // A ToString() that gives no string is no string form at all:
+                // the module then shows its own.
+                string form = Handles.Get(handle).ToString();
+                if (form is null)
+                    return 0;
+                IntPtr text = Python.NewStr(form);
                 if (text == IntPtr.Zero)
                     return 0;
                 *result = text;

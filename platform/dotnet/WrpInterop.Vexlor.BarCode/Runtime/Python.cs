@@ -65,6 +65,13 @@ namespace Vexlor.Tandro.Interop
             }
         }
 
+        /// <summary>Raises the exception on the Python side; the neutral result of a failed entry.</summary>
+        public static T Fail<T>(Exception exception)
+        {
+            Raise(exception);
+            return default;
+        }
+
         /// <summary>
         /// Takes the pending Python error as formatted text and clears it:
         /// null when nothing was pending. Throws when the text could not be made.

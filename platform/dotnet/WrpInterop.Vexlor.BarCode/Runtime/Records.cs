@@ -34,10 +34,41 @@ namespace Vexlor.Tandro.Interop
                 case 2:
                     return new string((char*)Data, 0, Length);
                 case 4:
-                    return Encoding.UTF32.GetString((byte*)Data, checked(Length * 4));
+                    return DecodeUcs4((uint*)Data, Length);
                 default:
                     throw new ArgumentException($"unknown str width {BytesPerChar}");
             }
+        }
+
+        // Code points above U+FFFF become surrogate pairs; a lone surrogate
+        // code point stays a lone UTF-16 unit, as Python holds it.
+        private static string DecodeUcs4(uint* codePoints, int length)
+        {
+            int units = length;
+            for (int i = 0; i < length; i++)
+            {
+                if (codePoints[i] > 0x10FFFF)
+                    throw new ArgumentException($"not a code point: 0x{codePoints[i]:x}");
+                if (codePoints[i] > 0xFFFF)
+                    units++;
+            }
+            return string.Create(units, (IntPtr)codePoints, (chars, state) =>
+            {
+                uint* source = (uint*)state;
+                int j = 0;
+                for (int i = 0; i < length; i++)
+                {
+                    uint codePoint = source[i];
+                    if (codePoint <= 0xFFFF)
+                    {
+                        chars[j++] = (char)codePoint;
+                        continue;
+                    }
+                    codePoint -= 0x10000;
+                    chars[j++] = (char)(0xD800 + (codePoint >> 10));
+                    chars[j++] = (char)(0xDC00 + (codePoint & 0x3FF));
+                }
+            });
         }
     }
 }

@@ -1,17 +1,17 @@
 using System;
 using System.Drawing;
 
-namespace Vexlor.Tandro.Companions
+namespace Vexlor.Drawing
 {
     /// <summary>
-    /// The bitmap behind vexlor.caltrix.Bitmap: a fixed-size grid of ARGB
-    /// pixels, row by row, all transparent black when created.
+    /// A picture: a fixed-size grid of ARGB pixels, row by row, all
+    /// transparent black when created.
     /// </summary>
-    public sealed class CaltrixBitmap
+    public sealed class Bitmap
     {
         private readonly int[] _pixels;
 
-        public CaltrixBitmap(int width, int height)
+        public Bitmap(int width, int height)
         {
             if (width <= 0 || height <= 0)
                 throw new ArgumentException($"a bitmap needs a positive size, not {width}x{height}");
@@ -28,7 +28,7 @@ namespace Vexlor.Tandro.Companions
 
         public void SetPixel(int x, int y, Color color) => _pixels[IndexOf(x, y)] = color.ToArgb();
 
-        public override string ToString() => $"CaltrixBitmap {Width}x{Height}";
+        public override string ToString() => $"Bitmap {Width}x{Height}";
 
         private int IndexOf(int x, int y)
         {

@@ -1,0 +1,35 @@
+// The rows of the one order in which the API types are readied and published.
+#pragma once
+
+#include <Python.h>
+
+#include <cstddef>
+
+enum class RegistrationKind { Class, Enum };
+
+// Where a row is published.
+enum class RegistrationTarget { Root, BarcodeRecognition, Common, ComplexBarcode, Generation, Generic };
+
+struct RegistrationRow {
+    RegistrationKind kind;
+    RegistrationTarget target;
+    const char* short_name;
+    PyTypeObject* type;            // class types
+    int (*install_statics)();      // class types with static members, else null
+    PyObject* (*build_enum)();     // enumerations
+    PyTypeObject** enum_type;      // where an enumeration's class is kept, borrowed
+    const char* qualified_name;    // enumerations: for the error text
+};
+
+constexpr RegistrationRow class_row(RegistrationTarget target, const char* name, PyTypeObject* type,
+                                    int (*install_statics)()) {
+    return {RegistrationKind::Class, target, name, type, install_statics, nullptr, nullptr, nullptr};
+}
+
+constexpr RegistrationRow enum_row(RegistrationTarget target, const char* name, const char* qualified_name,
+                                   PyObject* (*build)(), PyTypeObject** enum_type) {
+    return {RegistrationKind::Enum, target, name, nullptr, nullptr, build, enum_type, qualified_name};
+}
+
+extern const RegistrationRow kRegistrationRows[];
+extern const size_t kRegistrationRowCount;

@@ -1,0 +1,129 @@
+using System;
+using System.IO;
+using System.Text;
+using System.Xml.Linq;
+using Vexlor.BarCode.Imaging;
+using Vexlor.BarCode.Xml;
+
+namespace Vexlor.BarCode.Generation
+{
+    /// <summary>Creates a barcode of one symbology and renders it to a file,
+    /// a stream or a bitmap.</summary>
+    public sealed class BarcodeGenerator : IDisposable
+    {
+        private BaseEncodeType _barcodeType;
+        private string _codeText = string.Empty;
+        private bool _disposed;
+
+        public BarcodeGenerator(BaseEncodeType type) : this(type, string.Empty)
+        {
+        }
+
+        public BarcodeGenerator(BaseEncodeType type, string codeText)
+        {
+            BarcodeType = type;
+            CodeText = codeText;
+        }
+
+        public BaseGenerationParameters Parameters { get; private set; } = new BaseGenerationParameters();
+
+        public BaseEncodeType BarcodeType
+        {
+            get => _barcodeType;
+            set => _barcodeType = value ?? throw new ArgumentNullException(nameof(value), "an encode type is required");
+        }
+
+        public string CodeText
+        {
+            get => _codeText;
+            set => _codeText = value ?? string.Empty;
+        }
+
+        /// <summary>The code text from raw bytes, read as UTF-8.</summary>
+        public void SetCodeText(byte[] codeBytes) => CodeText = codeBytes is null ? null : Encoding.UTF8.GetString(codeBytes);
+
+        public void SetCodeText(string codeText, string encoding) => SetCodeText(codeText, encoding, false);
+
+        /// <summary>The code text as it reads in the named encoding, optionally behind its byte-order mark.</summary>
+        public void SetCodeText(string codeText, string encoding, bool insertBom)
+        {
+            Encoding named = Encoding.GetEncoding(encoding ?? throw new ArgumentNullException(nameof(encoding)));
+            string text = codeText ?? string.Empty;
+            CodeText = insertBom ? "\uFEFF" + text : named.GetString(named.GetBytes(text));
+        }
+
+        public void Save(Stream stream, BarCodeImageFormat format)
+        {
+            ThrowIfDisposed();
+            ImageWriter.Write(Render(), format, stream ?? throw new ArgumentNullException(nameof(stream)));
+        }
+
+        public void Save(string filename, BarCodeImageFormat format)
+        {
+            ThrowIfDisposed();
+            using FileStream file = File.Create(filename ?? throw new ArgumentNullException(nameof(filename)));
+            ImageWriter.Write(Render(), format, file);
+        }
+
+        /// <summary>Saves in the format its extension names (PNG when it names none).</summary>
+        public void Save(string filename) => Save(filename, ImageWriter.FormatOf(filename));
+
+        public bool ExportToXml(string xmlFile)
+        {
+            using FileStream file = File.Create(xmlFile ?? throw new ArgumentNullException(nameof(xmlFile)));
+            return ExportToXml(file);
+        }
+
+        public bool ExportToXml(Stream xml)
+        {
+            ThrowIfDisposed();
+            var root = new XElement(nameof(BarcodeGenerator),
+                new XAttribute("Type", BarcodeType.TypeName),
+                new XAttribute("CodeText", CodeText),
+                ParameterXml.Write(nameof(Parameters), Parameters));
+            root.Save(xml ?? throw new ArgumentNullException(nameof(xml)));
+            return true;
+        }
+
+        public static BarcodeGenerator ImportFromXml(string xmlFile)
+        {
+            using FileStream file = File.OpenRead(xmlFile ?? throw new ArgumentNullException(nameof(xmlFile)));
+            return ImportFromXml(file);
+        }
+
+        public static BarcodeGenerator ImportFromXml(Stream xml)
+        {
+            XElement root = XElement.Load(xml ?? throw new ArgumentNullException(nameof(xml)));
+            if (root.Name != nameof(BarcodeGenerator))
+                throw new InvalidDataException($"<{root.Name}> is no barcode generator");
+            var generator = new BarcodeGenerator(BaseEncodeType.Parse((string)root.Attribute("Type")),
+                (string)root.Attribute("CodeText"));
+            XElement parameters = root.Element(nameof(Parameters));
+            if (parameters != null)
+                ParameterXml.Read(parameters, generator.Parameters);
+            return generator;
+        }
+
+        public Vexlor.Drawing.Bitmap GenerateBarCodeImage()
+        {
+            ThrowIfDisposed();
+            return Render();
+        }
+
+        public void Dispose()
+        {
+            _disposed = true;
+            Parameters = null;
+        }
+
+        public override string ToString() => $"BarcodeGenerator({BarcodeType}, \"{CodeText}\")";
+
+        private Vexlor.Drawing.Bitmap Render() => BarcodeRenderer.Render(BarcodeType, CodeText, Parameters);
+
+        private void ThrowIfDisposed()
+        {
+            if (_disposed)
+                throw new ObjectDisposedException(nameof(BarcodeGenerator));
+        }
+    }
+}

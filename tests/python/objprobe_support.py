@@ -1,0 +1,50 @@
+"""Fixtures shared by the tests that drive the wrapper object model through
+the test extension vexlor_objprobe, on real .NET objects."""
+import contextlib
+import gc
+import sys
+
+import pytest
+
+
+@pytest.fixture(scope="session")
+def probe():
+    import vexlor.barcode  # noqa: F401 (starts .NET)
+    import vexlor_objprobe
+    return vexlor_objprobe
+
+
+@pytest.fixture(autouse=True)
+def handles_balance(probe):
+    """Every handle a test makes is released by the time it ends, once:
+    the interop assembly's live-handle count is back where it started."""
+    gc.collect()
+    before = probe.live_handles()
+    yield
+    gc.collect()
+    assert probe.live_handles() == before, "a .NET handle was leaked"
+
+
+# An unraisable exception (a failed release in a deallocation, a double
+# release) fails the test that caused it, unless the test records it.
+no_unraisable = pytest.mark.filterwarnings("error::pytest.PytestUnraisableExceptionWarning")
+
+
+@contextlib.contextmanager
+def recording_unraisable():
+    """What reaches sys.unraisablehook inside the block: (type, text, object)."""
+    seen = []
+    previous = sys.unraisablehook
+    sys.unraisablehook = lambda u: seen.append((u.exc_type, str(u.exc_value), u.object))
+    try:
+        yield seen
+    finally:
+        sys.unraisablehook = previous
+
+
+@pytest.fixture
+def sample(probe):
+    """A new Sample wrapper of a .NET object with that text, hash and fault."""
+    def make(text="sample", hash=0, fault=0):
+        return probe.wrap(probe.sample_handle(text, hash, fault), probe.Sample)
+    return make

@@ -1,0 +1,427 @@
+"""The wrapped .NET API as read from api/*.toml: types, members and value kinds.
+
+Everything both generators need to agree on lives here: names, binding
+order, entry signatures and how each value kind crosses the boundary.
+"""
+from __future__ import annotations
+
+import dataclasses
+import pathlib
+import re
+import tomllib
+
+# .NET namespace and Python module of each area.
+AREAS = {
+    "root": ("", "vexlor.barcode"),
+    "generation": ("Generation", "vexlor.barcode.generation"),
+    "barcoderecognition": ("BarCodeRecognition", "vexlor.barcode.barcoderecognition"),
+    "complexbarcode": ("ComplexBarcode", "vexlor.barcode.complexbarcode"),
+    "common": ("Common", "vexlor.barcode.common"),
+}
+
+CAST_ENTRIES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs", "btp_IsAssignable")
+ENUM_ENTRIES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_AsUniEnum", "btp_CastAs",
+                "btp_IsAssignable", "btp_GetType")
+SPECIAL_NAMES = {"Class": "klass"}
+
+
+def words(name: str) -> str:
+    """The .NET name with '_' between its words, by the module's naming rules."""
+    text = name
+    if not re.fullmatch(r"[A-Za-z]+[0-9]+", name):
+        text = re.sub(r"([a-z])([0-9])", r"\1_\2", text)
+    text = re.sub(r"([a-z])([A-Z])", r"\1_\2", text)
+    text = re.sub(r"([A-Z0-9])(?=[A-Z][a-z])", r"\1_", text)
+    return text
+
+
+def snake(name: str) -> str:
+    return SPECIAL_NAMES.get(name) or words(name).lower()
+
+
+def upper_snake(name: str) -> str:
+    return words(name).upper()
+
+
+def pascal(upper_name: str) -> str:
+    """TIFF_IN_CMYK -> TiffInCmyk: the library's member name for a Python one."""
+    return "".join(part[:1].upper() + part[1:].lower() for part in upper_name.split("_"))
+
+
+# ---------------------------------------------------------------------------
+# Value kinds
+
+
+@dataclasses.dataclass(frozen=True)
+class Kind:
+    """How one .NET value kind crosses the boundary, on both sides.
+
+    C++: `slot` is the argument's local (initial value `init`), filled by
+    `convert` ("O&"), passed to the entry as `slot` or `&slot` (`by_pointer`);
+    an entry returning the kind returns `result_type`, turned into a Python
+    object by `build` (a format over {r}).
+    C#: the entry parameter is `cs_wire`, made a .NET value by `cs_in`
+    (a format over {v}); a result is returned as `cs_result` made by `cs_out`.
+    """
+    name: str
+    cs_type: str
+    slot: str = ""
+    init: str = ""
+    convert: str = ""
+    by_pointer: bool = False
+    result_type: str = ""
+    build: str = ""
+    cs_wire: str = ""
+    cs_in: str = ""
+    cs_result: str = ""
+    cs_out: str = ""
+    holder: bool = False  # the slot is an RAII holder whose record is .arg ...
+    holder_record: str = ""  # ... of this record, which the entry takes
+    # False while the Python side of the kind is not built: members that use
+    # it get no Python attribute yet, though their entries are still bound.
+    available: bool = True
+
+    @property
+    def entry_param(self) -> str:
+        if self.holder:
+            return self.holder_record + "*"
+        return self.slot + "*" if self.by_pointer else self.slot
+
+    def pass_expr(self, var: str) -> str:
+        if self.holder:
+            return f"&{var}.arg"
+        return f"&{var}" if self.by_pointer else var
+
+
+def scalar(name, cpp, cs, convert, build, cs_to=None, cs_from=None):
+    return Kind(name=name, cs_type=cs, slot=cpp, init="0", convert=convert, result_type=cpp, build=build,
+                cs_wire=cs_to or cs, cs_in=cs_from or "{v}", cs_result=cs_to or cs, cs_out="{v}")
+
+
+BUILTIN_KINDS = {
+    "bool": Kind(name="bool", cs_type="bool", slot="int32_t", init="0", convert="fn_conv_py_bool_to_clr_bool",
+                 result_type="int32_t", build="bool_result({r})", cs_wire="int", cs_in="{v} != 0",
+                 cs_result="int", cs_out="{v} ? 1 : 0"),
+    "int32": scalar("int32", "int32_t", "int", "fn_conv_py_long_to_clr_int32", "long_result({r})"),
+    "int16": scalar("int16", "int16_t", "short", "fn_conv_py_long_to_clr_int16", "long_result({r})"),
+    "uint8": scalar("uint8", "uint8_t", "byte", "fn_conv_py_ulong_to_clr_uint8", "ulong_result({r})"),
+    "float32": scalar("float32", "float", "float", "fn_conv_py_float_to_clr_float", "float_result({r})"),
+    "float64": scalar("float64", "double", "double", "fn_conv_py_float_to_clr_double", "float_result({r})"),
+    "str": Kind(name="str", cs_type="string", slot="PyStringArg", init="kNoString",
+                convert="fn_conv_py_string_to_clr_string", by_pointer=True, result_type="PyObject*",
+                build="object_result({r})", cs_wire="PyStringArg*", cs_in="{v}->Decode()", cs_result="IntPtr",
+                cs_out="Python.NewStr({v})"),
+    "bytes": Kind(name="bytes", cs_type="byte[]", slot="BytesArgScope", convert="fn_conv_py_bytes_to_clr_bytes",
+                  by_pointer=True, holder=True, holder_record="PyBytesArg", cs_wire="PyBytesArg*", cs_in="{v}->ToArrayOrNull()"),
+    "stream": Kind(name="stream", cs_type="System.IO.Stream", slot="VariantArg", init="kNoVariant",
+                   convert="wrpPye_conv_py_to_clr_stream", by_pointer=True, cs_wire="VariantArg*",
+                   cs_in="Streams.FromVariant({v})"),
+    "Color": Kind(name="Color", cs_type="System.Drawing.Color", slot="VariantArg", init="kNoVariant",
+                  convert="wrpPy_convqref_py_to_clr_18668428_Color", by_pointer=True, result_type="void*",
+                  build="handle_result({r}, wrpPy_convqref_clr_to_py_18668428_Color)", cs_wire="VariantArg*",
+                  cs_in="Handles.Get<System.Drawing.Color>({v}->Value)", cs_result="IntPtr",
+                  cs_out="Handles.Alloc({v})"),
+    "FontStyle": Kind(name="FontStyle", cs_type="Vexlor.Drawing.FontStyle", slot="int32_t", init="0",
+                      convert="wrpPy_convqref_py_to_clr_9113D087_FontStyle", result_type="int32_t",
+                      build="converted_result({r}, wrpPy_convqref_clr_to_py_9113D087_FontStyle)", cs_wire="int",
+                      cs_in="(Vexlor.Drawing.FontStyle){v}", cs_result="int", cs_out="(int){v}"),
+    "Bitmap": Kind(name="Bitmap", cs_type="Vexlor.Drawing.Bitmap", slot="void*", init="nullptr",
+                   convert="wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap", result_type="void*",
+                   build="handle_result({r}, wrpPy_convqref_clr_to_py_F62F7BDE_Bitmap)", cs_wire="IntPtr",
+                   cs_in="Handles.GetOrNull<Vexlor.Drawing.Bitmap>({v})", cs_result="IntPtr",
+                   cs_out="Handles.Alloc({v})"),
+}
+
+
+# ---------------------------------------------------------------------------
+# Types and members
+
+
+@dataclasses.dataclass
+class Param:
+    name: str          # Python keyword
+    kind: Kind
+    out: bool = False  # an out parameter of a class type
+
+
+@dataclasses.dataclass
+class Overload:
+    params: list[Param]
+    returns: Kind | None  # None for void
+
+
+@dataclasses.dataclass
+class Method:
+    name: str
+    py_name: str
+    static: bool
+    overloads: list[Overload]
+
+    def entry(self, index: int) -> str:
+        return f"call_{index:03d}_{self.name}"
+
+
+@dataclasses.dataclass
+class Property:
+    name: str
+    py_name: str
+    kind: Kind
+    readonly: bool
+
+
+@dataclasses.dataclass
+class Static:
+    name: str
+    py_name: str
+    kind: Kind
+
+
+@dataclasses.dataclass
+class ClassType:
+    name: str
+    hash: str
+    area: str
+    base: str
+    disposable: bool
+    static_class: bool
+    converters: list[str]
+    ctors: list[list[Param]]
+    methods: list[Method]
+    properties: list[Property]
+    statics: list[Static]
+    source: str
+    base_type: "ClassType | None" = None
+
+    is_enum = False
+
+    @property
+    def namespace(self) -> str:
+        return AREAS[self.area][0]
+
+    @property
+    def module(self) -> str:
+        return AREAS[self.area][1]
+
+    @property
+    def type8(self) -> str:
+        return self.name[:8]
+
+    @property
+    def id(self) -> str:
+        return f"{self.hash}_{self.name}"
+
+    @property
+    def tp_name(self) -> str:
+        return f"{self.module}.{self.name}"
+
+    @property
+    def clr_class(self) -> str:
+        parts = ["WrpNs_Vexlor", "WrpNs_BarCode"] + ([f"WrpNs_{self.namespace}"] if self.namespace else [])
+        return ".".join(parts + [f"WrpCs_{self.type8}_{self.hash}"])
+
+    @property
+    def library_type(self) -> str:
+        return ".".join(["Vexlor", "BarCode"] + ([self.namespace] if self.namespace else []) + [self.name])
+
+    def entries(self) -> list[tuple[str, str, list[str]]]:
+        """(entry name, C++ result type, C++ parameter types) in binding order."""
+        result = []
+        for index, params in enumerate(self.ctors):
+            result.append((f"ctor_{index:03d}_{self.name}", "void*", [param_cpp(p) for p in params]))
+        for method in self.methods:
+            for index, overload in enumerate(method.overloads):
+                params = ([] if method.static else ["void*"]) + [param_cpp(p) for p in overload.params]
+                returns = overload.returns.result_type if overload.returns else "void"
+                result.append((method.entry(index), returns, params))
+        for prop in self.properties:
+            result.append((f"get_{prop.name}", prop.kind.result_type, ["void*"]))
+            if not prop.readonly:
+                result.append((f"set_{prop.name}", "void", ["void*", prop.kind.entry_param]))
+        for static in self.statics:
+            result.append((f"getsa_{static.name}", static.kind.result_type, []))
+        casts = CAST_ENTRIES[:1] if self.static_class else CAST_ENTRIES
+        cast_signatures = {
+            "btp_TypeOf": ["void**"], "btp_CastTo": ["VariantArg*", "void**"],
+            "btp_ReInterpretObj": ["void*", "void**"], "btp_CastAs": ["void*", "void**"],
+            "btp_IsAssignable": ["void*"],
+        }
+        for entry in casts:
+            result.append((entry, "int32_t", cast_signatures[entry]))
+        return result
+
+
+@dataclasses.dataclass
+class EnumType:
+    name: str
+    hash: str
+    area: str
+    width: int
+    converters: list[str]
+    members: list[tuple[str, int]]  # (Python name, value)
+    source: str
+
+    is_enum = True
+    static_class = False
+
+    namespace = ClassType.namespace
+    module = ClassType.module
+    type8 = ClassType.type8
+    id = ClassType.id
+    tp_name = ClassType.tp_name
+    clr_class = ClassType.clr_class
+    library_type = ClassType.library_type
+
+    @property
+    def cpp_value(self) -> str:
+        return "int16_t" if self.width == 16 else "int32_t"
+
+    @property
+    def cs_value(self) -> str:
+        return "short" if self.width == 16 else "int"
+
+
+def param_cpp(param: Param) -> str:
+    if param.out:
+        return "void**"
+    return param.kind.entry_param
+
+
+# ---------------------------------------------------------------------------
+# Loading
+
+
+class Api:
+    def __init__(self, root: pathlib.Path):
+        self.root = root
+        self.types: dict[str, ClassType | EnumType] = {}
+        self.kinds: dict[str, Kind] = dict(BUILTIN_KINDS)
+        raw = []
+        for path in sorted(root.glob("**/*.toml")):
+            if path.name == "registration.toml":
+                continue
+            data = tomllib.loads(path.read_text())
+            source = str(path.relative_to(root.parent))
+            for entry in data.get("enum", []):
+                self._add(self._enum(entry, source))
+            raw.extend((entry, source) for entry in data.get("class", []))
+        # Class kinds exist before any member refers to them.
+        for entry, source in raw:
+            self.types[entry["name"]] = None  # placeholder, replaced below
+        for entry, source in raw:
+            self.kinds[entry["name"]] = self._class_kind(entry)
+        for entry, source in raw:
+            self.types[entry["name"]] = self._class(entry, source)
+        for cls in self.classes():
+            if cls.base:
+                cls.base_type = self.types[cls.base]
+        order = tomllib.loads((root / "registration.toml").read_text())["order"]
+        self.registration = [tuple(item.split(":", 1)) for item in order]
+        described = {name for _, name in self.registration}
+        missing = [t.name for t in self.types.values() if t.name not in described]
+        if missing:
+            raise SystemExit(f"not in api/registration.toml: {', '.join(missing)}")
+
+    def _add(self, item):
+        if item.name in self.types:
+            raise SystemExit(f"{item.name} is described twice")
+        self.types[item.name] = item
+
+    def classes(self) -> list[ClassType]:
+        return [t for t in self.types.values() if not t.is_enum]
+
+    def enums(self) -> list[EnumType]:
+        return [t for t in self.types.values() if t.is_enum]
+
+    # -- enumerations
+
+    def _enum(self, entry, source) -> EnumType:
+        members = []
+        for item in entry["members"]:
+            name, value = (part.strip() for part in item.split("="))
+            members.append((name, int(value)))
+        enum = EnumType(name=entry["name"], hash=entry["hash"], area=entry["area"], width=entry.get("width", 32),
+                        converters=entry.get("converters", ["to_py", "from_py"]), members=members, source=source)
+        cpp = enum.cpp_value
+        self.kinds[enum.name] = Kind(
+            name=enum.name, cs_type=enum.library_type, slot=cpp, init="0",
+            convert=f"wrpPy_conv_py_to_clr_{enum.id}", result_type=cpp,
+            build=f"converted_result<{cpp}>({{r}}, wrpPy_conv_clr_to_py_{enum.id})", cs_wire=enum.cs_value,
+            cs_in=f"({enum.library_type}){{v}}", cs_result=enum.cs_value, cs_out=f"({enum.cs_value}){{v}}")
+        return enum
+
+    # -- classes
+
+    @staticmethod
+    def _class_kind(entry) -> Kind:
+        cls_id = f"{entry['hash']}_{entry['name']}"
+        area = AREAS[entry["area"]][0]
+        library = ".".join(["Vexlor", "BarCode"] + ([area] if area else []) + [entry["name"]])
+        return Kind(name=entry["name"], cs_type=library, slot="void*", init="nullptr",
+                    convert=f"wrpPy_conv_py_to_clr_{cls_id}", result_type="void*",
+                    build=f"handle_result({{r}}, wrpPy_conv_clr_to_py_{cls_id})", cs_wire="IntPtr",
+                    cs_in=f"Handles.GetOrNull<{library}>({{v}})", cs_result="IntPtr",
+                    cs_out="Handles.Alloc({v})")
+
+    def kind(self, text: str) -> Kind:
+        text = text.strip()
+        if text.startswith("array "):
+            element = text[len("array "):].strip()
+            return self._array_kind(element)
+        if text not in self.kinds:
+            raise SystemExit(f"unknown kind {text!r}")
+        return self.kinds[text]
+
+    def _array_kind(self, element: str) -> Kind:
+        if element == "str":
+            cs_element, hash_ = "string", "B3A70401"
+        else:
+            cs_element, hash_ = self.kinds[element].cs_type, {"BaseEncodeType": "34014FDE"}.get(element)
+            if hash_ is None:
+                raise SystemExit(f"no typed array of {element} is known")
+        return Kind(name=f"array {element}", cs_type=f"{cs_element}[]", result_type="void*", available=False,
+                    build=f"handle_result({{r}}, wrpPygn_conv_clr_to_py_array_{hash_})", cs_result="IntPtr",
+                    cs_out="Handles.Alloc({v})")
+
+    def _param(self, text: str) -> Param:
+        name, kind_text = (part.strip() for part in text.split(":", 1))
+        if kind_text.startswith("out "):
+            return Param(name=name, kind=self.kind(kind_text[4:]), out=True)
+        return Param(name=name, kind=self.kind(kind_text))
+
+    def _member(self, text: str):
+        """'Name: kind [readonly] [field] [as py_name]' -> (name, kind, flags, py_name)."""
+        name, rest = (part.strip() for part in text.split(":", 1))
+        py_name = None
+        if " as " in rest:
+            rest, py_name = (part.strip() for part in rest.rsplit(" as ", 1))
+        tokens = rest.split()
+        flags = {t for t in tokens if t in ("readonly", "field")}
+        kind_text = " ".join(t for t in tokens if t not in flags)
+        return name, self.kind(kind_text), flags, py_name
+
+    def _class(self, entry, source) -> ClassType:
+        methods = []
+        for m in entry.get("methods", []):
+            returns_text = m.get("returns", "void")
+            overloads = []
+            for o in m["overloads"]:
+                params, returns = (o, returns_text) if isinstance(o, list) else (o["params"], o.get("returns", returns_text))
+                overloads.append(Overload(params=[self._param(p) for p in params],
+                                          returns=None if returns == "void" else self.kind(returns)))
+            methods.append(Method(name=m["name"], py_name=m.get("py", snake(m["name"])),
+                                  static=m.get("static", False), overloads=overloads))
+        properties = []
+        for text in entry.get("properties", []):
+            name, kind, flags, py_name = self._member(text)
+            properties.append(Property(name=name, py_name=py_name or snake(name), kind=kind,
+                                       readonly="readonly" in flags))
+        statics = []
+        for text in entry.get("statics", []):
+            name, kind, flags, py_name = self._member(text)
+            default = upper_snake(name) if "field" in flags else snake(name)
+            statics.append(Static(name=name, py_name=py_name or default, kind=kind))
+        return ClassType(name=entry["name"], hash=entry["hash"], area=entry["area"], base=entry.get("base", ""),
+                         disposable=entry.get("disposable", False), static_class=entry.get("static_class", False),
+                         converters=entry.get("converters", []),
+                         ctors=[[self._param(p) for p in ctor] for ctor in entry.get("ctors", [])],
+                         methods=methods, properties=properties, statics=statics, source=source)
