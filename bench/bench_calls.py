@@ -4,16 +4,9 @@ floor measured in the same run: a C getter of the module that never reaches
 
     scripts/bench            (or: python3 bench/bench_calls.py after a build)
 """
-import os
-import pathlib
-import sys
 import timeit
 
-BUILD = pathlib.Path(os.environ.get("VEXLOR_BUILD_DIR", pathlib.Path(__file__).resolve().parents[1] / "build"))
-os.environ.setdefault("NETCORE_WRAPPER_NETCORE_DIR_vexlor", str(BUILD / "runtime"))
-os.environ.setdefault("NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor", str(BUILD / "assemblies"))
-sys.path.insert(0, str(BUILD / "python"))
-
+import build_env  # noqa: F401  (the build on the path)
 import vexlor.barcode as barcode  # noqa: E402
 import vexlor_testprobe as probe  # noqa: E402
 

@@ -4,6 +4,7 @@
 #include "runtime/interned_names.h"
 #include "runtime/object_model.h"
 
+#include "runtime/builtin_wrappers.h"
 #include "runtime/descriptors.h"
 #include "runtime/errors.h"
 #include "runtime/imports.h"
@@ -38,9 +39,8 @@ int add_support_types(PyObject* root) noexcept {
     return 0;
 }
 
-// Empty until the built-in wrapper types exist.
-int register_interop_wrappers(PyObject*) noexcept {
-    return 0;
+int register_interop_wrappers(PyObject* interop_module) noexcept {
+    return wrpPyj_mlof_FFFFFFFF_interop_wrappers(interop_module);
 }
 
 #ifdef VEXLOR_API_BINDINGS

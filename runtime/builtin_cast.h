@@ -12,10 +12,9 @@
 
 #include <Python.h>
 
-#include <type_traits>
-
 #include "module/companion_types.h"
 #include "runtime/builtin_hosts.h"
+#include "runtime/builtin_support.h"
 #include "runtime/object_model.h"
 
 namespace builtin_cast {
@@ -28,9 +27,6 @@ PyObject* cast_from(PyObject* self, PyObject* value) noexcept;
 PyObject* refuse_reinterpret(PyObject* value, PyTypeObject* type) noexcept;
 // `_reinterpret_obj` of a class wrapper.
 PyObject* reinterpret(PyObject* value, PyTypeObject* type, int32_t (*reinterpret_obj)(void*, void**)) noexcept;
-
-template <typename T>
-constexpr bool is_class_wrapper = std::is_same_v<std::decay_t<decltype(T::casts())>, ClassCasts>;
 
 template <typename T>
 PyObject* type_of(PyObject*, PyObject*) noexcept {
@@ -97,6 +93,7 @@ PyObject* reinterpret_obj(PyObject*, PyObject* value) noexcept {
 
 }  // namespace builtin_cast
 
+// clang-format off
 #define VEXLOR_BUILTIN_CAST_METHODS(T)                                                     \
     {"_type_of", builtin_cast::type_of<T>, METH_NOARGS | METH_STATIC, nullptr},            \
     {"_cast_to", builtin_cast::cast_to<T>, METH_O | METH_STATIC, nullptr},                 \
@@ -105,3 +102,4 @@ PyObject* reinterpret_obj(PyObject*, PyObject* value) noexcept {
     {"_reinterpret_obj", builtin_cast::reinterpret_obj<T>, METH_O | METH_STATIC, nullptr}, \
     {"_cast_as", builtin_cast::cast_as<T>, METH_O | METH_STATIC, nullptr},                 \
     {"_vexsc2p_asserttp", wrapPySealTp_vexsc2p_asserttp, METH_NOARGS | METH_CLASS, nullptr}
+// clang-format on

@@ -24,8 +24,8 @@ PyMethodDef disposable_methods[] = {
 };
 
 PyTypeObject make_disposable_type() {
-    PyTypeObject type = make_builtin_type("vexlor.barcode._tandro._interop._IDisposableWrapper",
-                                          sizeof(PySealTpObject), builtin_tp_new<disposable_state>);
+    PyTypeObject type = make_builtin_type("vexlor.barcode._tandro._interop._IDisposableWrapper", sizeof(PySealTpObject),
+                                          builtin_tp_new<disposable_state>);
     type.tp_methods = disposable_methods;
     return type;
 }
@@ -44,19 +44,7 @@ PyObject* wrpPye_bltp_idisposable_exit(PyObject* self, PyObject*) noexcept {
 }
 
 int wrpPye_conv_py_to_clr_idisposable(PyObject* obj, VariantArg* out) noexcept {
-    if (obj == Py_None) {
-        *out = VariantArg{0, nullptr};
-        return 1;
-    }
-    const auto& casts = PyHost_ph_Disposable::get_instance().casts();
-    switch (match_interface_wrapper(obj, DisposableTraits::type(), disposable_state(), casts.is_assignable, out)) {
-        case WrapperMatch::Converted:
-            return 1;
-        case WrapperMatch::Failed:
-            return 0;
-        default:
-            return refuse_conversion("can't build IDisposable value from '%s'", obj);
-    }
+    return convert_to_clr<DisposableTraits>(obj, out, LentForms::None, "can't build IDisposable value from '%s'");
 }
 
 PyObject* wrpPye_conv_clr_to_py_idisposable(const VariantArg* value) noexcept {

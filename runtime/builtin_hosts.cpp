@@ -162,34 +162,24 @@ PyHost_ph_ArrList::PyHost_ph_ArrList() : HostClass(kClrClass) {
     });
 }
 
+ClassCastHost::ClassCastHost(const char* clr_class) : HostClass(clr_class) {
+    bind({
+        entry("btp_IsAssignable", casts_.is_assignable),
+        entry("btp_TypeOf", casts_.type_of),
+        entry("btp_CastTo", casts_.cast_to),
+        entry("btp_ReInterpretObj", casts_.reinterpret_obj),
+        entry("btp_CastAs", casts_.cast_as),
+    });
+}
+
 PyHost_ph_ColBase& PyHost_ph_ColBase::get_instance() {
     static PyHost_ph_ColBase instance;
     return instance;
 }
 
-PyHost_ph_ColBase::PyHost_ph_ColBase() : HostClass(kClrClass) {
-    bind({
-        entry("btp_IsAssignable", casts_.is_assignable),
-        entry("btp_TypeOf", casts_.type_of),
-        entry("btp_CastTo", casts_.cast_to),
-        entry("btp_ReInterpretObj", casts_.reinterpret_obj),
-        entry("btp_CastAs", casts_.cast_as),
-    });
-}
-
 PyHost_ph_RoColBase& PyHost_ph_RoColBase::get_instance() {
     static PyHost_ph_RoColBase instance;
     return instance;
-}
-
-PyHost_ph_RoColBase::PyHost_ph_RoColBase() : HostClass(kClrClass) {
-    bind({
-        entry("btp_IsAssignable", casts_.is_assignable),
-        entry("btp_TypeOf", casts_.type_of),
-        entry("btp_CastTo", casts_.cast_to),
-        entry("btp_ReInterpretObj", casts_.reinterpret_obj),
-        entry("btp_CastAs", casts_.cast_as),
-    });
 }
 
 PyHost_ph_Stream& PyHost_ph_Stream::get_instance() {

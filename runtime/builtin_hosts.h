@@ -158,28 +158,36 @@ private:
     ClassCasts casts_;
 };
 
-// The collection bases bind only their casts: every list or collection
-// operation goes through the list and collection hosts.
-class PyHost_ph_ColBase : public HostClass {
+// A host that binds only the cast entries of a class wrapper's class.
+class ClassCastHost : public HostClass {
 public:
-    static constexpr const char* kClrClass = "Vexlor.Tandro.Interop.SiApiCollectionBase";
-    static PyHost_ph_ColBase& get_instance();
     const ClassCasts& casts() const { return casts_; }
 
+protected:
+    explicit ClassCastHost(const char* clr_class);
+
 private:
-    PyHost_ph_ColBase();
     ClassCasts casts_;
 };
 
-class PyHost_ph_RoColBase : public HostClass {
+// The collection bases bind only their casts: every list or collection
+// operation goes through the list and collection hosts.
+class PyHost_ph_ColBase : public ClassCastHost {
+public:
+    static constexpr const char* kClrClass = "Vexlor.Tandro.Interop.SiApiCollectionBase";
+    static PyHost_ph_ColBase& get_instance();
+
+private:
+    PyHost_ph_ColBase() : ClassCastHost(kClrClass) {}
+};
+
+class PyHost_ph_RoColBase : public ClassCastHost {
 public:
     static constexpr const char* kClrClass = "Vexlor.Tandro.Interop.SiApiReadOnlyCollectionBase";
     static PyHost_ph_RoColBase& get_instance();
-    const ClassCasts& casts() const { return casts_; }
 
 private:
-    PyHost_ph_RoColBase();
-    ClassCasts casts_;
+    PyHost_ph_RoColBase() : ClassCastHost(kClrClass) {}
 };
 
 class PyHost_ph_Stream : public HostClass {

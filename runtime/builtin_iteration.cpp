@@ -1,10 +1,10 @@
 // `_IterWrapper` (a .NET IEnumerator as a Python iterator) and
 // `_IterableWrapper` (a .NET IEnumerable as a Python iterable), and the
 // enumeration that every built-in collection wrapper shares.
+#include "runtime/arg_helpers.h"
 #include "runtime/builtin_cast.h"
 #include "runtime/builtin_support.h"
 #include "runtime/builtin_wrappers.h"
-#include "runtime/arg_helpers.h"
 #include "runtime/py_compat.h"
 
 namespace {
@@ -54,8 +54,8 @@ PyTypeObject make_iter_type() {
 }
 
 PyTypeObject make_iterable_type() {
-    PyTypeObject type = make_builtin_type("vexlor.barcode._tandro._interop._IterableWrapper",
-                                          sizeof(PySealTpObject), builtin_tp_new<iterable_state>);
+    PyTypeObject type = make_builtin_type("vexlor.barcode._tandro._interop._IterableWrapper", sizeof(PySealTpObject),
+                                          builtin_tp_new<iterable_state>);
     type.tp_iter = wrpPye_bltp_iterable_iter;
     type.tp_methods = iterable_methods;
     return type;
@@ -77,47 +77,11 @@ PyObject* wrpPye_bltp_iterable_iter(PyObject* self) noexcept {
 }
 
 int wrpPye_conv_py_to_clr_iter(PyObject* obj, VariantArg* out) noexcept {
-    if (obj == Py_None) {
-        *out = VariantArg{0, nullptr};
-        return 1;
-    }
-    const auto& casts = PyHost_ph_Iter::get_instance().casts();
-    switch (match_interface_wrapper(obj, IterTraits::type(), iter_state(), casts.is_assignable, out)) {
-        case WrapperMatch::Converted:
-            return 1;
-        case WrapperMatch::Failed:
-            return 0;
-        case WrapperMatch::NoWrapper:
-            if (PyIter_Check(obj)) {
-                *out = VariantArg{2, obj};
-                return 1;
-            }
-            [[fallthrough]];
-        default:
-            return refuse_conversion("can't build IEnumerator value from '%s'", obj);
-    }
+    return convert_to_clr<IterTraits>(obj, out, LentForms::Iterator, "can't build IEnumerator value from '%s'");
 }
 
 int wrpPye_conv_py_to_clr_iterable(PyObject* obj, VariantArg* out) noexcept {
-    if (obj == Py_None) {
-        *out = VariantArg{0, nullptr};
-        return 1;
-    }
-    const auto& casts = PyHost_ph_Iterable::get_instance().casts();
-    switch (match_interface_wrapper(obj, IterableTraits::type(), iterable_state(), casts.is_assignable, out)) {
-        case WrapperMatch::Converted:
-            return 1;
-        case WrapperMatch::Failed:
-            return 0;
-        case WrapperMatch::NoWrapper:
-            if (PyShlObject_HasIter(obj)) {
-                *out = VariantArg{2, obj};
-                return 1;
-            }
-            [[fallthrough]];
-        default:
-            return refuse_conversion("can't build IEnumerable value from '%s'", obj);
-    }
+    return convert_to_clr<IterableTraits>(obj, out, LentForms::Iterable, "can't build IEnumerable value from '%s'");
 }
 
 PyObject* wrpPye_conv_clr_to_py_iter(const VariantArg* value) noexcept {

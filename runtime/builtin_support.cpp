@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "runtime/arg_helpers.h"
 #include "runtime/builtin_hosts.h"
 #include "runtime/builtin_wrappers.h"
 #include "runtime/disposable.h"
@@ -120,21 +121,13 @@ bool wrpPye_bltp_icollection_is_not_valid(std::string& message) noexcept {
 bool wrpPye_bltp_ilist_is_not_valid(std::string& message) noexcept {
     return report_host(PyHost_ph_IList::get_instance(), message);
 }
-bool wrpPye_bltp_array_is_not_valid(std::string& message) noexcept {
-    return report_state(array_state(), message);
-}
-bool wrpPye_bltp_arrlist_is_not_valid(std::string& message) noexcept {
-    return report_state(arrlist_state(), message);
-}
-bool wrpPye_bltp_colbase_is_not_valid(std::string& message) noexcept {
-    return report_state(colbase_state(), message);
-}
+bool wrpPye_bltp_array_is_not_valid(std::string& message) noexcept { return report_state(array_state(), message); }
+bool wrpPye_bltp_arrlist_is_not_valid(std::string& message) noexcept { return report_state(arrlist_state(), message); }
+bool wrpPye_bltp_colbase_is_not_valid(std::string& message) noexcept { return report_state(colbase_state(), message); }
 bool wrpPye_bltp_rocolbase_is_not_valid(std::string& message) noexcept {
     return report_state(rocolbase_state(), message);
 }
-bool wrpPye_bltp_stream_is_not_valid(std::string& message) noexcept {
-    return report_state(stream_state(), message);
-}
+bool wrpPye_bltp_stream_is_not_valid(std::string& message) noexcept { return report_state(stream_state(), message); }
 
 PyTypeObject make_builtin_type(const char* name, Py_ssize_t basicsize, newfunc tp_new) {
     PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0)};
@@ -146,6 +139,17 @@ PyTypeObject make_builtin_type(const char* name, Py_ssize_t basicsize, newfunc t
     type.tp_init = wrapClrObject_tp_init_fault;
     type.tp_new = tp_new;
     type.tp_flags = Py_TPFLAGS_DEFAULT;
+    return type;
+}
+
+PyTypeObject make_collection_like_type(const char* name, newfunc tp_new, PySequenceMethods* sequence,
+                                       PyMappingMethods* mapping, PyMethodDef* methods, PyGetSetDef* getset) {
+    PyTypeObject type = make_builtin_type(name, sizeof(PySealTpObject), tp_new);
+    type.tp_as_sequence = sequence;
+    type.tp_as_mapping = mapping;
+    type.tp_iter = wrpPye_bltp_iterable_iter;
+    type.tp_methods = methods;
+    type.tp_getset = getset;
     return type;
 }
 
@@ -195,8 +199,50 @@ WrapperMatch match_class_wrapper(PyObject* obj, PyTypeObject* type, const PyHost
     return WrapperMatch::Converted;
 }
 
-int refuse_conversion(const char* format, PyObject* obj) noexcept {
-    PyErr_Format(PyExc_TypeError, format, Py_TYPE(obj)->tp_name);
+namespace {
+
+bool lends(PyObject* obj, LentForms forms, VariantArg* out) {
+    int32_t kind = 2;
+    switch (forms) {
+        case LentForms::None:
+            return false;
+        case LentForms::Iterator:
+            if (!PyIter_Check(obj)) return false;
+            break;
+        case LentForms::Iterable:
+            if (!PyShlObject_HasIter(obj)) return false;
+            break;
+        case LentForms::SizedIterable:
+            if (!PyShlObject_HasLength(obj) || !PyShlObject_HasIter(obj)) return false;
+            break;
+        case LentForms::ListOrSequence:
+            if (!PyList_Check(obj)) {
+                if (!has_sequence_length(obj)) return false;
+                kind = 3;
+            }
+            break;
+    }
+    *out = VariantArg{kind, obj};
+    return true;
+}
+
+}  // namespace
+
+int finish_conversion(PyObject* obj, WrapperMatch match, LentForms forms, const char* refusal,
+                      VariantArg* out) noexcept {
+    switch (match) {
+        case WrapperMatch::Converted:
+            return 1;
+        case WrapperMatch::Failed:
+            return 0;
+        case WrapperMatch::NoWrapper:
+            if (lends(obj, forms, out)) return 1;
+            break;
+        case WrapperMatch::NotAssignable:
+            // A .NET object of another type is never lent as a Python object.
+            break;
+    }
+    PyErr_Format(PyExc_TypeError, refusal, Py_TYPE(obj)->tp_name);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/identifier_conv.h"
 #include "runtime/object_model.h"
 #include "runtime/py_compat.h"
+#include "runtime/pyobject_callbacks.h"
 #include "runtime/scalar_conv.h"
 #include "runtime/string_conv.h"
 
@@ -62,25 +63,47 @@ PyCallbackSlot m_py_buffer_callbacks[4] = {
 };
 
 // Python iterators: next.
-PyCallbackSlot m_py_iter_callbacks[1] = {kNotOffered};
+PyCallbackSlot m_py_iter_callbacks[1] = {slot(fn_clbk_iter_next)};
 
 // Python collections: list length, remove at, clear, sequence length,
 // enumerator, object length, UTF-16 form of a str.
-PyCallbackSlot m_py_ucol_callbacks[7] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered,
-                                         kNotOffered, kNotOffered, slot(fn_clbk_ucol_get_unicode_bytes)};
+PyCallbackSlot m_py_ucol_callbacks[7] = {
+    slot(fn_clbk_ucol_list_length),
+    slot(fn_clbk_ucol_remove_at),
+    slot(fn_clbk_ucol_clear),
+    slot(fn_clbk_ucol_sequence_length),
+    slot(fn_clbk_ucol_get_enumerator),
+    slot(fn_clbk_ucol_object_length),
+    slot(fn_clbk_ucol_get_unicode_bytes),
+};
 
 // Python lists: get, set, add, insert, remove, contains, index of.
-PyCallbackSlot m_py_olist_callbacks[7] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered,
-                                          kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_py_olist_callbacks[7] = {
+    slot(fn_clbk_olist_get_item),
+    slot(fn_clbk_olist_set_item),
+    slot(fn_clbk_olist_add),
+    slot(fn_clbk_olist_insert),
+    slot(fn_clbk_olist_remove),
+    slot(fn_clbk_olist_contains),
+    slot(fn_clbk_olist_index_of),
+};
 
 // Python sequences: get, contains, index of.
-PyCallbackSlot m_py_oseq_callbacks[3] = {kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_py_oseq_callbacks[3] = {
+    slot(fn_clbk_oseq_get_item),
+    slot(fn_clbk_oseq_contains),
+    slot(fn_clbk_oseq_index_of),
+};
 
 // Python file objects: write, write byte, read, read byte, seek, truncate,
 // flush, close, readable, writable, seekable, tell, length.
-PyCallbackSlot m_py_rawio_callbacks[13] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered, kNotOffered,
-                                           kNotOffered, kNotOffered, kNotOffered, kNotOffered, kNotOffered,
-                                           kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_py_rawio_callbacks[13] = {
+    slot(fn_clbk_rawio_write),     slot(fn_clbk_rawio_write_byte), slot(fn_clbk_rawio_read),
+    slot(fn_clbk_rawio_readbyte),  slot(fn_clbk_rawio_seek),       slot(fn_clbk_rawio_truncate),
+    slot(fn_clbk_rawio_flush),     slot(fn_clbk_rawio_close),      slot(fn_clbk_rawio_readable),
+    slot(fn_clbk_rawio_writable),  slot(fn_clbk_rawio_seekable),   slot(fn_clbk_rawio_tell),
+    slot(fn_clbk_rawio_length),
+};
 
 // Wrapper types: extra binding, extra tie, from object and type, from enum and type.
 PyCallbackSlot m_py_tpfuncs_callbacks[4] = {

@@ -104,8 +104,9 @@ PyObject* mixed_get(PyObject* self, PyObject* instance, PyObject* owner) {
     const char* name = descr->instance_definition->ml_name;
     if (instance && instance != Py_None) {
         if (!PyObject_TypeCheck(instance, descr->owner)) {
-            return PyErr_Format(PyExc_TypeError, "descriptor '%s' for '%.100s' objects doesn't apply to a '%.100s' object",
-                                name, descr->owner->tp_name, Py_TYPE(instance)->tp_name);
+            return PyErr_Format(PyExc_TypeError,
+                                "descriptor '%s' for '%.100s' objects doesn't apply to a '%.100s' object", name,
+                                descr->owner->tp_name, Py_TYPE(instance)->tp_name);
         }
         return PyCFunction_NewEx(descr->instance_definition, instance, nullptr);
     }

@@ -100,10 +100,6 @@ int store_item(const ListKind& kind, PyObject* self, Py_ssize_t index, PyObject*
     return failed() ? -1 : 0;
 }
 
-bool has_sequence_length(PyObject* obj) {
-    return PySequence_Check(obj) && Py_TYPE(obj)->tp_as_sequence && Py_TYPE(obj)->tp_as_sequence->sq_length;
-}
-
 int assign_slice(const ListKind& kind, PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t k,
                  PyObject* value) {
     if (PyList_CheckExact(value) || PyTuple_CheckExact(value)) {

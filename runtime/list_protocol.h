@@ -78,8 +78,12 @@ struct ListSlots {
     static PyObject* concat(PyObject* s, PyObject* o) noexcept { return list_protocol::concat(K, s, o); }
     static PyObject* repeat(PyObject* s, Py_ssize_t c) noexcept { return list_protocol::repeat(K, s, c); }
     static int contains(PyObject* s, PyObject* v) noexcept { return list_protocol::contains(K, s, v); }
-    static PyObject* inplace_concat(PyObject* s, PyObject* o) noexcept { return list_protocol::inplace_concat(K, s, o); }
-    static PyObject* inplace_repeat(PyObject* s, Py_ssize_t c) noexcept { return list_protocol::inplace_repeat(K, s, c); }
+    static PyObject* inplace_concat(PyObject* s, PyObject* o) noexcept {
+        return list_protocol::inplace_concat(K, s, o);
+    }
+    static PyObject* inplace_repeat(PyObject* s, Py_ssize_t c) noexcept {
+        return list_protocol::inplace_repeat(K, s, c);
+    }
 
     static PyObject* append(PyObject* s, PyObject* v) noexcept { return list_protocol::append(K, s, v); }
     static PyObject* insert(PyObject* s, PyObject* a) noexcept { return list_protocol::insert(K, s, a); }
@@ -120,6 +124,3 @@ struct ListSlots {
         return methods;
     }
 };
-
-#define VEXLOR_LIST_METHOD(Slots, name, flags) \
-    { #name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Slots::name)), flags, nullptr }

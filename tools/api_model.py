@@ -44,8 +44,15 @@ def upper_snake(name: str) -> str:
 
 
 def pascal(upper_name: str) -> str:
-    """TIFF_IN_CMYK -> TiffInCmyk: the library's member name for a Python one."""
-    return "".join(part[:1].upper() + part[1:].lower() for part in upper_name.split("_"))
+    """TIFF_IN_CMYK -> TiffInCmyk: the library's member name for a Python one.
+    A separator between two digits stays, so that numbers do not run together
+    (ISO_8859_1 -> Iso8859_1, ECC200_10X10 -> Ecc200_10x10)."""
+    text = ""
+    for part in upper_name.split("_"):
+        if text[-1:].isdigit() and part[:1].isdigit():
+            text += "_"
+        text += part[:1].upper() + part[1:].lower()
+    return text
 
 
 # ---------------------------------------------------------------------------
@@ -111,6 +118,12 @@ BUILTIN_KINDS = {
                 convert="fn_conv_py_string_to_clr_string", by_pointer=True, result_type="PyObject*",
                 build="object_result({r})", cs_wire="PyStringArg*", cs_in="{v}->Decode()", cs_result="IntPtr",
                 cs_out="Python.NewStr({v})"),
+    # A DateTime travels in as its ticks with the kind in the top bits; .NET
+    # builds the Python datetime of a result through the write callbacks.
+    "datetime": Kind(name="datetime", cs_type="System.DateTime", slot="int64_t", init="0",
+                     convert="fn_conv_py_datetime_to_clr_datetime", result_type="PyObject*",
+                     build="object_result({r})", cs_wire="long", cs_in="PyDateTimeArg.UnpackDateTime({v})",
+                     cs_result="IntPtr", cs_out="PyValues.WriteDateTime({v})"),
     "bytes": Kind(name="bytes", cs_type="byte[]", slot="BytesArgScope", convert="fn_conv_py_bytes_to_clr_bytes",
                   by_pointer=True, holder=True, holder_record="PyBytesArg", cs_wire="PyBytesArg*", cs_in="{v}->ToArrayOrNull()"),
     "stream": Kind(name="stream", cs_type="System.IO.Stream", slot="VariantArg", init="kNoVariant",

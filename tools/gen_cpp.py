@@ -12,7 +12,8 @@ def unit(t) -> str:
 
 
 def header_path(t, part: str) -> str:
-    area = "root" if t.area == "root" else t.area
+    # The package root's types are bound beside recognition's, whose subsystem holds them.
+    area = "barcoderecognition" if t.area == "root" else t.area
     return f"bindings/{area}/{part}_{unit(t)}.h"
 
 
@@ -109,7 +110,21 @@ class ClassWriter:
         return lines
 
     @staticmethod
-    def parse_args(params: list[Param]) -> str:
+    def parse_call(head: str, fmt: str, params: list[Param], tail: str, indent: str) -> list[str]:
+        """`head(args, kwargs, "fmt", keywords, converter, &slot, ...)tail`,
+        one converter per line when the call would run long."""
+        pairs = ClassWriter.parse_pairs(params)
+        line = f'{head}(args, kwargs, "{fmt}", keywords' + "".join(", " + p for p in pairs) + f"){tail}"
+        if len(indent + line) <= 110:
+            return [line]
+        pad = " " * (len(head) + 1)
+        lines = [f'{head}(args, kwargs, "{fmt}", keywords,']
+        for i, pair in enumerate(pairs):
+            lines.append(pad + pair + ("," if i < len(pairs) - 1 else f"){tail}"))
+        return lines
+
+    @staticmethod
+    def parse_pairs(params: list[Param]) -> list[str]:
         parts = []
         for p in params:
             if p.out:
@@ -118,7 +133,7 @@ class ClassWriter:
                 parts.append(f"{p.kind.convert}, &{p.name}.arg")
             else:
                 parts.append(f"{p.kind.convert}, &{p.name}")
-        return "".join(", " + part for part in parts)
+        return parts
 
     @staticmethod
     def call_args(params: list[Param], self_arg: str | None) -> str:
@@ -156,11 +171,11 @@ class ClassWriter:
         call = f"host().{entry}({self.call_args(params, self_arg)})"
         success = on_success(call) if on_success else self.outcome(call, overload)
         if overloaded:
-            lines.append(f'if (overloads.parse(args, kwargs, "{fmt}", keywords{self.parse_args(params)})) {{')
+            lines += self.parse_call("if (overloads.parse", fmt, params, ") {", " " * 8)
             lines += ["    " + s for s in success]
             lines.append("}")
             return ["{"] + ["    " + s for s in lines] + ["}"]
-        lines.append(f'if (!parse(args, kwargs, "{fmt}", keywords{self.parse_args(params)}))')
+        lines += self.parse_call("if (!parse", fmt, params, ")", " " * 4)
         lines.append(f"    return {fail};")
         return lines + success
 
@@ -382,8 +397,9 @@ class ClassWriter:
         if static_rows:
             exported.append(f"int {name('eypi')}() noexcept {{\n"
                             f"    return install_static_members(&{name('tyds')}, {name('sgsf')});\n}}\n")
-        text = (BANNER.format(source=cls.source) + "\n".join(includes) + "\n\n" + "\n".join(prelude)
-                + "\n".join(self.functions) + "\n".join(tables) + "\n" + "\n".join(tail) + "\n".join(exported))
+        text = (BANNER.format(source=cls.source) + "\n".join(includes) + "\n\n" + "\n".join(prelude) + "\n"
+                + "\n".join(self.functions) + "\n" + "\n".join(tables) + "\n" + "\n".join(tail) + "\n"
+                + "\n".join(exported))
         # The tables refer to the functions, so they stay in the anonymous namespace.
         return {h_path: header, h_path[:-2] + ".cpp": text}
 

@@ -20,6 +20,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(wrpPye_bltp_idisposable_is_not_valid);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_6288C95C_BarcodeGenerator_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -29,7 +30,8 @@ int wrpPy_tpsb_6288C95C_BarcodeGenerator_tp_init(PyObject* self, PyObject* args,
     {
         static const char* const keywords[] = {"type", nullptr};
         void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type)) {
+        if (overloads.parse(args, kwargs, "O&", keywords,
+                            wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type)) {
             return bind_instance(self, host().ctor_000_BarcodeGenerator(type));
         }
     }
@@ -37,7 +39,9 @@ int wrpPy_tpsb_6288C95C_BarcodeGenerator_tp_init(PyObject* self, PyObject* args,
         static const char* const keywords[] = {"type", "code_text", nullptr};
         void* type = nullptr;
         PyStringArg code_text = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords, wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type, fn_conv_py_string_to_clr_string, &code_text)) {
+        if (overloads.parse(args, kwargs, "O&O&", keywords,
+                            wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type,
+                            fn_conv_py_string_to_clr_string, &code_text)) {
             return bind_instance(self, host().ctor_001_BarcodeGenerator(type, &code_text));
         }
     }
@@ -58,7 +62,9 @@ PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_set_code_text(PyObject* self,
         static const char* const keywords[] = {"code_text", "encoding", nullptr};
         PyStringArg code_text = kNoString;
         PyStringArg encoding = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords, fn_conv_py_string_to_clr_string, &code_text, fn_conv_py_string_to_clr_string, &encoding)) {
+        if (overloads.parse(args, kwargs, "O&O&", keywords,
+                            fn_conv_py_string_to_clr_string, &code_text,
+                            fn_conv_py_string_to_clr_string, &encoding)) {
             host().call_001_SetCodeText(handle_of(self), &code_text, &encoding);
             return none_result();
         }
@@ -68,7 +74,10 @@ PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_set_code_text(PyObject* self,
         PyStringArg code_text = kNoString;
         PyStringArg encoding = kNoString;
         int32_t insert_bom = 0;
-        if (overloads.parse(args, kwargs, "O&O&O&", keywords, fn_conv_py_string_to_clr_string, &code_text, fn_conv_py_string_to_clr_string, &encoding, fn_conv_py_bool_to_clr_bool, &insert_bom)) {
+        if (overloads.parse(args, kwargs, "O&O&O&", keywords,
+                            fn_conv_py_string_to_clr_string, &code_text,
+                            fn_conv_py_string_to_clr_string, &encoding,
+                            fn_conv_py_bool_to_clr_bool, &insert_bom)) {
             host().call_002_SetCodeText(handle_of(self), &code_text, &encoding, insert_bom);
             return none_result();
         }
@@ -82,7 +91,9 @@ PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_save(PyObject* self, PyObject
         static const char* const keywords[] = {"stream", "format", nullptr};
         VariantArg stream = kNoVariant;
         int32_t format = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords, wrpPye_conv_py_to_clr_stream, &stream, wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
+        if (overloads.parse(args, kwargs, "O&O&", keywords,
+                            wrpPye_conv_py_to_clr_stream, &stream,
+                            wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
             host().call_000_Save(handle_of(self), &stream, format);
             return none_result();
         }
@@ -91,7 +102,9 @@ PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_save(PyObject* self, PyObject
         static const char* const keywords[] = {"filename", "format", nullptr};
         PyStringArg filename = kNoString;
         int32_t format = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords, fn_conv_py_string_to_clr_string, &filename, wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
+        if (overloads.parse(args, kwargs, "O&O&", keywords,
+                            fn_conv_py_string_to_clr_string, &filename,
+                            wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
             host().call_001_Save(handle_of(self), &filename, format);
             return none_result();
         }
@@ -207,6 +220,7 @@ PyObject* wrpPy_blts_6288C95C_BarcodeGenerator_000_cast_as(PyObject*, PyObject* 
 PyObject* wrpPy_blts_6288C95C_BarcodeGenerator_000_is_assignable(PyObject*, PyObject* obj) {
     return is_assignable<Host>(state(), &Host::btp_IsAssignable, obj);
 }
+
 PyMethodDef wrpPy_tymd_6288C95C_BarcodeGenerator[] = {
     {"__enter__", wrpPye_bltp_idisposable_enter, METH_NOARGS, nullptr},
     {"__exit__", wrpPye_bltp_idisposable_exit, METH_VARARGS, nullptr},
@@ -238,6 +252,7 @@ PyGetSetDef wrpPy_typd_6288C95C_BarcodeGenerator[] = {
 bool wrpPy_bltp_6288C95C_BarcodeGenerator_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_6288C95C_BarcodeGenerator = class_type({
     "vexlor.barcode.generation.BarcodeGenerator",
     wrpPy_tymd_6288C95C_BarcodeGenerator,

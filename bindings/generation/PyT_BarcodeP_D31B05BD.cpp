@@ -39,6 +39,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(nullptr);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_D31B05BD_BarcodeParameters_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -278,6 +279,7 @@ PyObject* wrpPy_blts_D31B05BD_BarcodeParameters_000_cast_as(PyObject*, PyObject*
 PyObject* wrpPy_blts_D31B05BD_BarcodeParameters_000_is_assignable(PyObject*, PyObject* obj) {
     return is_assignable<Host>(state(), &Host::btp_IsAssignable, obj);
 }
+
 PyMethodDef wrpPy_tymd_D31B05BD_BarcodeParameters[] = {
     {"_type_of", wrpPy_blts_D31B05BD_BarcodeParameters_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_D31B05BD_BarcodeParameters_000_cast_to, METH_O | METH_STATIC, nullptr},
@@ -330,6 +332,7 @@ PyGetSetDef wrpPy_typd_D31B05BD_BarcodeParameters[] = {
 bool wrpPy_bltp_D31B05BD_BarcodeParameters_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_D31B05BD_BarcodeParameters = class_type({
     "vexlor.barcode.generation.BarcodeParameters",
     wrpPy_tymd_D31B05BD_BarcodeParameters,

@@ -18,6 +18,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(nullptr);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_1E21D8F1_BaseEncodeType_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -31,7 +32,9 @@ PyObject* wrpPy_mgfn_1E21D8F1_BaseEncodeType_000_try_parse(PyObject*, PyObject* 
         PyStringArg parsing_type = kNoString;
         PyObject* result = nullptr;
         void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords, fn_conv_py_string_to_clr_string, &parsing_type, fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+        if (overloads.parse(args, kwargs, "O&O&", keywords,
+                            fn_conv_py_string_to_clr_string, &parsing_type,
+                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
             auto r = host().call_000_TryParse(&parsing_type, &result_out);
             return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType);
         }
@@ -41,7 +44,9 @@ PyObject* wrpPy_mgfn_1E21D8F1_BaseEncodeType_000_try_parse(PyObject*, PyObject* 
         PyStringArg parsing_type = kNoString;
         PyObject* result = nullptr;
         void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords, fn_conv_py_string_to_clr_string, &parsing_type, fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+        if (overloads.parse(args, kwargs, "O&O&", keywords,
+                            fn_conv_py_string_to_clr_string, &parsing_type,
+                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
             auto r = host().call_001_TryParse(&parsing_type, &result_out);
             return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_4CF47014_SymbologyEncodeType);
         }
@@ -104,6 +109,7 @@ PyObject* wrpPy_blts_1E21D8F1_BaseEncodeType_000_cast_as(PyObject*, PyObject* ob
 PyObject* wrpPy_blts_1E21D8F1_BaseEncodeType_000_is_assignable(PyObject*, PyObject* obj) {
     return is_assignable<Host>(state(), &Host::btp_IsAssignable, obj);
 }
+
 PyMethodDef wrpPy_tymd_1E21D8F1_BaseEncodeType[] = {
     {"try_parse", reinterpret_cast<PyCFunction>(wrpPy_mgfn_1E21D8F1_BaseEncodeType_000_try_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_1E21D8F1_BaseEncodeType_000_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
@@ -131,6 +137,7 @@ PyGetSetDef wrpPy_typd_1E21D8F1_BaseEncodeType[] = {
 bool wrpPy_bltp_1E21D8F1_BaseEncodeType_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_1E21D8F1_BaseEncodeType = class_type({
     "vexlor.barcode.generation.BaseEncodeType",
     wrpPy_tymd_1E21D8F1_BaseEncodeType,

@@ -22,6 +22,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(nullptr);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_04021F4E_BaseGenerationParameters_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -153,6 +154,7 @@ PyObject* wrpPy_blts_04021F4E_BaseGenerationParameters_000_cast_as(PyObject*, Py
 PyObject* wrpPy_blts_04021F4E_BaseGenerationParameters_000_is_assignable(PyObject*, PyObject* obj) {
     return is_assignable<Host>(state(), &Host::btp_IsAssignable, obj);
 }
+
 PyMethodDef wrpPy_tymd_04021F4E_BaseGenerationParameters[] = {
     {"_type_of", wrpPy_blts_04021F4E_BaseGenerationParameters_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_04021F4E_BaseGenerationParameters_000_cast_to, METH_O | METH_STATIC, nullptr},
@@ -186,6 +188,7 @@ PyGetSetDef wrpPy_typd_04021F4E_BaseGenerationParameters[] = {
 bool wrpPy_bltp_04021F4E_BaseGenerationParameters_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_04021F4E_BaseGenerationParameters = class_type({
     "vexlor.barcode.generation.BaseGenerationParameters",
     wrpPy_tymd_04021F4E_BaseGenerationParameters,

@@ -18,6 +18,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(nullptr);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_283785D3_EncodeTypes_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -29,7 +30,9 @@ PyObject* wrpPy_mtfn_283785D3_EncodeTypes_000_parse(PyObject*, PyObject* args, P
     PyStringArg parsing_type = kNoString;
     PyObject* result = nullptr;
     void* result_out = nullptr;
-    if (!parse(args, kwargs, "O&O&", keywords, fn_conv_py_string_to_clr_string, &parsing_type, fn_conv_py_orefpar_to_clr_orefpar, &result))
+    if (!parse(args, kwargs, "O&O&", keywords,
+               fn_conv_py_string_to_clr_string, &parsing_type,
+               fn_conv_py_orefpar_to_clr_orefpar, &result))
         return nullptr;
     auto r = host().call_000_Parse(&parsing_type, &result_out);
     return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType);
@@ -42,7 +45,9 @@ PyObject* wrpPy_mtfn_283785D3_EncodeTypes_000_try_parse(PyObject*, PyObject* arg
     PyStringArg parsing_type = kNoString;
     PyObject* result = nullptr;
     void* result_out = nullptr;
-    if (!parse(args, kwargs, "O&O&", keywords, fn_conv_py_string_to_clr_string, &parsing_type, fn_conv_py_orefpar_to_clr_orefpar, &result))
+    if (!parse(args, kwargs, "O&O&", keywords,
+               fn_conv_py_string_to_clr_string, &parsing_type,
+               fn_conv_py_orefpar_to_clr_orefpar, &result))
         return nullptr;
     auto r = host().call_000_TryParse(&parsing_type, &result_out);
     return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType);
@@ -581,6 +586,7 @@ PyObject* wrpPy_blts_283785D3_EncodeTypes_000_cast_as(PyObject*, PyObject* obj) 
 PyObject* wrpPy_blts_283785D3_EncodeTypes_000_is_assignable(PyObject*, PyObject* obj) {
     return never_assignable(obj);
 }
+
 PyMethodDef wrpPy_tymd_283785D3_EncodeTypes[] = {
     {"parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_283785D3_EncodeTypes_000_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"try_parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_283785D3_EncodeTypes_000_try_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
@@ -689,6 +695,7 @@ PyGetSetDef wrpPy_sgsf_283785D3_EncodeTypes[] = {
 bool wrpPy_bltp_283785D3_EncodeTypes_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_283785D3_EncodeTypes = class_type({
     "vexlor.barcode.generation.EncodeTypes",
     wrpPy_tymd_283785D3_EncodeTypes,

@@ -17,6 +17,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(wrpPy_bltp_1E21D8F1_BaseEncodeType_is_not_valid);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_4CF47014_SymbologyEncodeType_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -44,6 +45,7 @@ PyObject* wrpPy_blts_4CF47014_SymbologyEncodeType_000_cast_as(PyObject*, PyObjec
 PyObject* wrpPy_blts_4CF47014_SymbologyEncodeType_000_is_assignable(PyObject*, PyObject* obj) {
     return is_assignable<Host>(state(), &Host::btp_IsAssignable, obj);
 }
+
 PyMethodDef wrpPy_tymd_4CF47014_SymbologyEncodeType[] = {
     {"_type_of", wrpPy_blts_4CF47014_SymbologyEncodeType_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_4CF47014_SymbologyEncodeType_000_cast_to, METH_O | METH_STATIC, nullptr},
@@ -61,6 +63,7 @@ PyMethodDef wrpPy_tymd_4CF47014_SymbologyEncodeType[] = {
 bool wrpPy_bltp_4CF47014_SymbologyEncodeType_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_4CF47014_SymbologyEncodeType = class_type({
     "vexlor.barcode.generation.SymbologyEncodeType",
     wrpPy_tymd_4CF47014_SymbologyEncodeType,

@@ -16,6 +16,7 @@ const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(nullptr);
     return aggregate;
 }
+
 PyObject* wrpPy_tpsb_63CCB7D0_Unit_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
 }
@@ -107,6 +108,7 @@ PyObject* wrpPy_blts_63CCB7D0_Unit_000_cast_as(PyObject*, PyObject* obj) {
 PyObject* wrpPy_blts_63CCB7D0_Unit_000_is_assignable(PyObject*, PyObject* obj) {
     return is_assignable<Host>(state(), &Host::btp_IsAssignable, obj);
 }
+
 PyMethodDef wrpPy_tymd_63CCB7D0_Unit[] = {
     {"_type_of", wrpPy_blts_63CCB7D0_Unit_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_63CCB7D0_Unit_000_cast_to, METH_O | METH_STATIC, nullptr},
@@ -134,6 +136,7 @@ PyGetSetDef wrpPy_typd_63CCB7D0_Unit[] = {
 bool wrpPy_bltp_63CCB7D0_Unit_is_not_valid(std::string& message) {
     return report_failure(state(), message);
 }
+
 PyTypeObject wrpPy_tyds_63CCB7D0_Unit = class_type({
     "vexlor.barcode.generation.Unit",
     wrpPy_tymd_63CCB7D0_Unit,

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "module/companion_types.h"
@@ -25,9 +26,17 @@ constexpr char kProbeClass[] = "Vexlor.Tandro.Testing.ObjectProbe";
 
 void* g_barcode = nullptr;
 
+// A function of the C interface; a missing one ends the test process, since
+// the tests cannot run without it.
 template <typename Fn>
 Fn api(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(g_barcode, name));
+    void* symbol = dlsym(g_barcode, name);
+    if (!symbol) {
+        static char message[160];
+        std::snprintf(message, sizeof message, "vexlor.barcode does not export %s", name);
+        Py_FatalError(message);
+    }
+    return reinterpret_cast<Fn>(symbol);
 }
 
 #define API(name) api<decltype(&::name)>(#name)
@@ -367,7 +376,8 @@ Converter converter_named(const char* name) {
         {"Point", API(wrpPy_convqref_py_to_clr_49E9716C_Point), nullptr, API(wrpPy_convqref_clr_to_py_49E9716C_Point)},
         {"Rectangle", API(wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle), nullptr,
          API(wrpPy_convqref_clr_to_py_2C7C4A35_Rectangle)},
-        {"Bitmap", nullptr, API(wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap), API(wrpPy_convqref_clr_to_py_F62F7BDE_Bitmap)},
+        {"Bitmap", nullptr, API(wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap),
+         API(wrpPy_convqref_clr_to_py_F62F7BDE_Bitmap)},
     };
     for (const Converter& c : converters) {
         if (std::strcmp(c.name, name) == 0) return c;
@@ -402,7 +412,9 @@ PyObject* from_clr(PyObject*, PyObject* args) {
     const char* name;
     PyObject* value;
     if (!PyArg_ParseTuple(args, "sO", &name, &value)) return nullptr;
-    if (name[0] == 'F') return API(wrpPy_convqref_clr_to_py_9113D087_FontStyle)(static_cast<int32_t>(PyLong_AsLong(value)));
+    if (name[0] == 'F') {
+        return API(wrpPy_convqref_clr_to_py_9113D087_FontStyle)(static_cast<int32_t>(PyLong_AsLong(value)));
+    }
     void* handle;
     if (!int_to_handle(value, &handle)) return nullptr;
     Converter c = converter_named(name);

@@ -4,6 +4,8 @@ import os
 import pathlib
 import sys
 
+import pytest
+
 BUILD_DIR = pathlib.Path(os.environ.get("VEXLOR_BUILD_DIR",
                                         pathlib.Path(__file__).resolve().parents[2] / "build"))
 PYTHON_DIR = BUILD_DIR / "python"
@@ -12,3 +14,39 @@ PYTHON_DIR = BUILD_DIR / "python"
 os.environ.setdefault("NETCORE_WRAPPER_NETCORE_DIR_vexlor", str(BUILD_DIR / "runtime"))
 os.environ.setdefault("NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor", str(BUILD_DIR / "assemblies"))
 sys.path.insert(0, str(PYTHON_DIR))
+
+
+def _live_handles():
+    """The interop assembly's count of live .NET handles; None before the
+    runtime is started in this process."""
+    if "vexlor.barcode" not in sys.modules:
+        return None
+    import gc
+    import vexlor_testprobe
+    gc.collect()
+    return vexlor_testprobe.live_handles()
+
+
+_running = {}
+
+
+@pytest.fixture(autouse=True)
+def _running_test(request):
+    """Remembers the test in progress for the module's handle count."""
+    _running["test"] = request.node
+    yield
+
+
+@pytest.fixture(autouse=True, scope="module")
+def dotnet_handles_released():
+    """Every test module leaves the .NET handle registry as it found it."""
+    before = _live_handles()
+    yield
+    # pytest lets go of a test's fixture values only after its teardown, of
+    # which this is part for the module's last test: let go of them first.
+    last = _running.pop("test", None)
+    if last is not None and last.funcargs:
+        last.funcargs.clear()
+    after = _live_handles()
+    if before is not None and after is not None:
+        assert after == before, f"{after - before} .NET handles left alive by this module"

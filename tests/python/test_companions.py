@@ -576,7 +576,7 @@ def test_point_and_rectangle_values(dotnet, cls, args, names, text):
 
 def test_bitmap_pixels(dotnet):
     bitmap = caltrix.Bitmap(3, 2)
-    assert (bitmap.width, bitmap.height, str(bitmap)) == (3, 2, "CaltrixBitmap 3x2")
+    assert (bitmap.width, bitmap.height, str(bitmap)) == (3, 2, "Bitmap 3x2")
     assert bitmap.get_pixel(2, 1).argb == 0  # created transparent black
     bitmap.set_pixel(2, 1, caltrix.Color.from_argb(0x80112233))
     pixel = bitmap.get_pixel(2, 1)

@@ -150,7 +150,9 @@ def test_repr_failing_under_a_pending_exception_is_reported_as_unraisable(probe,
     assert [(t, o) for t, _, o in seen] == [(RuntimeError, "FormatCallbackException")]
 
 
-@pytest.mark.parametrize("dotnet_hash, python_hash", [(5, 5), (-7, -7), (-1, -2), (2**31 - 1, 2**31 - 1), (-2**31, -2**31)])
+@pytest.mark.parametrize("dotnet_hash, python_hash", [
+    (5, 5), (-7, -7), (-1, -2), (2**31 - 1, 2**31 - 1), (-2**31, -2**31),
+])
 def test_hash_is_the_dotnet_hash_code(sample, dotnet_hash, python_hash):
     assert hash(sample(hash=dotnet_hash)) == python_hash
 
@@ -276,7 +278,9 @@ VARIANTS = [
     (dt.datetime(2000, 1, 1, tzinfo=dt.timezone(dt.timedelta(hours=2))), 9,
      "System.DateTimeOffset|2000-01-01T00:00:00.0000000+02:00"),
     (dt.date(1999, 12, 31), 10, "System.DateTime|1999-12-31T00:00:00.0000000 Unspecified"),
-    (dt.time(23, 59, 58, 999999), 11, "System.TimeOnly|23:59:58.9999990"),
+    (dt.time(23, 59, 58, 999999), 11, "Vexlor.Tandro.Interop.PyTime|23:59:58.9999990 offset none"),
+    (dt.time(1, 2, tzinfo=dt.timezone(dt.timedelta(hours=-3))), 11,
+     "Vexlor.Tandro.Interop.PyTime|01:02:00 offset -03:00:00"),
     (dt.timedelta(days=-1, microseconds=5), 12, "System.TimeSpan|-23:59:59.9999950"),
     (uuid.UUID("00112233-4455-6677-8899-aabbccddeeff"), 13, "System.Guid|00112233-4455-6677-8899-aabbccddeeff"),
     (None, 0, "null"),
@@ -321,8 +325,8 @@ def test_a_value_of_no_known_kind_is_refused(probe, value):
         probe.variant_kind(value)
 
 
-def test_an_int_beyond_64_bits_is_refused_by_dotnet(probe):
-    with pytest.raises(RuntimeError, match="can't build integer value from 'int'"):
+def test_a_value_dotnet_cannot_read_keeps_the_readers_exception(probe):
+    with pytest.raises(TypeError, match="^can't build integer value from 'int'$"):
         probe.variant(2**64)
 
 

@@ -11,13 +11,21 @@ namespace Vexlor.Drawing
     {
         private readonly int[] _pixels;
 
-        public Bitmap(int width, int height)
+        public Bitmap(int width, int height) : this(width, height, null)
+        {
+        }
+
+        /// <summary>Takes over a grid of ARGB pixels, row by row (a new transparent one for null).</summary>
+        internal Bitmap(int width, int height, int[] argb)
         {
             if (width <= 0 || height <= 0)
                 throw new ArgumentException($"a bitmap needs a positive size, not {width}x{height}");
             Width = width;
             Height = height;
-            _pixels = new int[checked(width * height)];
+            int count = checked(width * height);
+            if (argb != null && argb.Length != count)
+                throw new ArgumentException($"a {width}x{height} bitmap needs {count} pixels, not {argb.Length}");
+            _pixels = argb ?? new int[count];
         }
 
         public int Width { get; }

@@ -55,14 +55,21 @@ namespace Vexlor.BarCode.Generation
         public void Save(Stream stream, BarCodeImageFormat format)
         {
             ThrowIfDisposed();
-            ImageWriter.Write(Render(), format, stream ?? throw new ArgumentNullException(nameof(stream)));
+            if (stream is null)
+                throw new ArgumentNullException(nameof(stream));
+            stream.Write(Encode(format));
+            stream.Flush();
         }
 
+        /// <summary>Encodes first, so that a refused format or code text leaves no file behind.</summary>
         public void Save(string filename, BarCodeImageFormat format)
         {
             ThrowIfDisposed();
-            using FileStream file = File.Create(filename ?? throw new ArgumentNullException(nameof(filename)));
-            ImageWriter.Write(Render(), format, file);
+            if (filename is null)
+                throw new ArgumentNullException(nameof(filename));
+            byte[] image = Encode(format);
+            using FileStream file = File.Create(filename);
+            file.Write(image);
         }
 
         /// <summary>Saves in the format its extension names (PNG when it names none).</summary>
@@ -118,7 +125,24 @@ namespace Vexlor.BarCode.Generation
 
         public override string ToString() => $"BarcodeGenerator({BarcodeType}, \"{CodeText}\")";
 
-        private Vexlor.Drawing.Bitmap Render() => BarcodeRenderer.Render(BarcodeType, CodeText, Parameters);
+        private Vexlor.Drawing.Bitmap Render()
+        {
+            CheckSettings();
+            return BarcodeRenderer.Render(BarcodeType, CodeText, Parameters);
+        }
+
+        private byte[] Encode(BarCodeImageFormat format)
+        {
+            CheckSettings();
+            return BarcodeRenderer.Encode(BarcodeType, CodeText, Parameters, format);
+        }
+
+        /// <summary>The checks of settings that only hold together (a version against its symbology).</summary>
+        private void CheckSettings()
+        {
+            if (BarcodeType != null)
+                SymbologyRules.Check(BarcodeType, Parameters.Barcode);
+        }
 
         private void ThrowIfDisposed()
         {

@@ -39,16 +39,16 @@ namespace Vexlor.BarCode.Generation
         public BarcodeParameters Barcode { get; } = new BarcodeParameters();
         public BorderParameters Border { get; } = new BorderParameters();
 
-        private readonly Unit _imageHeight = new Unit(0);
-        private readonly Unit _imageWidth = new Unit(0);
+        private readonly Unit _imageHeight = Unit.Length(0);
+        private readonly Unit _imageWidth = Unit.Length(0);
     }
 
     /// <summary>The settings of the bars themselves, and one group per symbology family.</summary>
     public sealed class BarcodeParameters
     {
-        private readonly Unit _xDimension = new Unit(2);
-        private readonly Unit _barHeight = new Unit(40);
-        private readonly Unit _barWidthReduction = new Unit(0);
+        private readonly Unit _xDimension = Unit.Length(2);
+        private readonly Unit _barHeight = Unit.Length(40);
+        private readonly Unit _barWidthReduction = Unit.Length(0);
         private float _wideNarrowRatio = 3f;
         private GS1CompositeBarParameters _gs1CompositeBar = new GS1CompositeBarParameters();
 

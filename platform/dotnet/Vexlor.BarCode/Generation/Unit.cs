@@ -19,7 +19,19 @@ namespace Vexlor.BarCode.Generation
             Pixels = pixels;
         }
 
-        public float Pixels { get; set; }
+        /// <summary>A length that cannot be negative: a size, width, height or distance.</summary>
+        internal static Unit Length(float pixels) => new Unit(pixels) { _isLength = true };
+
+        private bool _isLength;
+        private float _pixels;
+
+        public float Pixels
+        {
+            get => _pixels;
+            set => _pixels = !_isLength || value >= 0 ? value
+                : throw new ArgumentOutOfRangeException(nameof(value), value, "a length cannot be negative");
+        }
+
         public float Resolution { get; }
 
         public float Inches

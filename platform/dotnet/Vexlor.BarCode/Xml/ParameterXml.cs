@@ -12,6 +12,8 @@ namespace Vexlor.BarCode.Xml
     /// Writes and reads a parameter tree as XML: one element per property,
     /// leaf values as text, groups as nested elements. Reading sets every
     /// writable leaf and descends into every group, so a tree round-trips.
+    /// A read-only leaf is left out (it is another view of a written one),
+    /// except a Unit, whose length is written through the unit itself.
     /// </summary>
     internal static class ParameterXml
     {
@@ -23,9 +25,10 @@ namespace Vexlor.BarCode.Xml
                 object value = property.GetValue(group);
                 if (value is null)
                     continue;
-                element.Add(IsLeaf(property.PropertyType)
-                    ? new XElement(property.Name, Format(value))
-                    : Write(property.Name, value));
+                if (!IsLeaf(property.PropertyType))
+                    element.Add(Write(property.Name, value));
+                else if (property.CanWrite || property.PropertyType == typeof(Unit))
+                    element.Add(new XElement(property.Name, Format(value)));
             }
             return element;
         }
@@ -53,7 +56,7 @@ namespace Vexlor.BarCode.Xml
 
         private static bool IsLeaf(Type type) =>
             type.IsPrimitive || type.IsEnum || type == typeof(string) || type == typeof(Color) || type == typeof(Unit)
-            || type == typeof(DateTime);
+            || type == typeof(DateTime) || type == typeof(CMYKColor) || typeof(BaseEncodeType).IsAssignableFrom(type);
 
         private static string Format(object value) => value switch
         {
@@ -62,6 +65,7 @@ namespace Vexlor.BarCode.Xml
             float f => f.ToString("R", CultureInfo.InvariantCulture),
             double d => d.ToString("R", CultureInfo.InvariantCulture),
             DateTime t => t.ToString("O", CultureInfo.InvariantCulture),
+            BaseEncodeType encodeType => encodeType.TypeName,
             IFormattable f => f.ToString(null, CultureInfo.InvariantCulture),
             _ => value.ToString(),
         };
@@ -74,6 +78,10 @@ namespace Vexlor.BarCode.Xml
                 return Enum.Parse(type, text);
             if (type == typeof(DateTime))
                 return DateTime.Parse(text, CultureInfo.InvariantCulture, DateTimeStyles.RoundtripKind);
+            if (type == typeof(CMYKColor))
+                return CMYKColor.Parse(text);
+            if (typeof(BaseEncodeType).IsAssignableFrom(type))
+                return BaseEncodeType.Parse(text);
             return Convert.ChangeType(text, type, CultureInfo.InvariantCulture);
         }
     }

@@ -10,21 +10,8 @@ namespace Vexlor.Tandro.Generic
     /// </summary>
     internal static unsafe class CompanionAssignability
     {
-        public static int Of<T>(VariantArg* value) => Guarded(() => Variants.ToObject(value) is T);
+        public static int Of<T>(VariantArg* value) => Entry.Run(() => Variants.ToObject(value) is T ? 1 : 0);
 
-        public static int Of<T>(IntPtr handle) => Guarded(() => Handles.GetOrNull(handle) is T);
-
-        private static int Guarded(Func<bool> test)
-        {
-            try
-            {
-                return test() ? 1 : 0;
-            }
-            catch (Exception e)
-            {
-                Python.Raise(e);
-                return 0;
-            }
-        }
+        public static int Of<T>(IntPtr handle) => Entry.Run(() => Handles.GetOrNull(handle) is T ? 1 : 0);
     }
 }

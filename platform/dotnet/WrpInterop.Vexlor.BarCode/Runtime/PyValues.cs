@@ -21,10 +21,6 @@ namespace Vexlor.Tandro.Interop
             {
                 return body();
             }
-            catch (PyErrorPending)
-            {
-                return failed;
-            }
             catch (Exception e)
             {
                 Python.Raise(e);

@@ -47,11 +47,13 @@ namespace Vexlor.Tandro.Interop
 
         /// <summary>
         /// Raises the exception on the Python side as RuntimeError
-        /// "Proxy error(type): message". Never throws.
+        /// "Proxy error(type): message", unless it stands for a Python error
+        /// that is already pending. Never throws.
         /// </summary>
         public static void Raise(Exception exception)
         {
-            if (ExceptionCallback == null)
+            // A callback that failed left its Python error pending: that error stands.
+            if (ExceptionCallback == null || exception is PyErrorPending)
                 return;
             try
             {

@@ -7,16 +7,32 @@ namespace Vexlor.Tandro.Interop
     public static unsafe class Streams
     {
         public const int KindHandle = 0;
+        public const int KindPythonFile = 2;
 
+        /// <summary>
+        /// The stream of a stream argument: the .NET stream behind a handle
+        /// (kind 0; null for a null handle), or a <see cref="PyFileStream"/>
+        /// over the Python binary file object lent for the call (kind 2),
+        /// which must not be kept past the call.
+        /// </summary>
         public static Stream FromVariant(VariantArg* arg)
         {
             if (arg == null)
                 throw new ArgumentNullException(nameof(arg));
-            if (arg->Kind == KindHandle)
-                return Handles.GetOrNull(arg->Value) is Stream stream ? stream
-                    : arg->Value == IntPtr.Zero ? null
-                    : throw new InvalidCastException("the handle holds no System.IO.Stream");
-            throw new NotSupportedException($"stream variant kind {arg->Kind} is not readable here");
+            switch (arg->Kind)
+            {
+                case KindHandle:
+                    return Handles.GetOrNull(arg->Value) switch
+                    {
+                        null => null,
+                        Stream stream => stream,
+                        var other => throw new InvalidCastException($"the handle holds {other.GetType().FullName}, not a System.IO.Stream"),
+                    };
+                case KindPythonFile:
+                    return new PyFileStream(arg->Value);
+                default:
+                    throw new NotSupportedException($"stream variant kind {arg->Kind} is not readable here");
+            }
         }
     }
 }

@@ -63,18 +63,7 @@ namespace Vexlor.Tandro.Testing
             public override string ToString() => $"SampleValue({Number})";
         }
 
-        private static IntPtr Guarded(Func<IntPtr> body)
-        {
-            try
-            {
-                return body();
-            }
-            catch (Exception e)
-            {
-                Interop.Python.Raise(e);
-                return IntPtr.Zero;
-            }
-        }
+        private static IntPtr Guarded(Func<IntPtr> body) => Entry.Run(body, IntPtr.Zero);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr NewSample(PyStringArg* text, int hash, int fault) =>
@@ -117,7 +106,7 @@ namespace Vexlor.Tandro.Testing
             byte[] bytes => Convert.ToHexString(bytes),
             DateTime time => $"{time:o} {time.Kind}",
             DateTimeOffset time => time.ToString("o", CultureInfo.InvariantCulture),
-            TimeOnly time => time.ToString("HH:mm:ss.fffffff", CultureInfo.InvariantCulture),
+            PyTime time => $"{time.TimeOfDay:c} offset {time.UtcOffset?.ToString("c") ?? "none"}",
             TimeSpan span => span.ToString("c", CultureInfo.InvariantCulture),
             double number => number.ToString("R", CultureInfo.InvariantCulture),
             IList items => "[" + string.Join(", ", items.Cast<object>().Select(DescribeValue)) + "]",

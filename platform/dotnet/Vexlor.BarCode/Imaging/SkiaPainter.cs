@@ -1,0 +1,105 @@
+using System;
+using System.Drawing;
+using System.Runtime.InteropServices;
+using SkiaSharp;
+
+namespace Vexlor.BarCode.Imaging
+{
+    /// <summary>Draws a layout with Skia: onto a raster for the bitmap
+    /// formats, onto a PDF page as vectors.</summary>
+    internal static class SkiaPainter
+    {
+        /// <summary>The layout on a canvas whose units are output pixels, over
+        /// a background already laid or, with <paramref name="background"/>, laid here.</summary>
+        public static void Paint(BarcodeLayout layout, SKCanvas canvas, bool background)
+        {
+            if (background)
+            {
+                using var back = new SKPaint { Color = ToSk(layout.BackColor) };
+                canvas.DrawRect(0, 0, layout.ImageWidth, layout.ImageHeight, back);
+            }
+            canvas.Save();
+            canvas.Concat(layout.Turn());
+            // Whole-pixel bars stay sharp without anti-aliasing; a turn that is
+            // no quarter turn asks for it unless the settings already do.
+            bool smooth = layout.AntiAlias || layout.Angle % 90f != 0f;
+            // One path, so that neighbouring bars leave no seam when smoothed.
+            using (var bars = new SKPaint { Color = ToSk(layout.BarColor), IsAntialias = smooth })
+            using (var builder = new SKPathBuilder())
+            {
+                foreach (Rectangle bar in layout.Bars)
+                    builder.AddRect(new SKRect(bar.Left, bar.Top, bar.Right, bar.Bottom));
+                using SKPath path = builder.Detach();
+                canvas.DrawPath(path, bars);
+            }
+            foreach (BarcodeLayout.TextLine text in layout.Texts)
+            {
+                using var font = new SKFont(text.Typeface, text.Size) { Edging = SKFontEdging.Antialias, Subpixel = true };
+                using var ink = new SKPaint { Color = ToSk(text.Color), IsAntialias = true };
+                canvas.DrawText(text.Text, text.Left, text.Baseline, SKTextAlign.Left, font, ink);
+            }
+            if (layout.Border is BarcodeLayout.FrameLine border)
+            {
+                float[] dashes = BorderDashes.Of(border.DashStyle, border.Width);
+                using var pen = new SKPaint
+                {
+                    Color = ToSk(border.Color),
+                    Style = SKPaintStyle.Stroke,
+                    StrokeWidth = border.Width,
+                    IsAntialias = smooth,
+                    PathEffect = dashes is null ? null : SKPathEffect.CreateDash(dashes, 0),
+                };
+                RectangleF r = border.Outline;
+                canvas.DrawRect(r.X, r.Y, r.Width, r.Height, pen);
+            }
+            canvas.Restore();
+        }
+
+        /// <summary>The picture as pixels; opaque when every colour is, or when
+        /// laid <paramref name="onWhite"/> for a format without alpha.</summary>
+        public static SKBitmap Raster(BarcodeLayout layout, bool onWhite = false)
+        {
+            var info = new SKImageInfo(layout.ImageWidth, layout.ImageHeight, SKColorType.Bgra8888,
+                                       layout.IsOpaque || onWhite ? SKAlphaType.Opaque : SKAlphaType.Premul);
+            var bitmap = new SKBitmap(info);
+            if (bitmap.GetPixels() == IntPtr.Zero)
+            {
+                bitmap.Dispose();
+                throw new OutOfMemoryException($"no memory for a {info.Width}x{info.Height} picture");
+            }
+            using (var canvas = new SKCanvas(bitmap))
+            {
+                canvas.Clear(onWhite ? SKColors.White : ToSk(layout.BackColor));
+                Paint(layout, canvas, background: onWhite);
+            }
+            return bitmap;
+        }
+
+        /// <summary>The picture as our ARGB bitmap.</summary>
+        public static Vexlor.Drawing.Bitmap ToBitmap(BarcodeLayout layout)
+        {
+            using SKBitmap raster = Raster(layout);
+            // Unpremultiplied BGRA bytes read, on a little-endian machine, as ARGB ints.
+            var argb = new int[checked(raster.Width * raster.Height)];
+            var info = new SKImageInfo(raster.Width, raster.Height, SKColorType.Bgra8888, SKAlphaType.Unpremul);
+            GCHandle pin = GCHandle.Alloc(argb, GCHandleType.Pinned);
+            try
+            {
+                if (!raster.PeekPixels().ReadPixels(info, pin.AddrOfPinnedObject(), info.RowBytes))
+                    throw new InvalidOperationException("the picture's pixels cannot be read");
+            }
+            finally
+            {
+                pin.Free();
+            }
+            if (!BitConverter.IsLittleEndian)
+            {
+                for (int i = 0; i < argb.Length; ++i)
+                    argb[i] = System.Buffers.Binary.BinaryPrimitives.ReverseEndianness(argb[i]);
+            }
+            return new Vexlor.Drawing.Bitmap(raster.Width, raster.Height, argb);
+        }
+
+        public static SKColor ToSk(Color color) => new SKColor(color.R, color.G, color.B, color.A);
+    }
+}

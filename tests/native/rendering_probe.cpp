@@ -1,0 +1,50 @@
+// vexlor_renderprobe: a test-only extension for the rendering benchmark. It
+// calls the interop assembly's RenderingProbe, which generates and saves
+// barcodes in C# alone, through the shim that vexlor.barcode loaded.
+#include <Python.h>
+#include <cstdint>
+
+#include "tests/native/probe_binding.h"
+
+namespace {
+
+constexpr char kProbeClass[] = "Vexlor.Tandro.Testing.RenderingProbe";
+
+// save_ticks(symbol, count, to_file) -> Stopwatch ticks for `count` saves as
+// PNG: symbol 0 is a QR code, 1 a Code 128 barcode; to a memory stream, or
+// to a temporary file when to_file is true.
+PyObject* save_ticks(PyObject*, PyObject* args) {
+    int symbol = 0;
+    int count = 0;
+    int to_file = 0;
+    if (!PyArg_ParseTuple(args, "iip", &symbol, &count, &to_file))
+        return nullptr;
+    if (symbol < 0 || symbol > 1 || count < 0) {
+        PyErr_SetString(PyExc_ValueError, "symbol is 0 (QR) or 1 (Code 128); count is not negative");
+        return nullptr;
+    }
+    // Bound once: the benchmark measures the saves, not the binding.
+    using save_fn = int64_t (*)(int, int, int);
+    static save_fn entry = nullptr;
+    if (entry == nullptr && (entry = probe::bind<save_fn>(kProbeClass, "SaveTicks")) == nullptr)
+        return nullptr;
+    int64_t ticks = entry(symbol, count, to_file);
+    return PyErr_Occurred() ? nullptr : PyLong_FromLongLong(ticks);
+}
+
+PyObject* ticks_per_second(PyObject*, PyObject*) {
+    auto entry = probe::bind<int64_t (*)()>(kProbeClass, "TicksPerSecond");
+    return entry != nullptr ? PyLong_FromLongLong(entry()) : nullptr;
+}
+
+PyMethodDef probe_methods[] = {
+    {"save_ticks", save_ticks, METH_VARARGS, nullptr},
+    {"ticks_per_second", ticks_per_second, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef probe_module = {PyModuleDef_HEAD_INIT, "vexlor_renderprobe", nullptr, -1, probe_methods};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit_vexlor_renderprobe() { return PyModule_Create(&probe_module); }
