@@ -30,6 +30,7 @@ BARCODES = [
     ("aztec.png", gen.EncodeTypes.AZTEC, "Aztec ticket 7", FMT.PNG),
     ("pdf417.png", gen.EncodeTypes.PDF417, "PDF417: boarding pass", FMT.PNG),
     ("code128.png", gen.EncodeTypes.CODE128, "Code 128 Mixed", FMT.PNG),
+    ("gs1-128.png", gen.EncodeTypes.GS1_CODE_128, "(01)09501101530003(10)AB-123(17)250101", FMT.PNG),
     ("ean13.png", gen.EncodeTypes.EAN13, "400638133393", FMT.PNG),
     ("upca.jpg", gen.EncodeTypes.UPCA, "03600029145", FMT.JPEG),
     ("code39.svg", gen.EncodeTypes.CODE39, "VEXLOR-39", FMT.SVG),

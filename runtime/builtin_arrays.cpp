@@ -35,21 +35,6 @@ constexpr ListKind kArrList{arrlist_entries, own_length<arrlist_entries>, SliceD
 using ArraySlots = ListSlots<kArray>;
 using ArrListSlots = ListSlots<kArrList>;
 
-PySequenceMethods array_sequence_methods = ArraySlots::sequence_methods(false);
-PyMappingMethods array_mapping_methods = ArraySlots::mapping_methods();
-PySequenceMethods arrlist_sequence_methods = ArrListSlots::sequence_methods(true);
-PyMappingMethods arrlist_mapping_methods = ArrListSlots::mapping_methods();
-
-PyGetSetDef array_getset[] = {
-    {"length", ArraySlots::length_property, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-
-PyGetSetDef arrlist_getset[] = {
-    {"length", ArrListSlots::length_property, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-
 // No method changes an array's length.
 PyMethodDef array_methods[] = {
     {"index", ArraySlots::index, METH_VARARGS, nullptr},
@@ -87,10 +72,10 @@ PyMethodDef arrlist_methods[] = {
 // this module, name `_ArrayWrapper` as their base.
 PyTypeObject wrpPye_tyds_ArrayWrapper =
     make_collection_like_type("vexlor.barcode._tandro._interop._ArrayWrapper", builtin_tp_new<array_state>,
-                              &array_sequence_methods, &array_mapping_methods, array_methods, array_getset);
+                              &ArraySlots::sequence, &ArraySlots::mapping, array_methods, ArraySlots::getset);
 PyTypeObject wrpPye_tyds_ArrListWrapper =
     make_collection_like_type("vexlor.barcode._tandro._interop._ArrListWrapper", builtin_tp_new<arrlist_state>,
-                              &arrlist_sequence_methods, &arrlist_mapping_methods, arrlist_methods, arrlist_getset);
+                              &ArrListSlots::sequence, &ArrListSlots::mapping, arrlist_methods, ArrListSlots::getset);
 
 int wrpPye_conv_py_to_clr_array(PyObject* obj, VariantArg* out) noexcept {
     return convert_to_clr<ArrayTraits>(obj, out, LentForms::ListOrSequence, "can't build Array value from '%s'");

@@ -32,14 +32,6 @@ Py_ssize_t list_length(PyObject* self) {
 constexpr ListKind kIList{list_entries, list_length, SliceDeletion::HighestFirst};
 using Slots = ListSlots<kIList>;
 
-PySequenceMethods list_sequence_methods = Slots::sequence_methods(true);
-PyMappingMethods list_mapping_methods = Slots::mapping_methods();
-
-PyGetSetDef list_getset[] = {
-    {"length", Slots::length_property, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-
 // clang-format off
 #define VEXLOR_ILIST_METHODS                                                                        \
     {"append", Slots::append, METH_O, nullptr},                                                     \
@@ -73,10 +65,10 @@ PyMethodDef colbase_methods[] = {
 
 PyTypeObject wrpPye_tyds_IListWrapper =
     make_collection_like_type("vexlor.barcode._tandro._interop._IListWrapper", builtin_tp_new<ilist_state>,
-                              &list_sequence_methods, &list_mapping_methods, ilist_methods, list_getset);
+                              &Slots::sequence, &Slots::mapping, ilist_methods, Slots::getset);
 PyTypeObject wrpPye_tyds_ColBaseWrapper =
     make_collection_like_type("vexlor.barcode._tandro._interop._ColBaseWrapper", builtin_tp_new<colbase_state>,
-                              &list_sequence_methods, &list_mapping_methods, colbase_methods, list_getset);
+                              &Slots::sequence, &Slots::mapping, colbase_methods, Slots::getset);
 
 int wrpPye_conv_py_to_clr_ilist(PyObject* obj, VariantArg* out) noexcept {
     return convert_to_clr<IListTraits>(obj, out, LentForms::ListOrSequence, "can't build List value from '%s'");

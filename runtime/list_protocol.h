@@ -100,8 +100,8 @@ struct ListSlots {
     static PyObject* reverse(PyObject* s, PyObject*) noexcept { return list_protocol::reverse(K, s); }
     static PyObject* copy(PyObject* s, PyObject*) noexcept { return list_protocol::copy(K, s); }
 
-    // The sequence slots; `growable` adds the in-place operations.
-    static PySequenceMethods sequence_methods(bool growable) {
+    // The sequence slots; a type that can grow has the in-place operations.
+    static PySequenceMethods make_sequence() {
         PySequenceMethods methods = {};
         methods.sq_length = length;
         methods.sq_concat = concat;
@@ -109,18 +109,25 @@ struct ListSlots {
         methods.sq_item = item;
         methods.sq_ass_item = ass_item;
         methods.sq_contains = contains;
-        if (growable) {
+        if (K.deletion != SliceDeletion::Refused) {
             methods.sq_inplace_concat = inplace_concat;
             methods.sq_inplace_repeat = inplace_repeat;
         }
         return methods;
     }
 
-    static PyMappingMethods mapping_methods() {
+    static PyMappingMethods make_mapping() {
         PyMappingMethods methods = {};
         methods.mp_length = length;
         methods.mp_subscript = subscript;
         methods.mp_ass_subscript = ass_subscript;
         return methods;
     }
+
+    inline static PySequenceMethods sequence = make_sequence();
+    inline static PyMappingMethods mapping = make_mapping();
+    inline static PyGetSetDef getset[] = {
+        {"length", length_property, nullptr, nullptr, nullptr},
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
 };

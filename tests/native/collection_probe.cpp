@@ -4,10 +4,8 @@
 // types, and it hands Python objects to .NET code that drives them, through
 // the module's own converters, all found by name in the loaded module.
 #include <Python.h>
-#include <dlfcn.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "runtime/builtin_wrappers.h"
@@ -20,21 +18,7 @@ namespace {
 
 constexpr char kFactory[] = "Vexlor.Tandro.Testing.CollectionFactory";
 
-void* g_barcode = nullptr;
-
-// A function of the module's C interface; the tests cannot run without it.
-template <typename Fn>
-Fn api(const char* name) {
-    void* symbol = dlsym(g_barcode, name);
-    if (!symbol) {
-        static char message[160];
-        std::snprintf(message, sizeof message, "vexlor.barcode does not export %s", name);
-        Py_FatalError(message);
-    }
-    return reinterpret_cast<Fn>(symbol);
-}
-
-#define API(name) api<decltype(&::name)>(#name)
+#define API(name) probe::api<decltype(&::name)>(#name)
 
 template <typename Fn>
 Fn entry(const char* method) {
@@ -345,15 +329,6 @@ PyModuleDef probe_module = {PyModuleDef_HEAD_INIT, "vexlor_colprobe", nullptr, -
 }  // namespace
 
 PyMODINIT_FUNC PyInit_vexlor_colprobe() {
-    PyObject* barcode = PyImport_ImportModule("vexlor.barcode");
-    PyObject* file = barcode ? PyObject_GetAttrString(barcode, "__file__") : nullptr;
-    Py_XDECREF(barcode);
-    const char* path = file ? PyUnicode_AsUTF8(file) : nullptr;
-    g_barcode = path ? dlopen(path, RTLD_NOW | RTLD_NOLOAD) : nullptr;
-    Py_XDECREF(file);
-    if (!g_barcode) {
-        if (!PyErr_Occurred()) PyErr_Format(PyExc_ImportError, "vexlor.barcode is not loaded: %s", dlerror());
-        return nullptr;
-    }
+    if (probe::open_barcode_library() < 0) return nullptr;
     return PyModule_Create(&probe_module);
 }

@@ -29,7 +29,8 @@ def zbar(path, *settings):
     done = subprocess.run(["zbarimg", "-q", "--raw", "--nodbus", *settings, str(path)],
                           capture_output=True, timeout=60)
     assert done.returncode in (0, 4), done.stderr.decode(errors="replace")  # 4: no symbol found
-    return done.stdout.decode("utf-8").splitlines()
+    # Not splitlines(): it would also split at the GS separator of GS1 data.
+    return done.stdout.decode("utf-8").split("\n")[:-1]
 
 
 def zxing(path):
@@ -111,6 +112,24 @@ def test_decoder_reads_the_code_text(tmp_path, encode_type, text, expected, deco
         if decoder == "zbar-full-ascii":
             read = [code39_full_ascii(r) for r in read]
     assert read == [expected or text], f"{encode_type.type_name} of {text!r} read as {read}"
+
+
+GS1_TEXT = "(01)12345678901231(10)ABC123(17)250101"
+# The element string: (10) has no fixed length, so a separator (GS) closes it.
+GS1_ELEMENTS = "0112345678901231" "10ABC123\x1d" "17250101"
+
+
+@pytest.mark.parametrize("encode_type, identifier, zbar_reads", [
+    (E.GS1_CODE_128, "]C1", True),
+    (E.GS1_DATA_MATRIX, "]d2", False),
+    (E.GS1QR, "]Q3", True),
+])
+def test_gs1_symbols_carry_the_element_string(tmp_path, encode_type, identifier, zbar_reads):
+    path = saved(tmp_path, generator(encode_type, GS1_TEXT, x=3))
+    found = zxingcpp.read_barcode(Image.open(path).convert("L"))
+    assert (found.text, found.symbology_identifier) == (GS1_ELEMENTS, identifier)
+    if zbar_reads:
+        assert zbar(path) == [GS1_ELEMENTS]
 
 
 @pytest.mark.parametrize("fmt", [FMT.PNG, FMT.JPEG, FMT.SVG, FMT.PDF])
@@ -348,6 +367,7 @@ def test_symbology_settings_reach_the_encoder(tmp_path, encode_type, text, sette
 
 @pytest.mark.parametrize("group, name, small, large, encode_type, text", [
     ("aztec", "error_level", 5, 80, E.AZTEC, "Aztec correction with a longer text to see growth"),
+    ("pdf417", "truncate", True, False, E.PDF417, "Truncated PDF417"),
     ("code128", "encode_mode", gen.Code128EncodeMode.CODE_C, gen.Code128EncodeMode.CODE_B, E.CODE128, "12345678901234"),
 ])
 def test_size_settings_grow_the_symbol_and_it_still_reads(tmp_path, group, name, small, large, encode_type, text):
@@ -356,7 +376,7 @@ def test_size_settings_grow_the_symbol_and_it_still_reads(tmp_path, group, name,
         g = generator(encode_type, text, text_location=gen.CodeLocation.NONE)
         setattr(getattr(g.parameters.barcode, group), name, value)
         path = saved(tmp_path, g, name=str(len(widths)))
-        assert (zxing(path) if encode_type == E.AZTEC else zbar(path)[0]) == text
+        assert (zbar(path)[0] if encode_type == E.CODE128 else zxing(path)) == text
         widths.append(pixels(path).width)
     assert widths[0] < widths[1]
 
@@ -427,7 +447,9 @@ def test_unsupported_format_is_refused_by_name(tmp_path, fmt):
     assert stream.getvalue() == b""
 
 
-@pytest.mark.parametrize("encode_type, text", [(E.EAN13, "12345abc"), (E.CODE39, "lower case"), (E.QR, "")])
+@pytest.mark.parametrize("encode_type, text", [
+    (E.EAN13, "12345abc"), (E.CODE39, "lower case"), (E.QR, ""), (E.GS1_CODE_128, "01123456789012"),
+])
 def test_code_text_the_symbology_cannot_hold_is_refused(encode_type, text):
     with pytest.raises(RuntimeError, match=rf"^Proxy error\(System\.ArgumentException\): {encode_type.type_name} cannot encode"):
         gen.BarcodeGenerator(encode_type, text).generate_bar_code_image()

@@ -240,6 +240,13 @@ def test_dotnet_writes_into_a_python_file_and_reads_it_back(python_file, chunk):
     assert not python_file.closed
 
 
+def test_a_dotnet_stream_is_used_as_itself_and_left_open():
+    stream = make_stream()
+    colprobe.write_to(stream, DATA, 5)
+    assert colprobe.read_from(stream, 0, 5) == DATA
+    assert not colprobe.is_closed(stream) and colprobe.stream_contents(stream) == DATA
+
+
 def test_dotnet_writes_and_reads_byte_by_byte(python_file):
     colprobe.write_bytewise(python_file, DATA)
     assert colprobe.read_from(python_file, 0, 0) == DATA

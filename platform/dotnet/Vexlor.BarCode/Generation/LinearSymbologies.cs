@@ -9,39 +9,19 @@ namespace Vexlor.BarCode.Generation
     public sealed class CodabarParameters
     {
         public CodabarChecksumMode ChecksumMode { get; set; } = CodabarChecksumMode.Mod10;
-
-        public CodabarChecksumMode CodabarChecksumMode
-        {
-            get => ChecksumMode;
-            set => ChecksumMode = value;
-        }
+        public CodabarChecksumMode CodabarChecksumMode { get => ChecksumMode; set => ChecksumMode = value; }
 
         public CodabarSymbol StartSymbol { get; set; } = CodabarSymbol.A;
-
-        public CodabarSymbol CodabarStartSymbol
-        {
-            get => StartSymbol;
-            set => StartSymbol = value;
-        }
+        public CodabarSymbol CodabarStartSymbol { get => StartSymbol; set => StartSymbol = value; }
 
         public CodabarSymbol StopSymbol { get; set; } = CodabarSymbol.A;
-
-        public CodabarSymbol CodabarStopSymbol
-        {
-            get => StopSymbol;
-            set => StopSymbol = value;
-        }
+        public CodabarSymbol CodabarStopSymbol { get => StopSymbol; set => StopSymbol = value; }
     }
 
     public sealed class Code128Parameters
     {
         public Code128EncodeMode EncodeMode { get; set; } = Code128EncodeMode.Auto;
-
-        public Code128EncodeMode Code128EncodeMode
-        {
-            get => EncodeMode;
-            set => EncodeMode = value;
-        }
+        public Code128EncodeMode Code128EncodeMode { get => EncodeMode; set => EncodeMode = value; }
     }
 
     public sealed class ITFParameters
@@ -56,19 +36,10 @@ namespace Vexlor.BarCode.Generation
             set => _borderThickness.CopyFrom(value);
         }
 
-        public Unit ItfBorderThickness
-        {
-            get => BorderThickness;
-            set => BorderThickness = value;
-        }
+        public Unit ItfBorderThickness { get => BorderThickness; set => BorderThickness = value; }
 
         public ITF14BorderType BorderType { get; set; } = ITF14BorderType.Bar;
-
-        public ITF14BorderType ItfBorderType
-        {
-            get => BorderType;
-            set => BorderType = value;
-        }
+        public ITF14BorderType ItfBorderType { get => BorderType; set => BorderType = value; }
 
         /// <summary>The quiet zone in module widths; the symbology requires at least 10.</summary>
         public int QuietZoneCoef
@@ -86,12 +57,7 @@ namespace Vexlor.BarCode.Generation
 
         public bool Is2DCompositeComponent { get; set; }
         public bool AllowOnlyGS1Encoding { get; set; } = true;
-
-        public bool IsAllowOnlyGS1Encoding
-        {
-            get => AllowOnlyGS1Encoding;
-            set => AllowOnlyGS1Encoding = value;
-        }
+        public bool IsAllowOnlyGS1Encoding { get => AllowOnlyGS1Encoding; set => AllowOnlyGS1Encoding = value; }
 
         /// <summary>Segment pairs per row of an expanded stacked symbol.</summary>
         public int Columns
@@ -152,11 +118,6 @@ namespace Vexlor.BarCode.Generation
         }
 
         public PatchFormat Format { get; set; } = PatchFormat.PatchOnly;
-
-        public PatchFormat PatchFormat
-        {
-            get => Format;
-            set => Format = value;
-        }
+        public PatchFormat PatchFormat { get => Format; set => Format = value; }
     }
 }

@@ -45,12 +45,7 @@ namespace Vexlor.BarCode.Generation
         private float _aspectRatio;
 
         public AztecEncodeMode EncodeMode { get; set; } = AztecEncodeMode.Auto;
-
-        public AztecEncodeMode AztecEncodeMode
-        {
-            get => EncodeMode;
-            set => EncodeMode = value;
-        }
+        public AztecEncodeMode AztecEncodeMode { get => EncodeMode; set => EncodeMode = value; }
 
         public ECIEncodings ECIEncoding { get; set; } = ECIEncodings.Iso8859_1;
 
@@ -72,19 +67,10 @@ namespace Vexlor.BarCode.Generation
             set => _errorLevel = Guard.InRange(value, 5, 95, nameof(ErrorLevel));
         }
 
-        public int AztecErrorLevel
-        {
-            get => ErrorLevel;
-            set => ErrorLevel = value;
-        }
+        public int AztecErrorLevel { get => ErrorLevel; set => ErrorLevel = value; }
 
         public AztecSymbolMode SymbolMode { get; set; } = AztecSymbolMode.Auto;
-
-        public AztecSymbolMode AztecSymbolMode
-        {
-            get => SymbolMode;
-            set => SymbolMode = value;
-        }
+        public AztecSymbolMode AztecSymbolMode { get => SymbolMode; set => SymbolMode = value; }
 
         /// <summary>0 chooses the number of layers from the data.</summary>
         public int LayersCount
@@ -111,28 +97,13 @@ namespace Vexlor.BarCode.Generation
         private float _aspectRatio;
 
         public DataMatrixEccType EccType { get; set; } = DataMatrixEccType.Ecc200;
-
-        public DataMatrixEccType DataMatrixEcc
-        {
-            get => EccType;
-            set => EccType = value;
-        }
+        public DataMatrixEccType DataMatrixEcc { get => EccType; set => EccType = value; }
 
         public DataMatrixVersion Version { get; set; } = DataMatrixVersion.Auto;
-
-        public DataMatrixVersion DataMatrixVersion
-        {
-            get => Version;
-            set => Version = value;
-        }
+        public DataMatrixVersion DataMatrixVersion { get => Version; set => Version = value; }
 
         public DataMatrixEncodeMode EncodeMode { get; set; } = DataMatrixEncodeMode.Auto;
-
-        public DataMatrixEncodeMode DataMatrixEncodeMode
-        {
-            get => EncodeMode;
-            set => EncodeMode = value;
-        }
+        public DataMatrixEncodeMode DataMatrixEncodeMode { get => EncodeMode; set => EncodeMode = value; }
 
         internal SymbolSequence Sequence => _sequence;
 
@@ -184,12 +155,7 @@ namespace Vexlor.BarCode.Generation
         }
 
         public DotCodeEncodeMode EncodeMode { get; set; } = DotCodeEncodeMode.Auto;
-
-        public DotCodeEncodeMode DotCodeEncodeMode
-        {
-            get => EncodeMode;
-            set => EncodeMode = value;
-        }
+        public DotCodeEncodeMode DotCodeEncodeMode { get => EncodeMode; set => EncodeMode = value; }
 
         public bool IsReaderInitialization { get; set; }
 
@@ -233,20 +199,10 @@ namespace Vexlor.BarCode.Generation
         private float _aspectRatio;
 
         public MaxiCodeMode Mode { get; set; } = MaxiCodeMode.Mode4;
-
-        public MaxiCodeMode MaxiCodeMode
-        {
-            get => Mode;
-            set => Mode = value;
-        }
+        public MaxiCodeMode MaxiCodeMode { get => Mode; set => Mode = value; }
 
         public MaxiCodeEncodeMode EncodeMode { get; set; } = MaxiCodeEncodeMode.Auto;
-
-        public MaxiCodeEncodeMode MaxiCodeEncodeMode
-        {
-            get => EncodeMode;
-            set => EncodeMode = value;
-        }
+        public MaxiCodeEncodeMode MaxiCodeEncodeMode { get => EncodeMode; set => EncodeMode = value; }
 
         public ECIEncodings ECIEncoding { get; set; } = ECIEncodings.Iso8859_1;
 

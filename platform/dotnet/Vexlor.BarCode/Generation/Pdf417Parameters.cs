@@ -23,29 +23,14 @@ namespace Vexlor.BarCode.Generation
 
         public Pdf417CompactionMode Pdf417CompactionMode { get; set; } = Pdf417CompactionMode.Auto;
         public Pdf417EncodeMode EncodeMode { get; set; } = Pdf417EncodeMode.Auto;
-
-        public Pdf417EncodeMode Pdf417EncodeMode
-        {
-            get => EncodeMode;
-            set => EncodeMode = value;
-        }
+        public Pdf417EncodeMode Pdf417EncodeMode { get => EncodeMode; set => EncodeMode = value; }
 
         public Pdf417ErrorLevel ErrorLevel { get; set; } = Pdf417ErrorLevel.Level2;
-
-        public Pdf417ErrorLevel Pdf417ErrorLevel
-        {
-            get => ErrorLevel;
-            set => ErrorLevel = value;
-        }
+        public Pdf417ErrorLevel Pdf417ErrorLevel { get => ErrorLevel; set => ErrorLevel = value; }
 
         /// <summary>Leaves out the right row indicators and stop patterns (compact PDF417).</summary>
         public bool Truncate { get; set; }
-
-        public bool Pdf417Truncate
-        {
-            get => Truncate;
-            set => Truncate = value;
-        }
+        public bool Pdf417Truncate { get => Truncate; set => Truncate = value; }
 
         /// <summary>Data columns; 0 chooses them from the aspect ratio.</summary>
         public int Columns
@@ -72,11 +57,7 @@ namespace Vexlor.BarCode.Generation
             set => _fileId = Guard.AtLeast(value, 0, nameof(MacroPdf417FileID));
         }
 
-        public int Pdf417MacroFileID
-        {
-            get => MacroPdf417FileID;
-            set => MacroPdf417FileID = value;
-        }
+        public int Pdf417MacroFileID { get => MacroPdf417FileID; set => MacroPdf417FileID = value; }
 
         /// <summary>The symbol's index within the file, from 0.</summary>
         public int MacroPdf417SegmentID
@@ -85,11 +66,7 @@ namespace Vexlor.BarCode.Generation
             set => _segmentId = Guard.InRange(value, 0, 99998, nameof(MacroPdf417SegmentID));
         }
 
-        public int Pdf417MacroSegmentID
-        {
-            get => MacroPdf417SegmentID;
-            set => MacroPdf417SegmentID = value;
-        }
+        public int Pdf417MacroSegmentID { get => MacroPdf417SegmentID; set => MacroPdf417SegmentID = value; }
 
         /// <summary>The number of symbols of the file; 0 leaves the optional field out.</summary>
         public int MacroPdf417SegmentsCount
@@ -110,20 +87,11 @@ namespace Vexlor.BarCode.Generation
             set => _fileName = value ?? string.Empty;
         }
 
-        public string Pdf417MacroFileName
-        {
-            get => MacroPdf417FileName;
-            set => MacroPdf417FileName = value;
-        }
+        public string Pdf417MacroFileName { get => MacroPdf417FileName; set => MacroPdf417FileName = value; }
 
         /// <summary>When the file was sent; the default value leaves the optional field out.</summary>
         public DateTime MacroPdf417TimeStamp { get; set; }
-
-        public DateTime Pdf417MacroTimeStamp
-        {
-            get => MacroPdf417TimeStamp;
-            set => MacroPdf417TimeStamp = value;
-        }
+        public DateTime Pdf417MacroTimeStamp { get => MacroPdf417TimeStamp; set => MacroPdf417TimeStamp = value; }
 
         public string MacroPdf417Sender
         {
@@ -131,11 +99,7 @@ namespace Vexlor.BarCode.Generation
             set => _sender = value ?? string.Empty;
         }
 
-        public string Pdf417MacroSender
-        {
-            get => MacroPdf417Sender;
-            set => MacroPdf417Sender = value;
-        }
+        public string Pdf417MacroSender { get => MacroPdf417Sender; set => MacroPdf417Sender = value; }
 
         public string MacroPdf417Addressee
         {
@@ -143,11 +107,7 @@ namespace Vexlor.BarCode.Generation
             set => _addressee = value ?? string.Empty;
         }
 
-        public string Pdf417MacroAddressee
-        {
-            get => MacroPdf417Addressee;
-            set => MacroPdf417Addressee = value;
-        }
+        public string Pdf417MacroAddressee { get => MacroPdf417Addressee; set => MacroPdf417Addressee = value; }
 
         /// <summary>The file's size in bytes; 0 leaves the optional field out.</summary>
         public int MacroPdf417FileSize
@@ -156,11 +116,7 @@ namespace Vexlor.BarCode.Generation
             set => _fileSize = Guard.AtLeast(value, 0, nameof(MacroPdf417FileSize));
         }
 
-        public int Pdf417MacroFileSize
-        {
-            get => MacroPdf417FileSize;
-            set => MacroPdf417FileSize = value;
-        }
+        public int Pdf417MacroFileSize { get => MacroPdf417FileSize; set => MacroPdf417FileSize = value; }
 
         /// <summary>The file's 16-bit CRC; 0 leaves the optional field out.</summary>
         public int MacroPdf417Checksum
@@ -169,19 +125,10 @@ namespace Vexlor.BarCode.Generation
             set => _checksum = Guard.InRange(value, 0, ushort.MaxValue, nameof(MacroPdf417Checksum));
         }
 
-        public int Pdf417MacroChecksum
-        {
-            get => MacroPdf417Checksum;
-            set => MacroPdf417Checksum = value;
-        }
+        public int Pdf417MacroChecksum { get => MacroPdf417Checksum; set => MacroPdf417Checksum = value; }
 
         public ECIEncodings ECIEncoding { get; set; } = ECIEncodings.Iso8859_1;
-
-        public ECIEncodings Pdf417ECIEncoding
-        {
-            get => ECIEncoding;
-            set => ECIEncoding = value;
-        }
+        public ECIEncodings Pdf417ECIEncoding { get => ECIEncoding; set => ECIEncoding = value; }
 
         /// <summary>The encoding of the macro control block's texts.</summary>
         public ECIEncodings MacroPdf417ECIEncoding { get; set; } = ECIEncodings.Iso8859_1;

@@ -16,11 +16,7 @@ namespace Vexlor.BarCode.Generation
             set => _shortBarHeight.CopyFrom(value);
         }
 
-        public Unit AustralianPostShortBarHeight
-        {
-            get => ShortBarHeight;
-            set => ShortBarHeight = value;
-        }
+        public Unit AustralianPostShortBarHeight { get => ShortBarHeight; set => ShortBarHeight = value; }
 
         /// <summary>How the customer-information field's characters are encoded.</summary>
         public CustomerInformationInterpretingType EncodingTable { get; set; } = CustomerInformationInterpretingType.CTable;
@@ -43,10 +39,6 @@ namespace Vexlor.BarCode.Generation
             set => _shortBarHeight.CopyFrom(value);
         }
 
-        public Unit PostalShortBarHeight
-        {
-            get => ShortBarHeight;
-            set => ShortBarHeight = value;
-        }
+        public Unit PostalShortBarHeight { get => ShortBarHeight; set => ShortBarHeight = value; }
     }
 }

@@ -76,12 +76,7 @@ namespace Vexlor.BarCode.Generation
 
         public TwoDComponentType TwoDComponentType { get; set; } = TwoDComponentType.Auto;
         public bool AllowOnlyGS1Encoding { get; set; } = true;
-
-        public bool IsAllowOnlyGS1Encoding
-        {
-            get => AllowOnlyGS1Encoding;
-            set => AllowOnlyGS1Encoding = value;
-        }
+        public bool IsAllowOnlyGS1Encoding { get => AllowOnlyGS1Encoding; set => AllowOnlyGS1Encoding = value; }
 
         private static bool CanBeLinearComponent(BaseEncodeType type) =>
             type.Classification == BarcodeClassifications.Databar

@@ -46,6 +46,8 @@ namespace Vexlor.BarCode.Imaging
         public Pdf417ErrorLevel Pdf417ErrorLevel { get; private init; }
         public int Pdf417Columns { get; private init; }
         public int Pdf417Rows { get; private init; }
+        public bool Pdf417Truncate { get; private init; }
+        public Pdf417CompactionMode Pdf417Compaction { get; private init; }
         public int AztecErrorLevel { get; private init; }
         public int AztecLayers { get; private init; }
         public DataMatrixEccType DataMatrixEccType { get; private init; }
@@ -96,6 +98,8 @@ namespace Vexlor.BarCode.Imaging
                 Pdf417ErrorLevel = bars.Pdf417.ErrorLevel,
                 Pdf417Columns = bars.Pdf417.Columns,
                 Pdf417Rows = bars.Pdf417.Rows,
+                Pdf417Truncate = bars.Pdf417.Truncate,
+                Pdf417Compaction = bars.Pdf417.Pdf417CompactionMode,
                 AztecErrorLevel = bars.Aztec.ErrorLevel,
                 AztecLayers = bars.Aztec.LayersCount,
                 DataMatrixEccType = bars.DataMatrix.EccType,

@@ -46,7 +46,8 @@ namespace Vexlor.BarCode.Imaging
     {
         /// <summary>How one encode type is written: the writer's format, the
         /// quiet zone in modules, and the code text as the writer wants it.</summary>
-        private sealed record Symbology(BarcodeFormat Format, int QuietZone, Func<string, string> Prepare)
+        private sealed record Symbology(BarcodeFormat Format, int QuietZone, Func<string, string> Prepare,
+                                        char? Gs1Separator = null)
         {
             public bool IsLinear => Format is not (BarcodeFormat.QR_CODE or BarcodeFormat.DATA_MATRIX
                 or BarcodeFormat.AZTEC or BarcodeFormat.PDF_417);
@@ -61,6 +62,10 @@ namespace Vexlor.BarCode.Imaging
             [EncodeTypes.Aztec] = new(BarcodeFormat.AZTEC, 2, null),
             [EncodeTypes.Pdf417] = new(BarcodeFormat.PDF_417, 2, null),
             [EncodeTypes.Code128] = new(BarcodeFormat.CODE_128, LinearQuietZone, null),
+            // GS1: the writer's own FNC1 escape in Code 128; GS, as the standards write it, in the matrix codes.
+            [EncodeTypes.GS1Code128] = new(BarcodeFormat.CODE_128, LinearQuietZone, null, '\u00f1'),
+            [EncodeTypes.GS1DataMatrix] = new(BarcodeFormat.DATA_MATRIX, 2, null, '\u001d'),
+            [EncodeTypes.GS1QR] = new(BarcodeFormat.QR_CODE, 4, null, '\u001d'),
             [EncodeTypes.Code39] = new(BarcodeFormat.CODE_39, LinearQuietZone, StandardCode39),
             [EncodeTypes.Code39FullASCII] = new(BarcodeFormat.CODE_39, LinearQuietZone, null),
             [EncodeTypes.Code93] = new(BarcodeFormat.CODE_93, LinearQuietZone, null),
@@ -96,15 +101,19 @@ namespace Vexlor.BarCode.Imaging
             {
                 if (symbology.Prepare != null)
                     text = symbology.Prepare(text);
+                if (symbology.Gs1Separator is char separator)
+                    text = Gs1ElementString.From(text, separator);
                 if (symbology.Format == BarcodeFormat.CODABAR && !HasCodabarGuards(text))
                     text = $"{(char)settings.CodabarStartSymbol}{text}{(char)settings.CodabarStopSymbol}";
                 BitMatrix modules = symbology.Format == BarcodeFormat.PDF_417 && settings.Pdf417Columns == 0
                                     && settings.Pdf417Rows > 0
                     ? Pdf417WithRows(text, settings)
-                    : Writer(symbology.Format, OptionsFor(symbology.Format, text, settings)).Encode(text);
+                    : Writer(symbology.Format, OptionsFor(symbology, text, settings)).Encode(text);
                 bool itf = symbology.Format == BarcodeFormat.ITF;
+                // GS1 text is shown as written, with its identifiers in brackets.
+                string shown = symbology.Gs1Separator is null ? text : codeText;
                 return new EncodedSymbol(modules, symbology.IsLinear, itf ? settings.ItfQuietZone : symbology.QuietZone,
-                                         text, type.Equals(EncodeTypes.ITF14));
+                                         shown, type.Equals(EncodeTypes.ITF14));
             }
             catch (Exception e) when (e is ArgumentException or WriterException or System.FormatException)
             {
@@ -139,8 +148,9 @@ namespace Vexlor.BarCode.Imaging
 
         /// <summary>The writer's options: no margin (the quiet zone is drawn
         /// here), the smallest matrix, and the symbology's own settings.</summary>
-        private static EncodingOptions OptionsFor(BarcodeFormat format, string text, RenderSettings settings)
+        private static EncodingOptions OptionsFor(Symbology symbology, string text, RenderSettings settings)
         {
+            BarcodeFormat format = symbology.Format;
             string charset = CharsetFor(text);
             EncodingOptions options = format switch
             {
@@ -168,6 +178,13 @@ namespace Vexlor.BarCode.Imaging
             };
             options.Margin = 0;
             options.PureBarcode = true;
+            if (symbology.Gs1Separator != null)
+            {
+                options.GS1Format = true;
+                // Only the writer's compact Data Matrix encoder knows GS1.
+                if (options is DatamatrixEncodingOptions matrix)
+                    matrix.CompactEncoding = true;
+            }
             return options;
         }
 
@@ -216,6 +233,14 @@ namespace Vexlor.BarCode.Imaging
                 CharacterSet = charset,
                 // Both count the levels 0 to 8 alike.
                 ErrorCorrection = (ZXing.PDF417.Internal.PDF417ErrorCorrectionLevel)(int)settings.Pdf417ErrorLevel,
+                Compact = settings.Pdf417Truncate,
+                Compaction = settings.Pdf417Compaction switch
+                {
+                    Pdf417CompactionMode.Text => ZXing.PDF417.Internal.Compaction.TEXT,
+                    Pdf417CompactionMode.Numeric => ZXing.PDF417.Internal.Compaction.NUMERIC,
+                    Pdf417CompactionMode.Binary => ZXing.PDF417.Internal.Compaction.BYTE,
+                    _ => ZXing.PDF417.Internal.Compaction.AUTO,
+                },
             };
             int columns = settings.Pdf417Columns, rows = settings.Pdf417Rows;
             if (columns > 0 || rows > 0)

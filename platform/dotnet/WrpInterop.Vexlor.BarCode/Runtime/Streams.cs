@@ -34,5 +34,22 @@ namespace Vexlor.Tandro.Interop
                     throw new NotSupportedException($"stream variant kind {arg->Kind} is not readable here");
             }
         }
+
+        /// <summary>
+        /// The stream of a stream argument for the span of a using block: at
+        /// its end a lent Python file object is flushed and let go (never
+        /// closed), and a .NET stream is left as it is.
+        /// </summary>
+        public static StreamArgument Lend(VariantArg* arg) => new StreamArgument(FromVariant(arg));
+    }
+
+    /// <summary>See <see cref="Streams.Lend"/>.</summary>
+    public readonly struct StreamArgument : IDisposable
+    {
+        public StreamArgument(Stream stream) => Stream = stream;
+
+        public Stream Stream { get; }
+
+        public void Dispose() => (Stream as PyFileStream)?.Dispose();
     }
 }

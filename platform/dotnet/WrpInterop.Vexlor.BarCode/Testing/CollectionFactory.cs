@@ -141,17 +141,14 @@ namespace Vexlor.Tandro.Testing
 
         // Driving Python objects ---------------------------------------------
 
-        /// <summary>Writes the bytes into the stream in chunks of at most `chunk`, then disposes the .NET stream object.</summary>
+        /// <summary>Writes the bytes into the stream in chunks of at most `chunk`; a lent Python file is flushed at the end.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int WriteTo(VariantArg* target, PyBytesArg* data, int chunk) => Entry.Run(() =>
         {
             byte[] bytes = data->AsSpan().ToArray();
-            Stream stream = Streams.FromVariant(target);
-            using (stream as PyFileStream)
-            {
-                for (int done = 0; done < bytes.Length; done += chunk)
-                    stream.Write(bytes, done, Math.Min(chunk, bytes.Length - done));
-            }
+            using StreamArgument argument = Streams.Lend(target);
+            for (int done = 0; done < bytes.Length; done += chunk)
+                argument.Stream.Write(bytes, done, Math.Min(chunk, bytes.Length - done));
             return 1;
         });
 
@@ -160,9 +157,9 @@ namespace Vexlor.Tandro.Testing
         public static int WriteBytewise(VariantArg* target, PyBytesArg* data) => Entry.Run(() =>
         {
             byte[] bytes = data->AsSpan().ToArray();
-            using Stream stream = Streams.FromVariant(target);
+            using StreamArgument argument = Streams.Lend(target);
             foreach (byte value in bytes)
-                stream.WriteByte(value);
+                argument.Stream.WriteByte(value);
             return 1;
         });
 
@@ -173,7 +170,8 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr ReadFrom(VariantArg* source, long position, int chunk) => Entry.Run(() =>
         {
-            using Stream stream = Streams.FromVariant(source);
+            using StreamArgument argument = Streams.Lend(source);
+            Stream stream = argument.Stream;
             if (position >= 0)
                 stream.Position = position;
             var read = new MemoryStream();

@@ -3,30 +3,61 @@ using System.Collections;
 
 namespace Vexlor.Tandro.Interop
 {
+    /// <summary>What the IList proxies over Python lists and sequences share.</summary>
+    public abstract class PyIndexedProxy : PyLent
+    {
+        protected PyIndexedProxy(IntPtr obj) : base(obj) { }
+
+        public abstract int Count { get; }
+        public abstract object this[int index] { get; set; }
+        public bool IsSynchronized => false;
+        public object SyncRoot => this;
+
+        public void CopyTo(Array array, int index)
+        {
+            for (int i = 0, count = Count; i < count; i++)
+                array.SetValue(this[i], index + i);
+        }
+
+        /// <summary>Reads the length anew at each step, as Python iteration of a sequence does.</summary>
+        public IEnumerator GetEnumerator()
+        {
+            for (int i = 0; i < Count; i++)
+                yield return this[i];
+        }
+
+        protected int Length(int count)
+        {
+            Check(count >= 0, "len");
+            return count;
+        }
+
+        /// <summary>-2 is the object's IndexError, turned into the .NET exception.</summary>
+        protected void ElementCode(int code, int index, string callback)
+        {
+            if (code == -2)
+            {
+                Python.TakePendingError();
+                throw new ArgumentOutOfRangeException(nameof(index), index, "index out of range");
+            }
+            Check(code == 0, callback);
+        }
+    }
+
     /// <summary>
     /// An IList over a Python list lent for one call; every operation reads
     /// or changes the Python list itself.
     /// </summary>
-    public sealed unsafe class PyListProxy : PyLent, IList
+    public sealed unsafe class PyListProxy : PyIndexedProxy, IList
     {
         public PyListProxy(IntPtr list) : base(list) { }
 
-        public int Count
-        {
-            get
-            {
-                int count = PyTables.ListLength(Object);
-                Check(count >= 0, "len");
-                return count;
-            }
-        }
+        public override int Count => Length(PyTables.ListLength(Object));
 
         public bool IsFixedSize => false;
         public bool IsReadOnly => false;
-        public bool IsSynchronized => false;
-        public object SyncRoot => this;
 
-        public object this[int index]
+        public override object this[int index]
         {
             get
             {
@@ -84,63 +115,25 @@ namespace Vexlor.Tandro.Interop
             return index;
         }
 
-        public void CopyTo(Array array, int index)
-        {
-            for (int i = 0, count = Count; i < count; i++)
-                array.SetValue(this[i], index + i);
-        }
-
-        public IEnumerator GetEnumerator()
-        {
-            for (int i = 0; i < Count; i++)
-                yield return this[i];
-        }
-
-        // -2 is the list's IndexError, turned into the .NET exception.
-        private void ElementCode(int code, int index, string callback)
-        {
-            if (code == -2)
-            {
-                Python.TakePendingError();
-                throw new ArgumentOutOfRangeException(nameof(index), index, "list index out of range");
-            }
-            Check(code == 0, callback);
-        }
     }
 
     /// <summary>A read-only IList over a Python sequence lent for one call.</summary>
-    public sealed unsafe class PySequenceProxy : PyLent, IList
+    public sealed unsafe class PySequenceProxy : PyIndexedProxy, IList
     {
         public PySequenceProxy(IntPtr sequence) : base(sequence) { }
 
-        public int Count
-        {
-            get
-            {
-                int count = PyTables.SequenceLength(Object);
-                Check(count >= 0, "len");
-                return count;
-            }
-        }
+        public override int Count => Length(PyTables.SequenceLength(Object));
 
         public bool IsFixedSize => true;
         public bool IsReadOnly => true;
-        public bool IsSynchronized => false;
-        public object SyncRoot => this;
 
-        public object this[int index]
+        public override object this[int index]
         {
             get
             {
                 VariantArg item = default;
                 IntPtr keep = IntPtr.Zero;
-                int code = PyTables.SequenceGetItem(Object, index, &keep, &item);
-                if (code == -2)
-                {
-                    Python.TakePendingError();
-                    throw new ArgumentOutOfRangeException(nameof(index), index, "sequence index out of range");
-                }
-                Check(code == 0, "getitem");
+                ElementCode(PyTables.SequenceGetItem(Object, index, &keep, &item), index, "getitem");
                 return PyElements.FromVariant(&item, keep);
             }
             set => throw new NotSupportedException("a Python sequence is read-only here");
@@ -158,18 +151,6 @@ namespace Vexlor.Tandro.Interop
             int index = PyTables.SequenceIndexOf(Object, PyElements.ToPython(value));
             Check(index >= -1, "==");
             return index;
-        }
-
-        public void CopyTo(Array array, int index)
-        {
-            for (int i = 0, count = Count; i < count; i++)
-                array.SetValue(this[i], index + i);
-        }
-
-        public IEnumerator GetEnumerator()
-        {
-            for (int i = 0; i < Count; i++)
-                yield return this[i];
         }
 
         public int Add(object value) => throw new NotSupportedException("a Python sequence is read-only here");
