@@ -43,7 +43,6 @@ int register_interop_wrappers(PyObject* interop_module) noexcept {
     return wrpPyj_mlof_FFFFFFFF_interop_wrappers(interop_module);
 }
 
-#ifdef VEXLOR_API_BINDINGS
 namespace {
 
 PyObject* module_of(const ModuleSet& modules, RegistrationTarget target) {
@@ -99,10 +98,8 @@ int register_enum(const RegistrationRow& row, PyObject* module) {
 }
 
 }  // namespace
-#endif
 
 int register_api_types(const ModuleSet& modules) noexcept {
-#ifdef VEXLOR_API_BINDINGS
     for (size_t i = 0; i < kRegistrationRowCount; ++i) {
         const RegistrationRow& row = kRegistrationRows[i];
         PyObject* module = module_of(modules, row.target);
@@ -110,8 +107,5 @@ int register_api_types(const ModuleSet& modules) noexcept {
         if (rc < 0)
             return -1;
     }
-#else
-    (void)modules;
-#endif
     return 0;
 }

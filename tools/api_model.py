@@ -84,6 +84,9 @@ class Kind:
     cs_out: str = ""
     holder: bool = False  # the slot is an RAII holder whose record is .arg ...
     holder_record: str = ""  # ... of this record, which the entry takes
+    # A value lent to .NET for the one call: `using var <v>_lent = <cs_lend>;`
+    # before the call, released (a Python file flushed) when the entry returns.
+    cs_lend: str = ""
     # False while the Python side of the kind is not built: members that use
     # it get no Python attribute yet, though their entries are still bound.
     available: bool = True
@@ -128,7 +131,7 @@ BUILTIN_KINDS = {
                   by_pointer=True, holder=True, holder_record="PyBytesArg", cs_wire="PyBytesArg*", cs_in="{v}->ToArrayOrNull()"),
     "stream": Kind(name="stream", cs_type="System.IO.Stream", slot="VariantArg", init="kNoVariant",
                    convert="wrpPye_conv_py_to_clr_stream", by_pointer=True, cs_wire="VariantArg*",
-                   cs_in="Streams.FromVariant({v})"),
+                   cs_in="{v}_lent.Stream", cs_lend="Streams.Lend({v})"),
     "Color": Kind(name="Color", cs_type="System.Drawing.Color", slot="VariantArg", init="kNoVariant",
                   convert="wrpPy_convqref_py_to_clr_18668428_Color", by_pointer=True, result_type="void*",
                   build="handle_result({r}, wrpPy_convqref_clr_to_py_18668428_Color)", cs_wire="VariantArg*",

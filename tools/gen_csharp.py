@@ -32,11 +32,13 @@ class InteropClass:
         self.api = api
         self.cls = cls
         self.entries: list[str] = []
+        self.lent: list[str] = []  # `using` lines of the overload being written
 
     def wire_params(self, params, with_self: bool) -> tuple[list[str], list[str], list[str]]:
         """(C# parameters, .NET arguments, lines after the call) of an overload."""
         wire = ["IntPtr self"] if with_self else []
         args, after = [], []
+        self.lent = []
         for p in params:
             name = "@" + p.name if p.name in ("object", "string", "base", "params", "out", "ref") else p.name
             if p.out:
@@ -46,6 +48,8 @@ class InteropClass:
             else:
                 wire.append(f"{p.kind.cs_wire} {name}")
                 args.append(p.kind.cs_in.format(v=name))
+                if p.kind.cs_lend:
+                    self.lent.append(f"using var {name}_lent = {p.kind.cs_lend.format(v=name)};")
         return wire, args, after
 
     @staticmethod
@@ -69,14 +73,14 @@ class InteropClass:
         target = "Target"
         for index, params in enumerate(cls.ctors):
             wire, args, _ = self.wire_params(params, False)
-            self.add(f"ctor_{index:03d}_{cls.name}", wire, [f"return Handles.Alloc(new {target}({', '.join(args)}));"],
-                     "IntPtr")
+            self.add(f"ctor_{index:03d}_{cls.name}", wire,
+                     self.lent + [f"return Handles.Alloc(new {target}({', '.join(args)}));"], "IntPtr")
         for method in cls.methods:
             for index, overload in enumerate(method.overloads):
                 wire, args, after = self.wire_params(overload.params, not method.static)
                 receiver = target if method.static else f"Handles.Get<{target}>(self)"
                 statements, result = self.call(f"{receiver}.{method.name}", args, after, overload.returns)
-                self.add(method.entry(index), wire, statements, result)
+                self.add(method.entry(index), wire, self.lent + statements, result)
         for prop in cls.properties:
             value = f"Handles.Get<{target}>(self).{prop.name}"
             self.add(f"get_{prop.name}", ["IntPtr self"], [f"return {prop.kind.cs_out.format(v=value)};"],

@@ -48,7 +48,11 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_Generation
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static void call_000_Save(IntPtr self, VariantArg* stream, int format)
         {
-            try { Handles.Get<Target>(self).Save(Streams.FromVariant(stream), (Vexlor.BarCode.Generation.BarCodeImageFormat)format); }
+            try
+            {
+                using var stream_lent = Streams.Lend(stream);
+                Handles.Get<Target>(self).Save(stream_lent.Stream, (Vexlor.BarCode.Generation.BarCodeImageFormat)format);
+            }
             catch (Exception e) { Python.Raise(e); }
         }
 
@@ -76,7 +80,11 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_Generation
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int call_001_ExportToXml(IntPtr self, VariantArg* xml)
         {
-            try { return Handles.Get<Target>(self).ExportToXml(Streams.FromVariant(xml)) ? 1 : 0; }
+            try
+            {
+                using var xml_lent = Streams.Lend(xml);
+                return Handles.Get<Target>(self).ExportToXml(xml_lent.Stream) ? 1 : 0;
+            }
             catch (Exception e) { return Python.Fail<int>(e); }
         }
 
@@ -90,7 +98,11 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_Generation
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr call_001_ImportFromXml(VariantArg* xml)
         {
-            try { return Handles.Alloc(Target.ImportFromXml(Streams.FromVariant(xml))); }
+            try
+            {
+                using var xml_lent = Streams.Lend(xml);
+                return Handles.Alloc(Target.ImportFromXml(xml_lent.Stream));
+            }
             catch (Exception e) { return Python.Fail<IntPtr>(e); }
         }
 
