@@ -1,10 +1,12 @@
 // The callbacks by which .NET reads and changes Python lists, sequences,
 // iterables and iterators.
+#include "runtime/pyobject_callbacks.h"
+
 #include "runtime/arg_helpers.h"
 #include "runtime/interned_names.h"
 #include "runtime/object_model.h"
+#include "runtime/py_compat.h"
 #include "runtime/py_ref.h"
-#include "runtime/pyobject_callbacks.h"
 
 namespace {
 

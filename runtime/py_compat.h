@@ -18,6 +18,34 @@
 #define SHL_READONLY READONLY
 #endif
 
+#if PY_VERSION_HEX < 0x030A0000
+// Py_NewRef and Py_XNewRef appeared in 3.10; from 3.10 on they are the
+// interpreter's own.
+inline PyObject* Py_NewRef(PyObject* obj) noexcept {
+    Py_INCREF(obj);
+    return obj;
+}
+inline PyObject* Py_XNewRef(PyObject* obj) noexcept {
+    Py_XINCREF(obj);
+    return obj;
+}
+#endif
+
+#if PY_VERSION_HEX < 0x03090000
+// The one- and no-argument call helpers appeared in 3.9; from 3.9 on they are
+// the interpreter's own (vectorcall based).
+inline PyObject* PyObject_CallOneArg(PyObject* callable, PyObject* arg) noexcept {
+    return PyObject_CallFunctionObjArgs(callable, arg, nullptr);
+}
+inline PyObject* PyObject_CallMethodOneArg(PyObject* obj, PyObject* name, PyObject* arg) noexcept {
+    return PyObject_CallMethodObjArgs(obj, name, arg, nullptr);
+}
+inline PyObject* PyObject_CallMethodNoArgs(PyObject* obj, PyObject* name) noexcept {
+    return PyObject_CallMethodObjArgs(obj, name, nullptr);
+}
+#define Py_IS_TYPE(obj, type) (Py_TYPE(obj) == (type))
+#endif
+
 // A new reference to `obj`.
 inline PyObject* shl_new_ref(PyObject* obj) noexcept {
 #if PY_VERSION_HEX >= 0x030A0000

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "bindings/support/class_binding.h"
+#include "runtime/py_compat.h"
 
 namespace vexlor::binding {
 

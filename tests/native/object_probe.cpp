@@ -21,25 +21,8 @@ namespace {
 
 constexpr char kProbeClass[] = "Vexlor.Tandro.Testing.ObjectProbe";
 
-// ---------------------------------------------------------------------------
 // The barcode module's C interface, found by name.
-
-void* g_barcode = nullptr;
-
-// A function of the C interface; a missing one ends the test process, since
-// the tests cannot run without it.
-template <typename Fn>
-Fn api(const char* name) {
-    void* symbol = dlsym(g_barcode, name);
-    if (!symbol) {
-        static char message[160];
-        std::snprintf(message, sizeof message, "vexlor.barcode does not export %s", name);
-        Py_FatalError(message);
-    }
-    return reinterpret_cast<Fn>(symbol);
-}
-
-#define API(name) api<decltype(&::name)>(#name)
+#define API(name) probe::api<decltype(&::name)>(#name)
 
 template <typename Fn>
 Fn entry(const char* method) {
@@ -563,16 +546,8 @@ PyModuleDef g_probe_module = {PyModuleDef_HEAD_INIT, "vexlor_objprobe", nullptr,
 
 PyMODINIT_FUNC PyInit_vexlor_objprobe() {
     // The module's C interface is found in the loaded vexlor.barcode itself.
-    PyObject* barcode = PyImport_ImportModule("vexlor.barcode");
-    PyObject* file = barcode ? PyObject_GetAttrString(barcode, "__file__") : nullptr;
-    Py_XDECREF(barcode);
-    const char* path = file ? PyUnicode_AsUTF8(file) : nullptr;
-    g_barcode = path ? dlopen(path, RTLD_NOW | RTLD_NOLOAD) : nullptr;
-    Py_XDECREF(file);
-    if (!g_barcode) {
-        if (!PyErr_Occurred()) PyErr_Format(PyExc_ImportError, "vexlor.barcode is not loaded: %s", dlerror());
+    if (probe::open_barcode_library() < 0)
         return nullptr;
-    }
 
     g_sealed_methods[0] = {"get_type", API(wrapClrObject_get_type), METH_NOARGS, nullptr};
     g_sealed_methods[1] = {"_vexsc2p_asserttp", API(wrapPySealTp_vexsc2p_asserttp), METH_NOARGS | METH_CLASS, nullptr};
