@@ -89,7 +89,12 @@ int register_class(const RegistrationRow& row, PyObject* module) {
 
 int register_enum(const RegistrationRow& row, PyObject* module) {
     PyObject* cls = row.build_enum();
-    *row.enum_type = reinterpret_cast<PyTypeObject*>(cls);
+    // The converters read the class through this pointer for the life of the
+    // process, so it holds a reference of its own: deleting the module
+    // attribute must not free the class under them.
+    PyTypeObject* previous = *row.enum_type;
+    *row.enum_type = reinterpret_cast<PyTypeObject*>(Py_XNewRef(cls));
+    Py_XDECREF(previous);
     if (cls == nullptr) {
         PyShlErr_TypeInitializationInternalError(-1013, row.qualified_name);
         return -1;

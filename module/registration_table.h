@@ -17,7 +17,7 @@ struct RegistrationRow {
     PyTypeObject* type;            // class types
     int (*install_statics)();      // class types with static members, else null
     PyObject* (*build_enum)();     // enumerations
-    PyTypeObject** enum_type;      // where an enumeration's class is kept, borrowed
+    PyTypeObject** enum_type;      // where an enumeration's class is kept, owned
     const char* qualified_name;    // enumerations: for the error text
 };
 

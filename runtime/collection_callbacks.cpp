@@ -100,10 +100,16 @@ PyObject* fn_clbk_ucol_get_enumerator(PyObject* iterable) noexcept {
 
 int32_t fn_clbk_ucol_object_length(PyObject* obj) noexcept { return length_code(PyObject_Size(obj)); }
 
-int32_t fn_clbk_olist_get_item(PyObject* list, int32_t index, VariantArg* out) noexcept {
-    PyObject* item = PyList_GetItem(list, index);
-    if (!item) return element_error();
-    return fn_conv_py_variant_to_clr_variant(item, out) ? 0 : -1;
+int32_t fn_clbk_olist_get_item(PyObject* list, int32_t index, PyObject** keep, VariantArg* out) noexcept {
+    *keep = nullptr;
+    PyObject* borrowed = PyList_GetItem(list, index);
+    if (!borrowed) return element_error();
+    // A reference of its own: the conversion may run Python code that changes
+    // the list, and the variant may point at the item until .NET releases it.
+    PyOwned item(Py_NewRef(borrowed));
+    if (!fn_conv_py_variant_to_clr_variant(item.get(), out)) return -1;
+    *keep = item.release();
+    return 0;
 }
 
 int32_t fn_clbk_olist_set_item(PyObject* list, int32_t index, PyObject* value) noexcept {

@@ -193,6 +193,8 @@ PyObject* concat(PyObject* self, Py_ssize_t n, PyObject* other, ElementsOf eleme
     } else if (has_sequence_length(other)) {
         const Py_ssize_t m = PySequence_Size(other);
         if (m < 0) return nullptr;
+        // A length that Python code reports may be any size: n + m must not wrap.
+        if (m > PY_SSIZE_T_MAX - n) return PyErr_NoMemory();
         result.reset(PyList_New(n + m));
         if (!result || elements(context, self, n, result.get()) < 0) return nullptr;
         if (append_sequence_items(result.get(), n, other, m) < 0) return nullptr;

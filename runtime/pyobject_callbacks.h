@@ -31,7 +31,7 @@ int32_t fn_clbk_ucol_object_length(PyObject* obj) noexcept;
 
 // Lists (table 5). Element codes: 0 done, -2 IndexError, -1 other errors.
 // The item read is borrowed from the list.
-int32_t fn_clbk_olist_get_item(PyObject* list, int32_t index, VariantArg* out) noexcept;
+int32_t fn_clbk_olist_get_item(PyObject* list, int32_t index, PyObject** keep, VariantArg* out) noexcept;
 int32_t fn_clbk_olist_set_item(PyObject* list, int32_t index, PyObject* value) noexcept;
 // The list's new length, -1 on error.
 int32_t fn_clbk_olist_add(PyObject* list, PyObject* value) noexcept;

@@ -181,6 +181,8 @@ class ClassWriter:
 
     def write_ctors(self):
         ctors = self.cls.ctors
+        if not all(uses_available_kinds(Overload(params, None)) for params in ctors):
+            raise SystemExit(f"{self.cls.name}: a constructor takes a value kind that is not bound yet")
         name = self.name("tpsb", "_tp_init")
         body = []
         bind = lambda call: [f"return bind_instance(self, {call});"]  # noqa: E731
@@ -228,6 +230,9 @@ class ClassWriter:
         self.function(signature, body)
 
     def write_property(self, prop):
+        if not prop.kind.available:
+            self.pending.append(prop.py_name)
+            return
         self.use(prop.kind)
         getter = self.name("pafn", f"_000_get_{prop.py_name}")
         self.function(f"PyObject* {getter}(PyObject* self, void*)",

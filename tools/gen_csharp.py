@@ -11,6 +11,27 @@ INTEROP_DIR = "platform/dotnet/WrpInterop.Vexlor.BarCode/Generated"
 LIBRARY_DIR = "platform/dotnet/Vexlor.BarCode/Generated"
 ENTRY = "[UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]"
 
+# C#'s reserved keywords: a parameter so named is written as @name.
+CS_KEYWORDS = frozenset("""
+    abstract as base bool break byte case catch char checked class const continue decimal default delegate do
+    double else enum event explicit extern false finally fixed float for foreach goto if implicit in int
+    interface internal is lock long namespace new null object operator out override params private protected
+    public readonly ref return sbyte sealed short sizeof stackalloc static string struct switch this throw
+    true try typeof uint ulong unchecked unsafe ushort using virtual void volatile while
+""".split())
+
+# Names an entry declares itself (its receiver, the caught exception, the
+# kept result): a parameter so named takes a trailing underscore.
+ENTRY_NAMES = frozenset({"self", "e", "returned"})
+
+
+def cs_name(name: str) -> str:
+    """The C# identifier of a parameter: the C++ side passes by position, so
+    only this side needs a name that is neither a keyword nor taken."""
+    if name in ENTRY_NAMES:
+        return name + "_"
+    return "@" + name if name in CS_KEYWORDS else name
+
 
 def entry(signature: str, statements: list[str], result: str | None) -> str:
     """An entry whose statements run guarded: a .NET exception is raised on
@@ -40,11 +61,11 @@ class InteropClass:
         args, after = [], []
         self.lent = []
         for p in params:
-            name = "@" + p.name if p.name in ("object", "string", "base", "params", "out", "ref") else p.name
+            name = cs_name(p.name)
             if p.out:
-                wire.append(f"IntPtr* {p.name}")
+                wire.append(f"IntPtr* {name}")
                 args.append(f"out {p.kind.cs_type} {p.name}_value")
-                after.append(f"*{p.name} = Handles.Alloc({p.name}_value)")
+                after.append(f"*{name} = Handles.Alloc({p.name}_value)")
             else:
                 wire.append(f"{p.kind.cs_wire} {name}")
                 args.append(p.kind.cs_in.format(v=name))

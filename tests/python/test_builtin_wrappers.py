@@ -259,6 +259,22 @@ def test_concatenation_takes_any_sequence_or_iterable(kind, other):
     assert make(kind, ITEMS) + other() == ITEMS + list(other())
 
 
+class _ClaimsHugeLength:
+    def __len__(self):
+        return sys.maxsize
+
+    def __getitem__(self, index):
+        return index
+
+
+@pytest.mark.parametrize("kind", LIST_LIKE + ["int[]", "ReadOnlyCollectionBase"])
+def test_concatenation_refuses_a_length_no_list_can_have(kind):
+    wrapper = make(kind, ITEMS)
+    with pytest.raises(MemoryError):
+        wrapper + _ClaimsHugeLength()
+    assert colprobe.contents(wrapper) == ITEMS
+
+
 @pytest.mark.parametrize("kind", LIST_LIKE)
 def test_empty_list_pops_and_takes_none_for_no_index(kind):
     wrapper = make(kind, [1, 2])

@@ -693,6 +693,18 @@ def test_han_xin_builder_stands_alone():
     assert not hasattr(builder, "add_plain_codetext")
 
 
+@pytest.mark.parametrize("add", [
+    lambda b: b.add_eci(None, 26), lambda b: b.add_auto(None), lambda b: b.add_numeric(None),
+    lambda b: b.add_gb18030_four_byte(None),
+], ids=["eci", "auto", "numeric", "gb18030_four_byte"])
+def test_han_xin_builder_refusal_adds_nothing(add):
+    builder = gen.HanXinExtCodetextBuilder()
+    builder.add_text("a")
+    with pytest.raises(RuntimeError, match="ArgumentNullException"):
+        add(builder)
+    assert builder.get_extended_codetext() == "\\<TEXT>a"
+
+
 def test_clear_also_forgets_the_structured_append_header():
     builder = gen.DotCodeExtCodetextBuilder()
     builder.add_structured_append_mode(1, 3)

@@ -332,6 +332,27 @@ def test_enumeration_converter_refuses_foreign_values(generator, value, type_nam
         generator.parameters.barcode.is_checksum_enabled = value
 
 
+def test_enumeration_class_outlives_its_module_attribute():
+    # Run apart: the class must leave this process's module for good.
+    code = textwrap.dedent("""
+        import gc, weakref
+        import vexlor.barcode as barcode
+        gen = barcode.generation
+        generator = gen.BarcodeGenerator(gen.EncodeTypes.QR, "123")
+        cls = weakref.ref(gen.AutoSizeMode)
+        del gen.AutoSizeMode
+        gc.collect()
+        print("alive:", cls() is not None)
+        print("read:", generator.parameters.auto_size_mode is cls().NONE)
+        generator.parameters.auto_size_mode = cls().NEAREST
+        print("written:", generator.parameters.auto_size_mode.name)
+    """)
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120,
+                          cwd=str(PYTHON_DIR))
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == ["alive: True", "read: True", "written: NEAREST"]
+
+
 # ---- a type whose host cannot bind one entry ----------------------------------------
 
 

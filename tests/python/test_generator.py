@@ -42,3 +42,34 @@ def test_committed_output_is_what_the_description_generates():
     done = subprocess.run([sys.executable, str(ROOT / "tools" / "generate_bindings.py"), "--check"],
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stdout
+
+
+def _interop_source(tmp_path, params):
+    """The C# interop class generated for a one-method class whose overload takes `params`."""
+    import gen_csharp
+    from api_model import Api
+
+    api_dir = tmp_path / "api"
+    (api_dir / "generation").mkdir(parents=True)
+    quoted = ", ".join(f'"{p}"' for p in params)
+    (api_dir / "generation" / "probe.toml").write_text(
+        '[[class]]\nname = "Probe"\nhash = "0BADF00D"\narea = "generation"\n'
+        f'[[class.methods]]\nname = "Take"\nreturns = "bool"\noverloads = [[{quoted}]]\n')
+    (api_dir / "registration.toml").write_text('order = ["generation:Probe"]\n')
+    api = Api(api_dir)
+    return gen_csharp.InteropClass(api, api.types["Probe"]).build()
+
+
+@pytest.mark.parametrize("param, wire, use", [
+    ("checked: int32", "int @checked", "@checked"),
+    ("in: str", "PyStringArg* @in", "@in->Decode()"),
+    ("lock: stream", "VariantArg* @lock", "Streams.Lend(@lock)"),
+    ("e: int32", "int e_", "Take(text->Decode(), e_)"),
+    ("self: bool", "int self_", "self_ != 0"),
+    ("returned: out Probe", "IntPtr* returned_", "*returned_ = Handles.Alloc(returned_value)"),
+    ("default: out Probe", "IntPtr* @default", "*@default = Handles.Alloc(default_value)"),
+], ids=["keyword", "keyword_str", "keyword_lent", "catch_name", "receiver_name", "result_name", "keyword_out"])
+def test_interop_parameter_names_are_valid_csharp(tmp_path, param, wire, use):
+    source = _interop_source(tmp_path, ["text: str", param])
+    assert f"call_000_Take(IntPtr self, PyStringArg* text, {wire})" in source
+    assert use in source

@@ -77,6 +77,7 @@ namespace Vexlor.BarCode.Generation
 
         public bool ExportToXml(string xmlFile)
         {
+            ThrowIfDisposed();
             using FileStream file = File.Create(xmlFile ?? throw new ArgumentNullException(nameof(xmlFile)));
             return ExportToXml(file);
         }

@@ -171,8 +171,13 @@ namespace Vexlor.BarCode.Generation
         private readonly StringBuilder _text = new StringBuilder();
 
         /// <summary>Text in the character set of an ECI designator (0 to 999999).</summary>
-        public void AddECI(string text, int encoding) =>
-            _text.Append(ExtendedCodetext.Eci(encoding)).Append(ExtendedCodetext.Text(text));
+        public void AddECI(string text, int encoding)
+        {
+            // Both pieces are made before either is added: a refused argument leaves the text as it was.
+            string designator = ExtendedCodetext.Eci(encoding);
+            string escaped = ExtendedCodetext.Text(text);
+            _text.Append(designator).Append(escaped);
+        }
 
         public void AddAuto(string text) => Segment("AUTO", text);
         public void AddBinary(string text) => Segment("BINARY", text);
@@ -195,7 +200,11 @@ namespace Vexlor.BarCode.Generation
 
         public string GetExtendedCodetext() => _text.ToString();
 
-        private void Segment(string region, string text) =>
-            _text.Append(ExtendedCodetext.Control(region)).Append(ExtendedCodetext.Text(text));
+        private void Segment(string region, string text)
+        {
+            // The text is escaped (and refused when null) before the region is added.
+            string escaped = ExtendedCodetext.Text(text);
+            _text.Append(ExtendedCodetext.Control(region)).Append(escaped);
+        }
     }
 }

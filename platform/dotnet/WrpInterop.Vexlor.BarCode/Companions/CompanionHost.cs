@@ -80,7 +80,9 @@ namespace Vexlor.Tandro.Companions
             }
             catch
             {
-                *length = 0;
+                // Nothing may leave an entry: not even a write through a null length.
+                if (length != null)
+                    *length = 0;
                 return ErrorOther;
             }
         }

@@ -62,8 +62,9 @@ namespace Vexlor.Tandro.Interop
             get
             {
                 VariantArg item = default;
-                ElementCode(PyTables.ListGetItem(Object, index, &item), index, "getitem");
-                return Variants.ToObject(&item);
+                IntPtr keep = IntPtr.Zero;
+                ElementCode(PyTables.ListGetItem(Object, index, &keep, &item), index, "getitem");
+                return PyElements.FromVariant(&item, keep);
             }
             set => ElementCode(PyTables.ListSetItem(Object, index, PyElements.ToPython(value)), index, "setitem");
         }

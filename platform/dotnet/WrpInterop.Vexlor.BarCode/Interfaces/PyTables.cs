@@ -43,8 +43,8 @@ namespace Vexlor.Tandro.Interop
             (delegate* unmanaged[Cdecl]<IntPtr, int>)Slot(CollectionTable, 5);
 
         // Lists: element codes 0 done, -2 IndexError, -1 other errors.
-        public static delegate* unmanaged[Cdecl]<IntPtr, int, VariantArg*, int> ListGetItem =>
-            (delegate* unmanaged[Cdecl]<IntPtr, int, VariantArg*, int>)Slot(ListTable, 0);
+        public static delegate* unmanaged[Cdecl]<IntPtr, int, IntPtr*, VariantArg*, int> ListGetItem =>
+            (delegate* unmanaged[Cdecl]<IntPtr, int, IntPtr*, VariantArg*, int>)Slot(ListTable, 0);
         public static delegate* unmanaged[Cdecl]<IntPtr, int, IntPtr, int> ListSetItem =>
             (delegate* unmanaged[Cdecl]<IntPtr, int, IntPtr, int>)Slot(ListTable, 1);
         public static delegate* unmanaged[Cdecl]<IntPtr, IntPtr, int> ListAdd =>

@@ -134,7 +134,8 @@ namespace Vexlor.Tandro.Interop
                 object value = Handles.Get(handle);
                 if (!value.GetType().IsValueType)
                     throw new ArgumentException("handle does not hold a struct value", nameof(handle));
-                return Handles.Alloc(value);
+                // A copy of the box, so the two handles never share one value.
+                return Handles.Alloc(System.Runtime.CompilerServices.RuntimeHelpers.GetObjectValue(value));
             }
             catch (Exception e)
             {

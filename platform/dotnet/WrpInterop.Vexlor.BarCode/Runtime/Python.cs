@@ -57,8 +57,11 @@ namespace Vexlor.Tandro.Interop
                 return;
             try
             {
-                IntPtr type = NewStr(exception.GetType().FullName);
-                IntPtr message = NewStr(exception.Message);
+                // Both texts first: a Message getter that throws must not leave a str behind.
+                string typeName = exception.GetType().FullName;
+                string messageText = exception.Message;
+                IntPtr type = NewStr(typeName);
+                IntPtr message = NewStr(messageText);
                 ExceptionCallback(type, message);
             }
             catch

@@ -266,7 +266,7 @@ namespace Vexlor.Tandro.Testing
             VariantArg read = default;
             IntPtr keep = IntPtr.Zero;
             int code = source->Kind == PyCollections.KindPython
-                ? PyTables.ListGetItem(source->Value, index, &read)
+                ? PyTables.ListGetItem(source->Value, index, &keep, &read)
                 : PyTables.SequenceGetItem(source->Value, index, &keep, &read);
             if (code != 0)
                 return code;
