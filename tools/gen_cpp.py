@@ -83,10 +83,6 @@ class ClassWriter:
         self.used_types: set[str] = set()
         self.pending: list[str] = []  # members whose kinds have no Python side yet
 
-    @property
-    def p(self) -> str:
-        return f"wrpPy_{{kind}}_{self.cls.id}"
-
     def name(self, kind: str, suffix: str = "") -> str:
         return f"wrpPy_{kind}_{self.cls.id}{suffix}"
 

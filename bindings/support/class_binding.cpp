@@ -148,12 +148,16 @@ PyObject* finish_cast(int32_t code, void* handle, PyTypeObject* type) {
     return cast_result(code, wrapper);
 }
 
-PyObject* finish_type_of(int32_t status, void* type_handle) {
+PyObject* finish_status(int32_t status, void* handle, PyObject* (*convert)(void*)) {
     if (status == 0 && python_error()) {
-        PyShWrp_FreeGcHandlePtr(type_handle);
+        PyShWrp_FreeGcHandlePtr(handle);
         return nullptr;
     }
-    return wrpPye_tran_clr_to_py_FFFFFFF_Type(type_handle);
+    return convert(handle);
+}
+
+PyObject* finish_type_of(int32_t status, void* type_handle) {
+    return finish_status(status, type_handle, wrpPye_tran_clr_to_py_FFFFFFF_Type);
 }
 
 PyObject* finish_reinterpret(int32_t status, void* handle, PyTypeObject* type) {

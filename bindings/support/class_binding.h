@@ -163,6 +163,10 @@ inline int setter_status() { return python_error() ? -1 : 0; }
 PyObject* cast_result(int32_t code, PyObject* wrapper);
 // The outcome of a cast entry: its code, and the handle it produced.
 PyObject* finish_cast(int32_t code, void* handle, PyTypeObject* type);
+// The outcome of an entry that reports a status and hands over a handle: the
+// handle wrapped by `convert`, or NULL (the handle released) when the entry
+// failed with a Python error.
+PyObject* finish_status(int32_t status, void* handle, PyObject* (*convert)(void*));
 PyObject* finish_type_of(int32_t status, void* type_handle);
 PyObject* finish_reinterpret(int32_t status, void* handle, PyTypeObject* type);
 PyObject* reinterpret_refused(PyObject* obj);

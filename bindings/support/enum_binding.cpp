@@ -76,8 +76,6 @@ PyObject* enum_to_python(PyTypeObject* cls, long value) {
     return member;
 }
 
-long member_value(PyObject* member) { return PyLong_AsLong(member); }
-
 PyObject* finish_enum_cast(int32_t code, PyTypeObject* cls, long value) {
     if (code == 0)
         return cast_result(0, nullptr);
@@ -93,14 +91,6 @@ PyObject* finish_enum_value(int32_t status, PyTypeObject* cls, long value) {
     if (status == 0 && PyErr_Occurred())
         return nullptr;
     return enum_to_python(cls, value);
-}
-
-PyObject* finish_enum_object(int32_t status, void* handle, PyObject* (*convert)(void*)) {
-    if (status == 0 && PyErr_Occurred()) {
-        PyShWrp_FreeGcHandlePtr(handle);
-        return nullptr;
-    }
-    return convert(handle);
 }
 
 }  // namespace vexlor::binding

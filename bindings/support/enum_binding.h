@@ -62,12 +62,9 @@ bool enum_invalidate() {
 
 // ---- protocol attributes -------------------------------------------------
 
-// The integer value of a member, or -1 with an exception.
-long member_value(PyObject* member);
 // The outcome of a cast entry that produced a value.
 PyObject* finish_enum_cast(int32_t code, PyTypeObject* cls, long value);
 PyObject* finish_enum_value(int32_t status, PyTypeObject* cls, long value);
-PyObject* finish_enum_object(int32_t status, void* handle, PyObject* (*convert)(void*));
 
 template <typename Host>
 PyObject* enum_type_of() {
@@ -108,12 +105,12 @@ template <typename Host, typename Value>
 PyObject* enum_as_uni_enum(PyObject* member) {
     if (enum_invalidate<Host>())
         return nullptr;
-    long value = member_value(member);
+    long value = PyLong_AsLong(member);
     if (value == -1 && PyErr_Occurred())
         return nullptr;
     void* handle = nullptr;
     int32_t status = Host::get_instance().btp_AsUniEnum(static_cast<Value>(value), &handle);
-    return finish_enum_object(status, handle, wrpPye_tran_clr_to_py_FFFFFFF_Enum);
+    return finish_status(status, handle, wrpPye_tran_clr_to_py_FFFFFFF_Enum);
 }
 
 template <typename Host, typename Value>
@@ -142,12 +139,12 @@ template <typename Host, typename Value>
 PyObject* enum_get_type(PyObject* member) {
     if (enum_invalidate<Host>())
         return nullptr;
-    long value = member_value(member);
+    long value = PyLong_AsLong(member);
     if (value == -1 && PyErr_Occurred())
         return nullptr;
     void* handle = nullptr;
     int32_t status = Host::get_instance().btp_GetType(static_cast<Value>(value), &handle);
-    return finish_enum_object(status, handle, wrpPye_tran_clr_to_py_FFFFFFF_Type);
+    return finish_type_of(status, handle);
 }
 
 inline PyObject* enum_asserttp() { return Py_NewRef(Py_Ellipsis); }
