@@ -194,6 +194,10 @@ def test_try_parse_values_are_the_catalogues():
     single = []
     br.BaseDecodeType.try_parse("qr", single)
     assert single[0] == DecodeType.QR
+    # A set of one symbology equals that symbology, and hashes alike.
+    one = []
+    br.MultiDecodeType.try_parse("QR", one)
+    assert one[0] == DecodeType.QR and DecodeType.QR.equals(one[0]) and hash(one[0]) == hash(DecodeType.QR)
 
 
 @pytest.mark.parametrize("owner, attempts", [(br.BaseDecodeType, 3), (br.MultiDecodeType, 3), (DecodeType, 2)])
