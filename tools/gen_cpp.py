@@ -2,6 +2,7 @@
 wrapped .NET type, and the registration table of the module."""
 from __future__ import annotations
 
+import gen_generic
 import gen_overload_groups
 from api_model import Api, ClassType, EnumType, Kind, Method, Overload, Param
 
@@ -82,6 +83,7 @@ class ClassWriter:
         self.method_rows: list[str] = []
         self.property_rows: list[str] = []
         self.used_types: set[str] = set()
+        self.used_headers: set[str] = set()
         self.pending: list[str] = []  # members whose kinds have no Python side yet
         self.shared_functions: list[str] = []  # overloads shared with derived types (kind htgn)
         self.shared_declarations: list[str] = []
@@ -92,6 +94,8 @@ class ClassWriter:
     def use(self, kind: Kind):
         if kind.name in self.api.types:
             self.used_types.add(kind.name)
+        if kind.header:
+            self.used_headers.add(kind.header)
 
     # -- argument parsing
 
@@ -352,6 +356,7 @@ class ClassWriter:
         if cls.base:
             deps = sorted(set(deps) | {cls.base})
         includes += [f'#include "{header_path(self.api.types[d], "PyT")}"' for d in deps]
+        includes += [f'#include "{h}"' for h in sorted(self.used_headers)]
         if cls.disposable:
             includes.append('#include "runtime/disposable.h"')
 
@@ -490,8 +495,14 @@ TARGETS = {"root": "Root", "barcoderecognition": "BarcodeRecognition", "common":
 
 def registration_file(api: Api) -> dict[str, str]:
     rows, includes = [], set()
+    generic_rows = gen_generic.registration_rows(api)
     for target, name in api.registration:
         t = api.types.get(name)
+        if name in generic_rows:
+            row, header = generic_rows[name]
+            rows.append(row)
+            includes.add(header)
+            continue
         if t is None:
             rows.append(f"    // {target}: {name} (not bound yet)")
             continue
@@ -541,6 +552,7 @@ def converter_use(api: Api) -> tuple[set[str], set[str]]:
 def generate(api: Api) -> dict[str, str]:
     files: dict[str, str] = {}
     to_py, from_py = converter_use(api)
+    gen_generic.add_converter_use(api, to_py, from_py)
     for cls in api.classes():
         files.update(host_files(cls, cls.entries()))
         writer = ClassWriter(api, cls, cls.name in to_py or "to_py" in cls.converters,
@@ -549,6 +561,7 @@ def generate(api: Api) -> dict[str, str]:
     for enum in api.enums():
         entries = enum_entries(enum)
         files.update(enum_files(enum, entries))
+    files.update(gen_generic.cpp_files(api, lambda t: header_path(t, "PyT")))
     files.update(registration_file(api))
     return files
 

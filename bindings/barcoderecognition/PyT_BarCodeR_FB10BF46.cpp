@@ -4,6 +4,7 @@
 #include "bindings/barcoderecognition/PyH_BarCodeR_FB10BF46.h"
 #include "bindings/support/class_binding.h"
 #include "bindings/barcoderecognition/PyT_Quadrang_B7C27E55.h"
+#include "bindings/generic/PyC_77E5614F.h"
 
 using namespace vexlor::binding;
 
@@ -28,6 +29,10 @@ PyObject* wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_quadrangle(PyObjec
 
 PyObject* wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_angle(PyObject* self, void*) {
     return float_result(host().get_Angle(handle_of(self)));
+}
+
+PyObject* wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_points(PyObject* self, void*) {
+    return handle_result(host().get_Points(handle_of(self)), wrpPygn_conv_clr_to_py_array_77E5614F);
 }
 
 PyObject* wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_rectangle(PyObject* self, void*) {
@@ -73,6 +78,7 @@ PyMethodDef wrpPy_tymd_FB10BF46_BarCodeRegionParameters[] = {
 PyGetSetDef wrpPy_typd_FB10BF46_BarCodeRegionParameters[] = {
     {"quadrangle", wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_quadrangle, nullptr, nullptr, nullptr},
     {"angle", wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_angle, nullptr, nullptr, nullptr},
+    {"points", wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_points, nullptr, nullptr, nullptr},
     {"rectangle", wrpPy_pafn_FB10BF46_BarCodeRegionParameters_000_get_rectangle, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

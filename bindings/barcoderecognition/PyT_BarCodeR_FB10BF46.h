@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.BarCodeRegionParameters
-// Not offered to Python yet (their value kinds are not bound): points.
 extern PyTypeObject wrpPy_tyds_FB10BF46_BarCodeRegionParameters;
 bool wrpPy_bltp_FB10BF46_BarCodeRegionParameters_is_not_valid(std::string& message);
 PyObject* wrpPy_conv_clr_to_py_FB10BF46_BarCodeRegionParameters(void* handle) noexcept;

@@ -5,6 +5,7 @@
 #include "bindings/support/class_binding.h"
 #include "bindings/barcoderecognition/PyT_MultiDec_A86E4A9C.h"
 #include "bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"
+#include "bindings/generic/PyC_A3D1E3C0.h"
 
 using namespace vexlor::binding;
 
@@ -86,6 +87,15 @@ PyObject* wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject*, PyObject* 
     return overloads.fail();
 }
 
+PyObject* wrpPy_mtfn_0C7DD8BF_BaseDecodeType_000_contains_any(PyObject* self, PyObject* args, PyObject* kwargs) {
+    static const char* const keywords[] = {"types", nullptr};
+    VariantArg types = kNoVariant;
+    if (!parse(args, kwargs, "O&", keywords, wrpPygn_conv_py_to_clr_array_A3D1E3C0, &types))
+        return nullptr;
+    auto r = host().call_000_ContainsAny(handle_of(self), &types);
+    return bool_result(r);
+}
+
 PyObject* wrpPy_blts_0C7DD8BF_BaseDecodeType_000_type_of(PyObject*, PyObject*) {
     return type_of<Host>(state(), &Host::btp_TypeOf);
 }
@@ -113,6 +123,7 @@ PyObject* wrpPy_blts_0C7DD8BF_BaseDecodeType_000_is_assignable(PyObject*, PyObje
 PyMethodDef wrpPy_tymd_0C7DD8BF_BaseDecodeType[] = {
     {"equals", reinterpret_cast<PyCFunction>(wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_equals), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"try_parse", reinterpret_cast<PyCFunction>(wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_try_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"contains_any", reinterpret_cast<PyCFunction>(wrpPy_mtfn_0C7DD8BF_BaseDecodeType_000_contains_any), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"_type_of", wrpPy_blts_0C7DD8BF_BaseDecodeType_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_0C7DD8BF_BaseDecodeType_000_cast_to, METH_O | METH_STATIC, nullptr},
     {"_cast_from", wrpPy_blts_0C7DD8BF_BaseDecodeType_000_cast_from, METH_O, nullptr},

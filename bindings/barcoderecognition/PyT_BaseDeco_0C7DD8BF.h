@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.BaseDecodeType
-// Not offered to Python yet (their value kinds are not bound): contains_any.
 extern PyTypeObject wrpPy_tyds_0C7DD8BF_BaseDecodeType;
 bool wrpPy_bltp_0C7DD8BF_BaseDecodeType_is_not_valid(std::string& message);
 PyObject* wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType(void* handle) noexcept;

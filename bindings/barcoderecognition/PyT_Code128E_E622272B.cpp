@@ -4,6 +4,7 @@
 #include "bindings/barcoderecognition/PyH_Code128E_E622272B.h"
 #include "bindings/support/class_binding.h"
 #include "bindings/barcoderecognition/PyT_BaseExte_0DBB2657.h"
+#include "bindings/generic/PyC_95AB9E0E.h"
 
 using namespace vexlor::binding;
 
@@ -20,6 +21,10 @@ const PyHostState& state() {
 
 PyObject* wrpPy_tpsb_E622272B_Code128ExtendedParameters_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
+}
+
+PyObject* wrpPy_pafn_E622272B_Code128ExtendedParameters_000_get_code_128_data_portions(PyObject* self, void*) {
+    return handle_result(host().get_Code128DataPortions(handle_of(self)), wrpPygn_conv_clr_to_py_array_95AB9E0E);
 }
 
 PyObject* wrpPy_blts_E622272B_Code128ExtendedParameters_000_type_of(PyObject*, PyObject*) {
@@ -58,6 +63,11 @@ PyMethodDef wrpPy_tymd_E622272B_Code128ExtendedParameters[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
+PyGetSetDef wrpPy_typd_E622272B_Code128ExtendedParameters[] = {
+    {"code_128_data_portions", wrpPy_pafn_E622272B_Code128ExtendedParameters_000_get_code_128_data_portions, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
 }  // namespace
 
 bool wrpPy_bltp_E622272B_Code128ExtendedParameters_is_not_valid(std::string& message) {
@@ -67,7 +77,7 @@ bool wrpPy_bltp_E622272B_Code128ExtendedParameters_is_not_valid(std::string& mes
 PyTypeObject wrpPy_tyds_E622272B_Code128ExtendedParameters = class_type({
     "vexlor.barcode.barcoderecognition.Code128ExtendedParameters",
     wrpPy_tymd_E622272B_Code128ExtendedParameters,
-    nullptr,
+    wrpPy_typd_E622272B_Code128ExtendedParameters,
     &wrpPy_tyds_0DBB2657_BaseExtendedParameters,
     wrpPy_tpsb_E622272B_Code128ExtendedParameters_tp_new,
     nullptr,

@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.Code128ExtendedParameters
-// Not offered to Python yet (their value kinds are not bound): code_128_data_portions.
 extern PyTypeObject wrpPy_tyds_E622272B_Code128ExtendedParameters;
 bool wrpPy_bltp_E622272B_Code128ExtendedParameters_is_not_valid(std::string& message);
 PyObject* wrpPy_conv_clr_to_py_E622272B_Code128ExtendedParameters(void* handle) noexcept;

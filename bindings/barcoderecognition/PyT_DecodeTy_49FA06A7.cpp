@@ -6,6 +6,9 @@
 #include "bindings/barcoderecognition/PyT_BaseDeco_0C7DD8BF.h"
 #include "bindings/barcoderecognition/PyT_MultiDec_A86E4A9C.h"
 #include "bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"
+#include "bindings/generic/PyC_2480B914.h"
+#include "bindings/generic/PyC_A3D1E3C0.h"
+#include "bindings/generic/PyC_B3A70401.h"
 
 using namespace vexlor::binding;
 
@@ -55,6 +58,24 @@ PyObject* wrpPy_mgfn_49FA06A7_DecodeType_000_try_parse(PyObject*, PyObject* args
     return overloads.fail();
 }
 
+PyObject* wrpPy_mtfn_49FA06A7_DecodeType_000_scan_sets(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (!usable(state()))
+        return nullptr;
+    static const char* const keywords[] = {"barcode_types", nullptr};
+    VariantArg barcode_types = kNoVariant;
+    if (!parse(args, kwargs, "O&", keywords, wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types))
+        return nullptr;
+    auto r = host().call_000_ScanSets(&barcode_types);
+    return handle_result(r, wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType);
+}
+
+PyObject* wrpPy_mtfn_49FA06A7_DecodeType_000_get_names(PyObject*, PyObject*) {
+    if (!usable(state()))
+        return nullptr;
+    auto r = host().call_000_GetNames();
+    return handle_result(r, wrpPygn_conv_clr_to_py_array_B3A70401);
+}
+
 PyObject* wrpPy_mtfn_49FA06A7_DecodeType_000_parse(PyObject*, PyObject* args, PyObject* kwargs) {
     if (!usable(state()))
         return nullptr;
@@ -101,6 +122,12 @@ PyObject* wrpPy_mtfn_49FA06A7_DecodeType_000_is_2d(PyObject*, PyObject* args, Py
         return nullptr;
     auto r = host().call_000_Is2D(symbology);
     return bool_result(r);
+}
+
+PyObject* wrpPy_spvg_49FA06A7_DecodeType_000_get_all_supported_types_array(PyObject*, void*) {
+    if (!usable(state()))
+        return nullptr;
+    return handle_result(host().getsa_AllSupportedTypesArray(), wrpPygn_conv_clr_to_py_array_2480B914);
 }
 
 PyObject* wrpPy_spvg_49FA06A7_DecodeType_000_get_NONE(PyObject*, void*) {
@@ -663,6 +690,8 @@ PyObject* wrpPy_blts_49FA06A7_DecodeType_000_is_assignable(PyObject*, PyObject* 
 
 PyMethodDef wrpPy_tymd_49FA06A7_DecodeType[] = {
     {"try_parse", reinterpret_cast<PyCFunction>(wrpPy_mgfn_49FA06A7_DecodeType_000_try_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"scan_sets", reinterpret_cast<PyCFunction>(wrpPy_mtfn_49FA06A7_DecodeType_000_scan_sets), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"get_names", wrpPy_mtfn_49FA06A7_DecodeType_000_get_names, METH_NOARGS | METH_STATIC, nullptr},
     {"parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_49FA06A7_DecodeType_000_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"is_1d", reinterpret_cast<PyCFunction>(wrpPy_mtfn_49FA06A7_DecodeType_000_is_1d), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"is_postal", reinterpret_cast<PyCFunction>(wrpPy_mtfn_49FA06A7_DecodeType_000_is_postal), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
@@ -679,6 +708,7 @@ PyMethodDef wrpPy_tymd_49FA06A7_DecodeType[] = {
 };
 
 PyGetSetDef wrpPy_sgsf_49FA06A7_DecodeType[] = {
+    {"all_supported_types_array", wrpPy_spvg_49FA06A7_DecodeType_000_get_all_supported_types_array, nullptr, nullptr, nullptr},
     {"NONE", wrpPy_spvg_49FA06A7_DecodeType_000_get_NONE, nullptr, nullptr, nullptr},
     {"CODABAR", wrpPy_spvg_49FA06A7_DecodeType_000_get_CODABAR, nullptr, nullptr, nullptr},
     {"CODE11", wrpPy_spvg_49FA06A7_DecodeType_000_get_CODE11, nullptr, nullptr, nullptr},

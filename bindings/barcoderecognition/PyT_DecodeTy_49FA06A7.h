@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.DecodeType
-// Not offered to Python yet (their value kinds are not bound): scan_sets, get_names, all_supported_types_array.
 extern PyTypeObject wrpPy_tyds_49FA06A7_DecodeType;
 bool wrpPy_bltp_49FA06A7_DecodeType_is_not_valid(std::string& message);
 int wrpPy_eypi_49FA06A7_DecodeType() noexcept;

@@ -5,6 +5,8 @@
 #include "bindings/support/class_binding.h"
 #include "bindings/barcoderecognition/PyT_BaseDeco_0C7DD8BF.h"
 #include "bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"
+#include "bindings/generic/PyC_2480B914.h"
+#include "bindings/generic/PyC_A3D1E3C0.h"
 
 using namespace vexlor::binding;
 
@@ -21,6 +23,27 @@ const PyHostState& state() {
 
 PyObject* wrpPy_tpsb_A86E4A9C_MultiDecodeType_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
+}
+
+int wrpPy_tpsb_A86E4A9C_MultiDecodeType_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
+    Overloads overloads;
+    {
+        static const char* const keywords[] = {"barcode_types", nullptr};
+        VariantArg barcode_types = kNoVariant;
+        if (overloads.parse(args, kwargs, "O&", keywords,
+                            wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
+            return bind_instance(self, host().ctor_000_MultiDecodeType(&barcode_types));
+        }
+    }
+    {
+        static const char* const keywords[] = {"barcode_types", nullptr};
+        VariantArg barcode_types = kNoVariant;
+        if (overloads.parse(args, kwargs, "O&", keywords,
+                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types)) {
+            return bind_instance(self, host().ctor_001_MultiDecodeType(&barcode_types));
+        }
+    }
+    return overloads.fail_init();
 }
 
 PyObject* wrpPy_mgfn_A86E4A9C_MultiDecodeType_000_try_parse(PyObject*, PyObject* args, PyObject* kwargs) {
@@ -104,6 +127,29 @@ PyObject* wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_exclude(PyObject* self, PyObje
     return handle_result(r, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
 }
 
+PyObject* wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_contains_all(PyObject* self, PyObject* args, PyObject* kwargs) {
+    static const char* const keywords[] = {"barcode_types", nullptr};
+    VariantArg barcode_types = kNoVariant;
+    if (!parse(args, kwargs, "O&", keywords, wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types))
+        return nullptr;
+    auto r = host().call_000_ContainsAll(handle_of(self), &barcode_types);
+    return bool_result(r);
+}
+
+PyObject* wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_contains_any(PyObject* self, PyObject* args, PyObject* kwargs) {
+    static const char* const keywords[] = {"decode_types", nullptr};
+    VariantArg decode_types = kNoVariant;
+    if (!parse(args, kwargs, "O&", keywords, wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types))
+        return nullptr;
+    auto r = host().call_000_ContainsAny(handle_of(self), &decode_types);
+    return bool_result(r);
+}
+
+PyObject* wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_get_single_types(PyObject* self, PyObject*) {
+    auto r = host().call_000_GetSingleTypes(handle_of(self));
+    return handle_result(r, wrpPygn_conv_clr_to_py_list_2480B914);
+}
+
 PyObject* wrpPy_pafn_A86E4A9C_MultiDecodeType_000_get_get_single_types_count(PyObject* self, void*) {
     return long_result(host().get_GetSingleTypesCount(handle_of(self)));
 }
@@ -137,6 +183,9 @@ PyMethodDef wrpPy_tymd_A86E4A9C_MultiDecodeType[] = {
     {"equals", reinterpret_cast<PyCFunction>(wrpPy_mgfn_A86E4A9C_MultiDecodeType_000_equals), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"add", reinterpret_cast<PyCFunction>(wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_add), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"exclude", reinterpret_cast<PyCFunction>(wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_exclude), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"contains_all", reinterpret_cast<PyCFunction>(wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_contains_all), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"contains_any", reinterpret_cast<PyCFunction>(wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_contains_any), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"get_single_types", wrpPy_mtfn_A86E4A9C_MultiDecodeType_000_get_single_types, METH_NOARGS, nullptr},
     {"_type_of", wrpPy_blts_A86E4A9C_MultiDecodeType_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_A86E4A9C_MultiDecodeType_000_cast_to, METH_O | METH_STATIC, nullptr},
     {"_cast_from", wrpPy_blts_A86E4A9C_MultiDecodeType_000_cast_from, METH_O, nullptr},
@@ -165,7 +214,7 @@ PyTypeObject wrpPy_tyds_A86E4A9C_MultiDecodeType = class_type({
     wrpPy_typd_A86E4A9C_MultiDecodeType,
     &wrpPy_tyds_0C7DD8BF_BaseDecodeType,
     wrpPy_tpsb_A86E4A9C_MultiDecodeType_tp_new,
-    nullptr,
+    wrpPy_tpsb_A86E4A9C_MultiDecodeType_tp_init,
 });
 
 PyObject* wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType(void* handle) noexcept {

@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.MultiDecodeType
-// Not offered to Python yet (their value kinds are not bound): __init__, contains_all, contains_any, get_single_types.
 extern PyTypeObject wrpPy_tyds_A86E4A9C_MultiDecodeType;
 bool wrpPy_bltp_A86E4A9C_MultiDecodeType_is_not_valid(std::string& message);
 PyObject* wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType(void* handle) noexcept;

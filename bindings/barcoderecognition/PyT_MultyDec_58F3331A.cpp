@@ -4,6 +4,8 @@
 #include "bindings/barcoderecognition/PyH_MultyDec_58F3331A.h"
 #include "bindings/support/class_binding.h"
 #include "bindings/barcoderecognition/PyT_MultiDec_A86E4A9C.h"
+#include "bindings/generic/PyC_2480B914.h"
+#include "bindings/generic/PyC_A3D1E3C0.h"
 
 using namespace vexlor::binding;
 
@@ -20,6 +22,27 @@ const PyHostState& state() {
 
 PyObject* wrpPy_tpsb_58F3331A_MultyDecodeType_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
+}
+
+int wrpPy_tpsb_58F3331A_MultyDecodeType_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
+    Overloads overloads;
+    {
+        static const char* const keywords[] = {"barcode_types", nullptr};
+        VariantArg barcode_types = kNoVariant;
+        if (overloads.parse(args, kwargs, "O&", keywords,
+                            wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
+            return bind_instance(self, host().ctor_000_MultyDecodeType(&barcode_types));
+        }
+    }
+    {
+        static const char* const keywords[] = {"barcode_types", nullptr};
+        VariantArg barcode_types = kNoVariant;
+        if (overloads.parse(args, kwargs, "O&", keywords,
+                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types)) {
+            return bind_instance(self, host().ctor_001_MultyDecodeType(&barcode_types));
+        }
+    }
+    return overloads.fail_init();
 }
 
 PyObject* wrpPy_blts_58F3331A_MultyDecodeType_000_type_of(PyObject*, PyObject*) {
@@ -70,5 +93,5 @@ PyTypeObject wrpPy_tyds_58F3331A_MultyDecodeType = class_type({
     nullptr,
     &wrpPy_tyds_A86E4A9C_MultiDecodeType,
     wrpPy_tpsb_58F3331A_MultyDecodeType_tp_new,
-    nullptr,
+    wrpPy_tpsb_58F3331A_MultyDecodeType_tp_init,
 });

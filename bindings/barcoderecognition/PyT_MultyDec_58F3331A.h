@@ -6,6 +6,5 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.MultyDecodeType
-// Not offered to Python yet (their value kinds are not bound): __init__.
 extern PyTypeObject wrpPy_tyds_58F3331A_MultyDecodeType;
 bool wrpPy_bltp_58F3331A_MultyDecodeType_is_not_valid(std::string& message);

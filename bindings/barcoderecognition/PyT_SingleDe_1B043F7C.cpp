@@ -5,6 +5,7 @@
 #include "bindings/support/class_binding.h"
 #include "bindings/barcoderecognition/PyT_BaseDeco_0C7DD8BF.h"
 #include "bindings/barcoderecognition/PyT_MultiDec_A86E4A9C.h"
+#include "bindings/generic/PyC_A3D1E3C0.h"
 
 using namespace vexlor::binding;
 
@@ -53,6 +54,15 @@ PyObject* wrpPy_mgfn_1B043F7C_SingleDecodeType_000_equals(PyObject* self, PyObje
     return overloads.fail();
 }
 
+PyObject* wrpPy_mtfn_1B043F7C_SingleDecodeType_000_contains_any(PyObject* self, PyObject* args, PyObject* kwargs) {
+    static const char* const keywords[] = {"types", nullptr};
+    VariantArg types = kNoVariant;
+    if (!parse(args, kwargs, "O&", keywords, wrpPygn_conv_py_to_clr_array_A3D1E3C0, &types))
+        return nullptr;
+    auto r = host().call_000_ContainsAny(handle_of(self), &types);
+    return bool_result(r);
+}
+
 PyObject* wrpPy_mtfn_1B043F7C_SingleDecodeType_000_parse(PyObject*, PyObject* args, PyObject* kwargs) {
     if (!usable(state()))
         return nullptr;
@@ -98,6 +108,7 @@ PyObject* wrpPy_blts_1B043F7C_SingleDecodeType_000_is_assignable(PyObject*, PyOb
 
 PyMethodDef wrpPy_tymd_1B043F7C_SingleDecodeType[] = {
     {"equals", reinterpret_cast<PyCFunction>(wrpPy_mgfn_1B043F7C_SingleDecodeType_000_equals), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"contains_any", reinterpret_cast<PyCFunction>(wrpPy_mtfn_1B043F7C_SingleDecodeType_000_contains_any), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_1B043F7C_SingleDecodeType_000_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"_type_of", wrpPy_blts_1B043F7C_SingleDecodeType_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_1B043F7C_SingleDecodeType_000_cast_to, METH_O | METH_STATIC, nullptr},

@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.barcoderecognition.SingleDecodeType
-// Not offered to Python yet (their value kinds are not bound): contains_any.
 extern PyTypeObject wrpPy_tyds_1B043F7C_SingleDecodeType;
 bool wrpPy_bltp_1B043F7C_SingleDecodeType_is_not_valid(std::string& message);
 PyObject* wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType(void* handle) noexcept;

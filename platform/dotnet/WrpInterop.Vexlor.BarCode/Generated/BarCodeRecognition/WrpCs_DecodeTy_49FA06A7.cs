@@ -37,7 +37,7 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_BarCodeRecognition
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr call_000_ScanSets(VariantArg* barcode_types)
         {
-            try { return Handles.Alloc(Target.ScanSets(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.BaseDecodeType>(barcode_types))); }
+            try { return Handles.Alloc(Target.ScanSets(Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0.FromArgument(barcode_types))); }
             catch (Exception e) { return Python.Fail<IntPtr>(e); }
         }
 

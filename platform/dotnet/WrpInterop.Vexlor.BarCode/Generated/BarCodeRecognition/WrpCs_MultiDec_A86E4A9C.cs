@@ -13,14 +13,14 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_BarCodeRecognition
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr ctor_000_MultiDecodeType(VariantArg* barcode_types)
         {
-            try { return Handles.Alloc(new Target(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>(barcode_types))); }
+            try { return Handles.Alloc(new Target(Vexlor.Tandro.Generic.SiApiArray_2480B914.FromArgument(barcode_types))); }
             catch (Exception e) { return Python.Fail<IntPtr>(e); }
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr ctor_001_MultiDecodeType(VariantArg* barcode_types)
         {
-            try { return Handles.Alloc(new Target(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.BaseDecodeType>(barcode_types))); }
+            try { return Handles.Alloc(new Target(Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0.FromArgument(barcode_types))); }
             catch (Exception e) { return Python.Fail<IntPtr>(e); }
         }
 
@@ -67,14 +67,14 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_BarCodeRecognition
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int call_000_ContainsAll(IntPtr self, VariantArg* barcode_types)
         {
-            try { return Handles.Get<Target>(self).ContainsAll(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.BaseDecodeType>(barcode_types)) ? 1 : 0; }
+            try { return Handles.Get<Target>(self).ContainsAll(Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0.FromArgument(barcode_types)) ? 1 : 0; }
             catch (Exception e) { return Python.Fail<int>(e); }
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int call_000_ContainsAny(IntPtr self, VariantArg* decode_types)
         {
-            try { return Handles.Get<Target>(self).ContainsAny(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.BaseDecodeType>(decode_types)) ? 1 : 0; }
+            try { return Handles.Get<Target>(self).ContainsAny(Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0.FromArgument(decode_types)) ? 1 : 0; }
             catch (Exception e) { return Python.Fail<int>(e); }
         }
 

@@ -13,14 +13,14 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_BarCodeRecognition
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr ctor_000_MultyDecodeType(VariantArg* barcode_types)
         {
-            try { return Handles.Alloc(new Target(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>(barcode_types))); }
+            try { return Handles.Alloc(new Target(Vexlor.Tandro.Generic.SiApiArray_2480B914.FromArgument(barcode_types))); }
             catch (Exception e) { return Python.Fail<IntPtr>(e); }
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr ctor_001_MultyDecodeType(VariantArg* barcode_types)
         {
-            try { return Handles.Alloc(new Target(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.BaseDecodeType>(barcode_types))); }
+            try { return Handles.Alloc(new Target(Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0.FromArgument(barcode_types))); }
             catch (Exception e) { return Python.Fail<IntPtr>(e); }
         }
 

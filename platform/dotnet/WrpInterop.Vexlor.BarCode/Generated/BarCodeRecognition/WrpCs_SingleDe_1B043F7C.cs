@@ -27,7 +27,7 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_BarCodeRecognition
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int call_000_ContainsAny(IntPtr self, VariantArg* types)
         {
-            try { return Handles.Get<Target>(self).ContainsAny(ArrayArguments.Read<Vexlor.BarCode.BarCodeRecognition.BaseDecodeType>(types)) ? 1 : 0; }
+            try { return Handles.Get<Target>(self).ContainsAny(Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0.FromArgument(types)) ? 1 : 0; }
             catch (Exception e) { return Python.Fail<int>(e); }
         }
 
