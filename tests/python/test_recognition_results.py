@@ -124,6 +124,28 @@ def test_family_values():
         extended.qr.version = gen.QRVersion.AUTO
 
 
+def test_region_points_are_a_live_array_of_the_corners():
+    points = sample().region.points
+    assert type(points).__name__ == "_ArrayWrapper_77E5614F"
+    assert [(p.x, p.y) for p in points] == [(1, 2), (11, 2), (11, 12), (1, 12)]
+    assert all(type(p) is caltrix.Point for p in points)
+
+
+def test_code128_data_portions():
+    portions = sample().extended.code128.code_128_data_portions
+    assert type(portions).__name__ == "_ArrayWrapper_95AB9E0E"
+    assert [(p.code_128_sub_type, p.data) for p in portions] == [
+        (br.Code128SubType.CODE_SET_B, "ab"), (br.Code128SubType.CODE_SET_C, "12")]
+    portion = portions[0]
+    assert type(portion) is br.Code128DataPortion and not hasattr(portion, "is_empty")
+    with pytest.raises(AttributeError):
+        del portion.data
+    with pytest.raises(AttributeError):
+        portion.code_128_sub_type = br.Code128SubType.CODE_SET_A
+    with pytest.raises(ValueError):
+        sample(1).extended.code128.code_128_data_portions[0].code_128_sub_type
+
+
 def test_codabar_symbols_are_writable_enumeration_values():
     codabar = sample().extended.codabar
     assert codabar.start_symbol is gen.CodabarSymbol.B and codabar.codabar_start_symbol is gen.CodabarSymbol.B
