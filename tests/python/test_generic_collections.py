@@ -437,6 +437,19 @@ def test_the_original_error_of_an_element_surfaces(value, error, text):
         colprobe.rectangles(value)
 
 
+def test_an_item_dropped_by_python_code_during_the_read_was_already_resolved():
+    items = [rect(1)]
+
+    class Dropper:
+        def __getattr__(self, name):
+            items.clear()  # drops the rectangle read before, and with it its handle
+            raise AttributeError(name)
+
+    items.append(Dropper())
+    with pytest.raises(TypeError, match="can't build Rectangle value from 'Dropper'"):
+        colprobe.rectangles(items)
+
+
 def test_element_callback_codes():
     items = [rect(1), rect(2)]
     assert colprobe.element_code("list", items, 1) == (0, None)
