@@ -230,16 +230,17 @@ def test_slice_assignment_of_another_length_is_refused_and_changes_nothing(make_
 
 @pytest.mark.parametrize("make_one", [str_list, str_array])
 def test_slice_assignment_from_an_aliasing_source_matches_a_python_list(make_one):
-    # A .NET source offered to .NET first, and a wrapper of the same list
-    # copied item by item: both take a snapshot before writing.
-    for source in ("self", "alias"):
+    # The source reads the target itself: a .NET view (offered to .NET in
+    # one call), another view of the same object, and a Python sequence that
+    # reads the target live (copied item by item). Each is read whole before
+    # the first element is written, as a Python list does.
+    for source in (lambda s: s, lambda s: colprobe.alias(s, type(s)), _Words):
         seq, oracle = make_one(), list(WORDS)
-        src = seq if source == "self" else colprobe.alias(seq, type(seq))
-        seq[::-1] = src
-        oracle[::-1] = oracle
+        seq[::-1] = source(seq)
+        oracle[::-1] = source(oracle) if source is _Words else oracle
         assert contents(seq) == oracle
     seq, oracle = make_one(), list(WORDS)
-    seq[1:4] = _Words(seq[0:3])  # a Python sized sequence, read item by item
+    seq[1:4] = _Words(seq)[0:3]
     oracle[1:4] = oracle[0:3]
     assert contents(seq) == oracle
 
