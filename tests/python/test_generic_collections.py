@@ -420,7 +420,7 @@ def test_python_lists_and_sequences_are_read_by_dotnet(value):
 
 def test_arguments_none_and_refusals():
     assert colprobe.rectangles(None) == "null"
-    assert colprobe.rectangles([]) == ""
+    assert colprobe.rectangles([]) == "" and colprobe.rectangles(range(0)) == ""
     for value, name in [({rect(1)}, "set"), ({1: 2}, "dict"), (iter([rect(1)]), "list_iterator"), (3, "int")]:
         with pytest.raises(TypeError, match=f"can't build Array value from '{name}'"):
             colprobe.rectangles(value)
@@ -432,6 +432,7 @@ def test_arguments_none_and_refusals():
     ([rect(1), None], TypeError, "can't build Rectangle value from 'NoneType'"),
     ((rect(1), "x"), TypeError, "can't build Rectangle value from 'str'"),
     (_Sequence([rect(1), rect(2)], failing=1), KeyError, "1"),
+    ("ab", TypeError, "can't build Rectangle value from 'str'"),  # a str is a sequence too
 ])
 def test_the_original_error_of_an_element_surfaces(value, error, text):
     with pytest.raises(error, match=text):
