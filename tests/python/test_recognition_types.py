@@ -426,6 +426,14 @@ def test_corners_are_settable_and_not_deletable():
         square.left_top = (1, 2)
 
 
+def test_init_again_rebinds_the_wrapper_and_releases_the_first_object(probe):
+    quadrangle = br.Quadrangle()
+    before = probe.live_handles()
+    quadrangle.__init__(P(0, 0), P(4, 0), P(4, 4), P(0, 4))
+    assert probe.live_handles() == before
+    assert quadrangle.contains(2, 2) is True and quadrangle.is_empty is False
+
+
 def test_empty_is_a_new_wrapper_at_each_read():
     first, second = br.Quadrangle.EMPTY, br.Quadrangle.EMPTY
     assert first is not second and first == second
