@@ -127,6 +127,12 @@ BUILTIN_KINDS = {
                      convert="fn_conv_py_datetime_to_clr_datetime", result_type="PyObject*",
                      build="object_result({r})", cs_wire="long", cs_in="PyDateTimeArg.UnpackDateTime({v})",
                      cs_result="IntPtr", cs_out="PyValues.WriteDateTime({v})"),
+    # A System.Decimal travels as its four words; .NET builds the Python
+    # decimal.Decimal of a result through the write callbacks.
+    "decimal": Kind(name="decimal", cs_type="decimal", slot="PyDecimalArg", init="{}",
+                    convert="fn_conv_py_decimal_to_clr_decimal", by_pointer=True, result_type="PyObject*",
+                    build="object_result({r})", cs_wire="PyDecimalArg*", cs_in="{v}->ToDecimal()",
+                    cs_result="IntPtr", cs_out="PyValues.WriteDecimal({v})"),
     "bytes": Kind(name="bytes", cs_type="byte[]", slot="BytesArgScope", convert="fn_conv_py_bytes_to_clr_bytes",
                   by_pointer=True, holder=True, holder_record="PyBytesArg", cs_wire="PyBytesArg*", cs_in="{v}->ToArrayOrNull()"),
     "stream": Kind(name="stream", cs_type="System.IO.Stream", slot="VariantArg", init="kNoVariant",
