@@ -1,5 +1,6 @@
 #include "runtime/callback_tables.h"
 
+#include "bindings/support/complex_codetext_calls.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
 #include "runtime/decimal_conv.h"
@@ -154,4 +155,9 @@ PyCallbackSlot* m_all_genconcptp_pytocsfx[10] = {
 };
 
 // Methods of Python implementations of the decoder and codetext interfaces.
-PyCallbackSlot m_all_regltp_pytocsfx[4] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_all_regltp_pytocsfx[4] = {
+    kNotOffered,
+    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext),
+    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_init_from_string),
+    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type),
+};
