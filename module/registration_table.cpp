@@ -104,6 +104,7 @@
 #include "bindings/generic/PyC_34014FDE.h"
 #include "bindings/generic/PyC_77E5614F.h"
 #include "bindings/generic/PyC_B3A70401.h"
+#include "bindings/generic/PyC_C7376DB2.h"
 
 // Bases before derived types, nested types after their outer type.
 const RegistrationRow kRegistrationRows[] = {
@@ -216,7 +217,7 @@ const RegistrationRow kRegistrationRows[] = {
     // root: BuildVersionInfo (not bound yet)
     // _generic: _IterWrapper_95AB9E0E (not bound yet)
     // _generic: _IterWrapper_6202524C (not bound yet)
-    // _generic: _ListWrapper_C7376DB2 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_34014FDE", &wrpPygn_tyds_34014FDE_ArrayWrapper, nullptr),
     // _generic: _ArrayWrapper_2480B914 (not bound yet)
@@ -227,7 +228,7 @@ const RegistrationRow kRegistrationRows[] = {
     // _generic: _ArrayWrapper_95AB9E0E (not bound yet)
     // _generic: _ListWrapper_2480B914 (not bound yet)
     // _generic: _IterWrapper_43BAE34C (not bound yet)
-    // _generic: _IterWrapper_C7376DB2 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_B3A70401", &wrpPygn_tyds_B3A70401_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_34014FDE", &wrpPygn_tyds_34014FDE_IterWrapper, nullptr),
     // _generic: _IterWrapper_2480B914 (not bound yet)
