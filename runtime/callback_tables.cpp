@@ -153,5 +153,5 @@ PyCallbackSlot* m_all_genconcptp_pytocsfx[10] = {
     m_pygn_pyseq_2AD3CFDB_pytocsfx,
 };
 
-// Methods of Python implementations of the decoder and codetext interfaces.
-PyCallbackSlot m_all_regltp_pytocsfx[4] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered};
+// m_all_regltp_pytocsfx, the methods of Python implementations of interfaces,
+// is generated with the interface bindings (module/reverse_call_table.cpp).
