@@ -87,6 +87,10 @@ def test_failing_overrides_surface_from_the_outer_call():
         generator.save(io.BytesIO(), FMT.PNG)
     del codetext.get_barcode_type
     codetext.encode_type = gen.EncodeTypes.QR
+    codetext.text = None                             # a null .NET string, which the library refuses
+    with pytest.raises(RuntimeError, match="InvalidOperationException.*composed no codetext"):
+        generator.save(io.BytesIO(), FMT.PNG)
+    codetext.text = "ok"
     assert read_back(generator) == "ok"              # still usable after the failures
 
 
