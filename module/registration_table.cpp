@@ -6,9 +6,11 @@
 #include "bindings/barcoderecognition/PyT_AztecExt_49DDD931.h"
 #include "bindings/barcoderecognition/PyT_BarCodeC_A59B76E6.h"
 #include "bindings/barcoderecognition/PyT_BarCodeE_4C5EBDBF.h"
+#include "bindings/barcoderecognition/PyT_BarCodeR_AC7598F0.h"
 #include "bindings/barcoderecognition/PyT_BarCodeR_F891F56E.h"
 #include "bindings/barcoderecognition/PyT_BarCodeR_FB10BF46.h"
 #include "bindings/barcoderecognition/PyT_BarcodeQ_47520F9B.h"
+#include "bindings/barcoderecognition/PyT_BarcodeS_E437B156.h"
 #include "bindings/barcoderecognition/PyT_BaseDeco_0C7DD8BF.h"
 #include "bindings/barcoderecognition/PyT_BaseExte_0DBB2657.h"
 #include "bindings/barcoderecognition/PyT_BuildVer_FFCD4ACF.h"
@@ -33,6 +35,7 @@
 #include "bindings/barcoderecognition/PyT_Pdf417Ex_B07757AF.h"
 #include "bindings/barcoderecognition/PyT_QRExtend_BB829E59.h"
 #include "bindings/barcoderecognition/PyT_Quadrang_B7C27E55.h"
+#include "bindings/barcoderecognition/PyT_QualityS_E5641CCF.h"
 #include "bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"
 #include "bindings/barcoderecognition/PyT_XDimensi_DE9D6DDB.h"
 #include "bindings/barcoderecognition/PyT_XmlSeria_3E8837C7.h"
@@ -224,7 +227,7 @@ const RegistrationRow kRegistrationRows[] = {
     interface_row(RegistrationTarget::BarcodeRecognition, "AustraliaPostCustomerInformationDecoder", wrpPy_tpcr_87D3C02A_AustraliaPostCustomerInformationDecoder),
     class_row(RegistrationTarget::BarcodeRecognition, "AustraliaPostSettings", &wrpPy_tyds_C4FE63A1_AustraliaPostSettings, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "BarCodeExtendedParameters", &wrpPy_tyds_4C5EBDBF_BarCodeExtendedParameters, nullptr),
-    // barcoderecognition: BarCodeReader (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "BarCodeReader", &wrpPy_tyds_AC7598F0_BarCodeReader, wrpPy_eypi_AC7598F0_BarCodeReader),
     class_row(RegistrationTarget::BarcodeRecognition, "BarCodeRegionParameters", &wrpPy_tyds_FB10BF46_BarCodeRegionParameters, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "BarCodeResult", &wrpPy_tyds_F891F56E_BarCodeResult, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "BaseDecodeType", &wrpPy_tyds_0C7DD8BF_BaseDecodeType, nullptr),
@@ -233,8 +236,8 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::BarcodeRecognition, "DecodeType", &wrpPy_tyds_49FA06A7_DecodeType, wrpPy_eypi_49FA06A7_DecodeType),
     class_row(RegistrationTarget::Generation, "BaseEncodeType", &wrpPy_tyds_1E21D8F1_BaseEncodeType, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "Quadrangle", &wrpPy_tyds_B7C27E55_Quadrangle, wrpPy_eypi_B7C27E55_Quadrangle),
-    // barcoderecognition: QualitySettings (not bound yet)
-    // barcoderecognition: BarcodeSettings (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "QualitySettings", &wrpPy_tyds_E5641CCF_QualitySettings, wrpPy_eypi_E5641CCF_QualitySettings),
+    class_row(RegistrationTarget::BarcodeRecognition, "BarcodeSettings", &wrpPy_tyds_E437B156_BarcodeSettings, nullptr),
     class_row(RegistrationTarget::Root, "BuildVersionInfo", &wrpPy_tyds_FFCD4ACF_BuildVersionInfo, wrpPy_eypi_FFCD4ACF_BuildVersionInfo),
     class_row(RegistrationTarget::Generic, "_IterWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_IterWrapper, nullptr),
     // _generic: _IterWrapper_6202524C (not bound yet)
