@@ -138,5 +138,5 @@ PyCallbackSlot* m_all_statconceptp_pytocsfx[9] = {
 
 // m_all_genconcptp_pytocsfx, the element callbacks, is generated: bindings/generic/PyC_callbacks.cpp.
 
-// Methods of Python implementations of the decoder and codetext interfaces.
-PyCallbackSlot m_all_regltp_pytocsfx[4] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered};
+// m_all_regltp_pytocsfx, the methods of Python implementations of interfaces,
+// is generated with the interface bindings (module/reverse_call_table.cpp).

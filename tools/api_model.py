@@ -93,6 +93,10 @@ class Kind:
     # it get no Python attribute yet, though their entries are still bound.
     available: bool = True
     header: str = ""  # declares the converters, when they are not a class's own
+    # An interface value: a getter's entry fills a VariantArg out argument
+    # (`build` over {r}, the variant) and a setter lets go of the Python
+    # implementation it replaces.
+    interface: bool = False
 
     @property
     def entry_param(self) -> str:
@@ -130,6 +134,12 @@ BUILTIN_KINDS = {
                      convert="fn_conv_py_datetime_to_clr_datetime", result_type="PyObject*",
                      build="object_result({r})", cs_wire="long", cs_in="PyDateTimeArg.UnpackDateTime({v})",
                      cs_result="IntPtr", cs_out="PyValues.WriteDateTime({v})"),
+    # A System.Decimal travels as its four words; .NET builds the Python
+    # decimal.Decimal of a result through the write callbacks.
+    "decimal": Kind(name="decimal", cs_type="decimal", slot="PyDecimalArg", init="{}",
+                    convert="fn_conv_py_decimal_to_clr_decimal", by_pointer=True, result_type="PyObject*",
+                    build="object_result({r})", cs_wire="PyDecimalArg*", cs_in="{v}->ToDecimal()",
+                    cs_result="IntPtr", cs_out="PyValues.WriteDecimal({v})"),
     "bytes": Kind(name="bytes", cs_type="byte[]", slot="BytesArgScope", convert="fn_conv_py_bytes_to_clr_bytes",
                   by_pointer=True, holder=True, holder_record="PyBytesArg", cs_wire="PyBytesArg*", cs_in="{v}->ToArrayOrNull()"),
     "stream": Kind(name="stream", cs_type="System.IO.Stream", slot="VariantArg", init="kNoVariant",
@@ -222,23 +232,10 @@ class Static:
     kind: Kind
 
 
-@dataclasses.dataclass
-class ClassType:
-    name: str
-    hash: str
-    area: str
-    base: str
-    disposable: bool
-    static_class: bool
-    converters: list[str]
-    ctors: list[list[Param]]
-    methods: list[Method]
-    properties: list[Property]
-    statics: list[Static]
-    source: str
-    base_type: "ClassType | None" = None
+class NamedType:
+    """The names a wrapped type is known by, from its name, hash and area."""
 
-    is_enum = False
+    outer = ""  # the .NET class a nested type is declared in; its own field where one can be nested
 
     @property
     def namespace(self) -> str:
@@ -258,7 +255,8 @@ class ClassType:
 
     @property
     def tp_name(self) -> str:
-        return f"{self.module}.{self.name}"
+        """A nested type's name writes the nesting with '+', as .NET does."""
+        return f"{self.module}.{self.outer}+{self.name}" if self.outer else f"{self.module}.{self.name}"
 
     @property
     def clr_class(self) -> str:
@@ -267,7 +265,28 @@ class ClassType:
 
     @property
     def library_type(self) -> str:
-        return ".".join(["Vexlor", "BarCode"] + ([self.namespace] if self.namespace else []) + [self.name])
+        return library_name(self.area, self.name, self.outer)
+
+
+@dataclasses.dataclass
+class ClassType(NamedType):
+    name: str
+    hash: str
+    area: str
+    base: str
+    disposable: bool
+    static_class: bool
+    converters: list[str]
+    ctors: list[list[Param]]
+    methods: list[Method]
+    properties: list[Property]
+    statics: list[Static]
+    source: str
+    base_type: "ClassType | None" = None
+    outer: str = ""
+
+    is_enum = False
+    is_interface = False
 
     def entries(self) -> list[tuple[str, str, list[str]]]:
         """(entry name, C++ result type, C++ parameter types) in binding order."""
@@ -280,7 +299,10 @@ class ClassType:
                 returns = overload.returns.result_type if overload.returns else "void"
                 result.append((method.entry(index), returns, params))
         for prop in self.properties:
-            result.append((f"get_{prop.name}", prop.kind.result_type, ["void*"]))
+            if prop.kind.interface:
+                result.append((f"get_{prop.name}", "void", ["void*", "VariantArg*"]))
+            else:
+                result.append((f"get_{prop.name}", prop.kind.result_type, ["void*"]))
             if not prop.readonly:
                 result.append((f"set_{prop.name}", "void", ["void*", prop.kind.entry_param]))
         for static in self.statics:
@@ -297,7 +319,7 @@ class ClassType:
 
 
 @dataclasses.dataclass
-class EnumType:
+class EnumType(NamedType):
     name: str
     hash: str
     area: str
@@ -305,17 +327,12 @@ class EnumType:
     converters: list[str]
     members: list[tuple[str, int]]  # (Python name, value)
     source: str
+    outer: str = ""
 
     is_enum = True
+    is_interface = False
     static_class = False
 
-    namespace = ClassType.namespace
-    module = ClassType.module
-    type8 = ClassType.type8
-    id = ClassType.id
-    tp_name = ClassType.tp_name
-    clr_class = ClassType.clr_class
-    library_type = ClassType.library_type
 
     @property
     def cpp_value(self) -> str:
@@ -324,6 +341,49 @@ class EnumType:
     @property
     def cs_value(self) -> str:
         return "short" if self.width == 16 else "int"
+
+
+@dataclasses.dataclass
+class InterfaceType(NamedType):
+    """A .NET interface that Python code implements by subclassing its type."""
+    name: str
+    hash: str
+    area: str
+    slot: int                 # first reverse-call slot in m_all_regltp_pytocsfx
+    null_as_none: bool        # a null .NET argument reaches Python as None, not left out
+    methods: list[Method]
+    name_ids: list[str]       # per method: the interned name PyWrpIdUcsO_<id>
+    source: str
+
+    is_enum = False
+    is_interface = True
+    static_class = False
+
+
+    def reverse_slot(self, index: int) -> int:
+        return self.slot + index
+
+    def entries(self) -> list[tuple[str, str, list[str]]]:
+        result = []
+        for method in self.methods:
+            overload = method.overloads[0]
+            params = ["void*"] + [param_cpp(p) for p in overload.params]
+            returns = overload.returns.result_type if overload.returns else "void"
+            result.append((method.entry(0), returns, params))
+        return result + [
+            ("btp_TypeOf", "int32_t", ["void**"]),
+            ("btp_CastTo", "int32_t", ["VariantArg*", "void**"]),
+            ("btp_CastAs", "int32_t", ["VariantArg*", "void**"]),
+            ("btp_IsAssignable", "int32_t", ["VariantArg*"]),
+            ("btp_GetType", "int32_t", ["void*", "void**"]),
+            ("btp_GetTpExtraBind", "void*", []),
+        ]
+
+
+def library_name(area: str, name: str, outer: str = "") -> str:
+    """The library's full .NET name of a type (a nested one inside its outer class)."""
+    namespace = AREAS[area][0]
+    return ".".join(["Vexlor", "BarCode"] + ([namespace] if namespace else []) + ([outer] if outer else []) + [name])
 
 
 def param_cpp(param: Param) -> str:
@@ -341,7 +401,12 @@ class Api:
         self.root = root
         self.types: dict[str, ClassType | EnumType] = {}
         self.kinds: dict[str, Kind] = dict(BUILTIN_KINDS)
-        raw = []
+        order = tomllib.loads((root / "registration.toml").read_text())["order"]
+        self.registration = [tuple(item.split(":", 1)) for item in order]
+        # A nested type is described like any other; its registration row
+        # (`nested Outer:Name`) names the class it is published in.
+        self.outers = {name: target.split()[1] for target, name in self.registration if target.startswith("nested ")}
+        raw, interfaces = [], []
         for path in sorted(root.glob("**/*.toml")):
             if path.name == "registration.toml":
                 continue
@@ -350,6 +415,9 @@ class Api:
             for entry in data.get("enum", []):
                 self._add(self._enum(entry, source))
             raw.extend((entry, source) for entry in data.get("class", []))
+            interfaces.extend((entry, source) for entry in data.get("interface", []))
+        for entry, source in interfaces:
+            self.kinds[entry["name"]] = self._interface_kind(entry)
         # Class kinds exist before any member refers to them.
         for entry, source in raw:
             self.types[entry["name"]] = None  # placeholder, replaced below
@@ -360,11 +428,11 @@ class Api:
             (f"{raw_classes[name]['hash']}_{name}", self.kinds[name].cs_type) if name in raw_classes else None))
         for entry, source in raw:
             self.types[entry["name"]] = self._class(entry, source)
+        for entry, source in interfaces:
+            self._add(self._interface(entry, source))
         for cls in self.classes():
             if cls.base:
                 cls.base_type = self.types[cls.base]
-        order = tomllib.loads((root / "registration.toml").read_text())["order"]
-        self.registration = [tuple(item.split(":", 1)) for item in order]
         described = {name for _, name in self.registration}
         missing = [t.name for t in self.types.values() if t.name not in described]
         if missing:
@@ -376,7 +444,10 @@ class Api:
         self.types[item.name] = item
 
     def classes(self) -> list[ClassType]:
-        return [t for t in self.types.values() if not t.is_enum]
+        return [t for t in self.types.values() if not t.is_enum and not t.is_interface]
+
+    def interfaces(self) -> list[InterfaceType]:
+        return [t for t in self.types.values() if t.is_interface]
 
     def enums(self) -> list[EnumType]:
         return [t for t in self.types.values() if t.is_enum]
@@ -389,7 +460,8 @@ class Api:
             name, value = (part.strip() for part in item.split("="))
             members.append((name, int(value)))
         enum = EnumType(name=entry["name"], hash=entry["hash"], area=entry["area"], width=entry.get("width", 32),
-                        converters=entry.get("converters", ["to_py", "from_py"]), members=members, source=source)
+                        converters=entry.get("converters", ["to_py", "from_py"]), members=members, source=source,
+                        outer=self.outers.get(entry["name"], ""))
         cpp = enum.cpp_value
         self.kinds[enum.name] = Kind(
             name=enum.name, cs_type=enum.library_type, slot=cpp, init="0",
@@ -400,16 +472,40 @@ class Api:
 
     # -- classes
 
-    @staticmethod
-    def _class_kind(entry) -> Kind:
+    def _class_kind(self, entry) -> Kind:
         cls_id = f"{entry['hash']}_{entry['name']}"
-        area = AREAS[entry["area"]][0]
-        library = ".".join(["Vexlor", "BarCode"] + ([area] if area else []) + [entry["name"]])
+        library = library_name(entry["area"], entry["name"], self.outers.get(entry["name"], ""))
         return Kind(name=entry["name"], cs_type=library, slot="void*", init="nullptr",
                     convert=f"wrpPy_conv_py_to_clr_{cls_id}", result_type="void*",
                     build=f"handle_result({{r}}, wrpPy_conv_clr_to_py_{cls_id})", cs_wire="IntPtr",
                     cs_in=f"Handles.GetOrNull<{library}>({{v}})", cs_result="IntPtr",
                     cs_out="Handles.Alloc({v})")
+
+    @staticmethod
+    def _interface_kind(entry) -> Kind:
+        cls_id = f"{entry['hash']}_{entry['name']}"
+        area = AREAS[entry["area"]][0]
+        library = ".".join(["Vexlor", "BarCode"] + ([area] if area else []) + [entry["name"]])
+        interop_ns = ".".join(["WrpNs_Vexlor", "WrpNs_BarCode"] + ([f"WrpNs_{area}"] if area else []))
+        stand_in = f"{interop_ns}.PyImpl_{entry['name'][:8]}_{entry['hash']}"
+        return Kind(name=entry["name"], cs_type=library, slot="VariantArg", init="kNoVariant",
+                    convert=f"wrpPy_conv_py_to_clr_{cls_id}", by_pointer=True, interface=True,
+                    build=f"variant_result(&{{r}}, wrpPy_conv_clr_to_py_{cls_id})", cs_wire="VariantArg*",
+                    cs_in=f"PyImplementations.FromVariant<{library}>({{v}}, o => new {stand_in}(o))",
+                    cs_out="PyImplementations.ToVariant({v}, result)")
+
+    def _interface(self, entry, source) -> InterfaceType:
+        methods, name_ids = [], []
+        for m in entry["methods"]:
+            returns = m.get("returns", "void")
+            overload = Overload(params=[self._param(p) for p in m.get("params", [])],
+                                returns=None if returns == "void" else self.kind(returns))
+            methods.append(Method(name=m["name"], py_name=m.get("py", snake(m["name"])), static=False,
+                                  overloads=[overload]))
+            name_ids.append(m["name_id"])
+        return InterfaceType(name=entry["name"], hash=entry["hash"], area=entry["area"], slot=entry["slot"],
+                             null_as_none=entry.get("null_argument", "omitted") == "none", methods=methods,
+                             name_ids=name_ids, source=source)
 
     def kind(self, text: str) -> Kind:
         text = text.strip()
@@ -488,4 +584,5 @@ class Api:
                          disposable=entry.get("disposable", False), static_class=entry.get("static_class", False),
                          converters=entry.get("converters", []),
                          ctors=[[self._param(p) for p in ctor] for ctor in entry.get("ctors", [])],
-                         methods=methods, properties=properties, statics=statics, source=source)
+                         methods=methods, properties=properties, statics=statics, source=source,
+                         outer=self.outers.get(entry["name"], ""))

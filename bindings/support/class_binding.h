@@ -13,8 +13,10 @@
 #include "module/companion_types.h"
 #include "module/sollen_capsule.h"
 #include "runtime/arg_helpers.h"
+#include "runtime/builtin_support.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
+#include "runtime/decimal_conv.h"
 #include "runtime/object_model.h"
 #include "runtime/records.h"
 #include "runtime/scalar_conv.h"
@@ -26,7 +28,9 @@ namespace vexlor::binding {
 using StateFn = const PyHostState& (*)();
 using DependencyFn = bool (*)(std::string& message);
 
-inline void* handle_of(PyObject* self) { return reinterpret_cast<PySealTpObject*>(self)->handle; }
+// The handle word of a sealed wrapper: the built-in wrappers' own reader.
+using ::handle_of;
+
 inline bool python_error() { return PyErr_Occurred() != nullptr; }
 
 // ---- host state --------------------------------------------------------

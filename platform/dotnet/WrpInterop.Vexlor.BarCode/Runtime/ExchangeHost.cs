@@ -110,6 +110,8 @@ namespace Vexlor.Tandro.Interop
             try
             {
                 Handles.Free(handle);
+                // Called from Python, so the interpreter lock is held here.
+                PyReferences.ReleasePending();
             }
             catch (Exception e)
             {
