@@ -2,6 +2,11 @@
 lists and arrays: typed lists and arrays as live sequences (Python's own list
 as the oracle), typed enumerators, and Python lists and sequences read by
 .NET where a typed array is expected."""
+import os
+import subprocess
+import sys
+import textwrap
+
 import pytest
 
 import vexlor.barcode as barcode
@@ -137,6 +142,15 @@ def test_list_results_and_searches_match_a_python_list():
     assert lst.pop(None) == "charlie"  # as pop()
     lst.sort(None, True)  # key and reverse by position
     assert contents(lst) == ["echo", "delta", "bravo"]
+
+
+@pytest.mark.parametrize("make_one", [str_list, str_array])
+@pytest.mark.parametrize("reverse", [False, True])
+def test_strings_sort_in_python_order(make_one, reverse):
+    words = ["b", "A", "a", "B", "AustralianPost", "AustraliaPost", "\u00e9", "e", "Z", "\U0001F600", "\uFFFD", "a-b", "ab"]
+    seq = make_one(words)
+    seq.sort(reverse=reverse)
+    assert contents(seq) == sorted(words, reverse=reverse)
 
 
 def test_list_errors_keep_python_texts():
@@ -450,6 +464,29 @@ def test_an_item_dropped_by_python_code_during_the_read_was_already_resolved():
     items.append(Dropper())
     with pytest.raises(TypeError, match="can't build Rectangle value from 'Dropper'"):
         colprobe.rectangles(items)
+
+
+def test_an_item_that_drops_itself_while_it_converts_is_held_until_the_converter_is_done():
+    # Freed memory is overwritten under the debug allocator: a converter that
+    # went on with an item its list no longer held would crash there.
+    code = """
+        import vexlor.barcode, vexlor.caltrix as caltrix, vexlor_colprobe as colprobe
+        items = [caltrix.Rectangle(1, 2, 3, 4)]
+        class Dropper:
+            def __getattr__(self, name):
+                items.clear()
+                raise AttributeError(name)
+        items.append(Dropper())
+        try:
+            colprobe.rectangles(items)
+        except TypeError as error:
+            print(error)
+    """
+    env = dict(os.environ, PYTHONMALLOC="debug")
+    done = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "can't build Rectangle value from 'Dropper'"
 
 
 def test_element_callback_codes():

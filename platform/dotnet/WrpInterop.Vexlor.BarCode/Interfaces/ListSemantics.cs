@@ -165,12 +165,31 @@ namespace Vexlor.Tandro.Interop
 
         public static void Reverse(IList list) => Store(list, list.Cast<object>().Reverse().ToArray());
 
-        /// <summary>A stable sort by the items' own ordering, as list.sort.</summary>
+        /// <summary>A stable sort by the items' own ordering, as list.sort; strings by code point, as Python orders them.</summary>
         public static void Sort(IList list, bool reverse)
         {
             IEnumerable<object> items = list.Cast<object>();
-            var comparer = Comparer<object>.Default;
-            Store(list, (reverse ? items.OrderByDescending(item => item, comparer) : items.OrderBy(item => item, comparer)).ToArray());
+            Store(list, (reverse ? items.OrderByDescending(item => item, s_pythonOrder) : items.OrderBy(item => item, s_pythonOrder)).ToArray());
+        }
+
+        private static readonly Comparer<object> s_pythonOrder = Comparer<object>.Create((x, y) =>
+            x is string a && y is string b ? CompareCodePoints(a, b) : Comparer<object>.Default.Compare(x, y));
+
+        /// <summary>Orders two strings by their code points (the default string order follows the culture).</summary>
+        private static int CompareCodePoints(string a, string b)
+        {
+            int n = Math.Min(a.Length, b.Length);
+            for (int i = 0; i < n; i++)
+            {
+                char x = a[i], y = b[i];
+                if (x == y)
+                    continue;
+                // A surrogate belongs to a code point above every unit of the basic plane.
+                if (char.IsSurrogate(x) != char.IsSurrogate(y))
+                    return char.IsSurrogate(x) ? 1 : -1;
+                return x - y;
+            }
+            return a.Length - b.Length;
         }
 
         private static void Store(IList list, object[] items)
