@@ -33,10 +33,11 @@ namespace vexlor::generic {
 // Python str it built.
 struct StringElements {
     static int to_clr(PyObject* value, ElementArg* arg) noexcept;
-    static PyObject* from_clr(void* delivered) noexcept;
-    static void discard(void* delivered) noexcept;
-    static constexpr ElementForm form{to_clr, from_clr, discard};
+    static constexpr ElementForm form{to_clr, object_from_clr, object_discard};
 };
+
+// Releases a delivered element handle that is not used.
+void discard_handle(void* delivered) noexcept;
 
 // Class elements go as the borrowed handle of their wrapper (None: null);
 // .NET delivers a new handle, wrapped as the declared element type.
@@ -47,11 +48,7 @@ struct ReferenceElements {
         arg->pass = arg->handle;
         return 1;
     }
-    static PyObject* from_clr(void* delivered) noexcept { return FromClr(delivered); }
-    static void discard(void* delivered) noexcept {
-        if (delivered) PyShWrp_FreeGcHandlePtr(delivered);
-    }
-    static constexpr ElementForm form{to_clr, from_clr, discard};
+    static constexpr ElementForm form{to_clr, FromClr, discard_handle};
 };
 
 // Struct elements of the companion modules go as a VariantArg (kind 1);
@@ -63,11 +60,7 @@ struct ValueElements {
         arg->pass = &arg->variant;
         return 1;
     }
-    static PyObject* from_clr(void* delivered) noexcept { return FromClr(delivered); }
-    static void discard(void* delivered) noexcept {
-        if (delivered) PyShWrp_FreeGcHandlePtr(delivered);
-    }
-    static constexpr ElementForm form{to_clr, from_clr, discard};
+    static constexpr ElementForm form{to_clr, FromClr, discard_handle};
 };
 
 // ---- hosts ---------------------------------------------------------------
