@@ -208,6 +208,13 @@ def test_extension_from_dotnet_sources_appends_each_item_once():
     assert contents(lst) == oracle + ["y"]
 
 
+def test_extension_by_a_source_longer_than_any_list_fails_on_its_first_item():
+    lst = str_list()
+    with pytest.raises(TypeError, match="can't build String from 'int'"):
+        lst.extend(range(2 ** 31 - 1))  # the reservation for it would overflow
+    assert contents(lst) == WORDS
+
+
 def test_new_lists_are_independent_copies():
     lst = str_list()
     for made in (lst.copy(), lst[:], lst + [], lst * 1):
