@@ -352,6 +352,14 @@ def test_encode_types_give_typed_arrays_of_the_library():
         "QR" in types_
 
 
+def test_null_class_elements_read_back_as_none_on_every_path():
+    types_ = EncodeTypes.all_encode_types
+    second = types_[1]
+    types_[0] = None
+    assert types_[0] is None and types_[:2] == [None, second] and list(types_)[:2] == [None, second]
+    assert None in types_ and types_.count(None) == 1 and types_.index(None) == 0
+
+
 def test_point_arrays_hold_values():
     arr = make("Point[]", [caltrix.Point(1, 2), caltrix.Point(3, 4)], PointArray)
     assert [(p.x, p.y) for p in arr] == [(1, 2), (3, 4)]
