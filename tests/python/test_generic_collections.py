@@ -147,7 +147,8 @@ def test_list_results_and_searches_match_a_python_list():
 @pytest.mark.parametrize("make_one", [str_list, str_array])
 @pytest.mark.parametrize("reverse", [False, True])
 def test_strings_sort_in_python_order(make_one, reverse):
-    words = ["b", "A", "a", "B", "AustralianPost", "AustraliaPost", "\u00e9", "e", "Z", "\U0001F600", "\uFFFD", "a-b", "ab"]
+    words = ["b", "A", "a", "B", "AustralianPost", "AustraliaPost", "\u00e9", "e", "Z", "a-b", "ab",
+             "\U0001F600", "\uFFFD", "\ud800"]
     seq = make_one(words)
     seq.sort(reverse=reverse)
     assert contents(seq) == sorted(words, reverse=reverse)

@@ -178,19 +178,18 @@ namespace Vexlor.Tandro.Interop
         /// <summary>Orders two strings by their code points (the default string order follows the culture).</summary>
         private static int CompareCodePoints(string a, string b)
         {
-            int n = Math.Min(a.Length, b.Length);
-            for (int i = 0; i < n; i++)
+            for (int i = 0; i < a.Length && i < b.Length;)
             {
-                char x = a[i], y = b[i];
-                if (x == y)
-                    continue;
-                // A surrogate belongs to a code point above every unit of the basic plane.
-                if (char.IsSurrogate(x) != char.IsSurrogate(y))
-                    return char.IsSurrogate(x) ? 1 : -1;
-                return x - y;
+                int x = CodePointAt(a, i), y = CodePointAt(b, i);
+                if (x != y)
+                    return x.CompareTo(y);
+                i += x > char.MaxValue ? 2 : 1;
             }
-            return a.Length - b.Length;
+            return a.Length.CompareTo(b.Length);
         }
+
+        /// <summary>A lone surrogate stands for itself, as in a Python str.</summary>
+        private static int CodePointAt(string s, int i) => char.IsSurrogatePair(s, i) ? char.ConvertToUtf32(s[i], s[i + 1]) : s[i];
 
         private static void Store(IList list, object[] items)
         {
