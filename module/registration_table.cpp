@@ -2,6 +2,30 @@
 #include "module/registration_table.h"
 
 #include "bindings/barcoderecognition/PyT_Customer_420EA358.h"
+#include "bindings/complexbarcode/PyT_HIBCLICC_33F9EA50.h"
+#include "bindings/complexbarcode/PyT_HIBCLICC_C65F2BCD.h"
+#include "bindings/complexbarcode/PyT_HIBCLICD_444A4442.h"
+#include "bindings/complexbarcode/PyT_HIBCLICP_8710DC3F.h"
+#include "bindings/complexbarcode/PyT_HIBCLICS_4B8102F3.h"
+#include "bindings/complexbarcode/PyT_HIBCPASC_CFECC4F2.h"
+#include "bindings/complexbarcode/PyT_HIBCPASD_32D20158.h"
+#include "bindings/complexbarcode/PyT_HIBCPASD_AFE8AB95.h"
+#include "bindings/complexbarcode/PyT_HIBCPASR_7A7A667A.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_0C4728BC.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_1D908D9C.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_3D508B8E.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_575A0011.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_6D25FF02.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_7471A59E.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_75C12AE2.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_8681D37F.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_EE38DF96.h"
+#include "bindings/complexbarcode/PyT_PrimaryD_79C2B49E.h"
+#include "bindings/complexbarcode/PyT_Secondar_35309A39.h"
+#include "bindings/complexbarcode/PyT_USADrive_75B43FA0.h"
+#include "bindings/complexbarcode/PyT_USADrive_C3E3A943.h"
+#include "bindings/complexbarcode/PyT_USADrive_DF534E54.h"
+#include "bindings/complexbarcode/PyT_USADrive_FCC94C8F.h"
 #include "bindings/generation/PyT_Australi_D548928F.h"
 #include "bindings/generation/PyT_AutoSize_9CF6863F.h"
 #include "bindings/generation/PyT_AztecEnc_A179D2A3.h"
@@ -131,8 +155,8 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generation, "ITFParameters", &wrpPy_tyds_2C5F09B7_ITFParameters, nullptr),
     // complexbarcode: AddressType (not bound yet)
     class_row(RegistrationTarget::Generation, "BorderParameters", &wrpPy_tyds_03CA3D69_BorderParameters, nullptr),
-    // complexbarcode: HIBCLICDateFormat (not bound yet)
-    // complexbarcode: HIBCPASDataType (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "HIBCLICDateFormat", "vexlor.barcode.complexbarcode.HIBCLICDateFormat", wrpPy_eypi_444A4442_HIBCLICDateFormat, &wrpPy_tyds_444A4442_HIBCLICDateFormat),
+    enum_row(RegistrationTarget::ComplexBarcode, "HIBCPASDataType", "vexlor.barcode.complexbarcode.HIBCPASDataType", wrpPy_eypi_AFE8AB95_HIBCPASDataType, &wrpPy_tyds_AFE8AB95_HIBCPASDataType),
     enum_row(RegistrationTarget::Generation, "HanXinErrorLevel", "vexlor.barcode.generation.HanXinErrorLevel", wrpPy_eypi_B348464F_HanXinErrorLevel, &wrpPy_tyds_B348464F_HanXinErrorLevel),
     enum_row(RegistrationTarget::Generation, "HanXinVersion", "vexlor.barcode.generation.HanXinVersion", wrpPy_eypi_AF9C1FB9_HanXinVersion, &wrpPy_tyds_AF9C1FB9_HanXinVersion),
     enum_row(RegistrationTarget::Generation, "ITF14BorderType", "vexlor.barcode.generation.ITF14BorderType", wrpPy_eypi_47B86BDD_ITF14BorderType, &wrpPy_tyds_47B86BDD_ITF14BorderType),
@@ -156,10 +180,10 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "EnableChecksum", "vexlor.barcode.generation.EnableChecksum", wrpPy_eypi_F90D5894_EnableChecksum, &wrpPy_tyds_F90D5894_EnableChecksum),
     enum_row(RegistrationTarget::Generation, "ECIEncodings", "vexlor.barcode.generation.ECIEncodings", wrpPy_eypi_EA0261D8_ECIEncodings, &wrpPy_tyds_EA0261D8_ECIEncodings),
     // complexbarcode: Mailmark2DType (not bound yet)
-    // complexbarcode: USADriveIdCountry (not bound yet)
-    // complexbarcode: USADriveIdEyeColor (not bound yet)
-    // complexbarcode: USADriveIdHairColor (not bound yet)
-    // complexbarcode: USADriveIdSex (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdCountry", "vexlor.barcode.complexbarcode.USADriveIdCountry", wrpPy_eypi_C3E3A943_USADriveIdCountry, &wrpPy_tyds_C3E3A943_USADriveIdCountry),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdEyeColor", "vexlor.barcode.complexbarcode.USADriveIdEyeColor", wrpPy_eypi_DF534E54_USADriveIdEyeColor, &wrpPy_tyds_DF534E54_USADriveIdEyeColor),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdHairColor", "vexlor.barcode.complexbarcode.USADriveIdHairColor", wrpPy_eypi_FCC94C8F_USADriveIdHairColor, &wrpPy_tyds_FCC94C8F_USADriveIdHairColor),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdSex", "vexlor.barcode.complexbarcode.USADriveIdSex", wrpPy_eypi_75B43FA0_USADriveIdSex, &wrpPy_tyds_75B43FA0_USADriveIdSex),
     enum_row(RegistrationTarget::Generation, "AutoSizeMode", "vexlor.barcode.generation.AutoSizeMode", wrpPy_eypi_9CF6863F_AutoSizeMode, &wrpPy_tyds_9CF6863F_AutoSizeMode),
     enum_row(RegistrationTarget::Generation, "AztecEncodeMode", "vexlor.barcode.generation.AztecEncodeMode", wrpPy_eypi_A179D2A3_AztecEncodeMode, &wrpPy_tyds_A179D2A3_AztecEncodeMode),
     enum_row(RegistrationTarget::Generation, "AztecSymbolMode", "vexlor.barcode.generation.AztecSymbolMode", wrpPy_eypi_5995C218_AztecSymbolMode, &wrpPy_tyds_5995C218_AztecSymbolMode),
@@ -174,7 +198,7 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "DataMatrixEncodeMode", "vexlor.barcode.generation.DataMatrixEncodeMode", wrpPy_eypi_4349B7F1_DataMatrixEncodeMode, &wrpPy_tyds_4349B7F1_DataMatrixEncodeMode),
     enum_row(RegistrationTarget::Generation, "DataMatrixVersion", "vexlor.barcode.generation.DataMatrixVersion", wrpPy_eypi_74E889AE_DataMatrixVersion, &wrpPy_tyds_74E889AE_DataMatrixVersion),
     enum_row(RegistrationTarget::Generation, "DotCodeEncodeMode", "vexlor.barcode.generation.DotCodeEncodeMode", wrpPy_eypi_6A707916_DotCodeEncodeMode, &wrpPy_tyds_6A707916_DotCodeEncodeMode),
-    // complexbarcode: HIBCPASDataLocation (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "HIBCPASDataLocation", "vexlor.barcode.complexbarcode.HIBCPASDataLocation", wrpPy_eypi_32D20158_HIBCPASDataLocation, &wrpPy_tyds_32D20158_HIBCPASDataLocation),
     class_row(RegistrationTarget::Generation, "BaseGenerationParameters", &wrpPy_tyds_04021F4E_BaseGenerationParameters, nullptr),
     class_row(RegistrationTarget::Generation, "CMYKColor", &wrpPy_tyds_04797225_CMYKColor, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeParameters", &wrpPy_tyds_D31B05BD_BarcodeParameters, nullptr),
@@ -218,11 +242,11 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "TwoDComponentType", "vexlor.barcode.generation.TwoDComponentType", wrpPy_eypi_1A105381_TwoDComponentType, &wrpPy_tyds_1A105381_TwoDComponentType),
     // complexbarcode: ComplexBarcodeGenerator (not bound yet)
     // complexbarcode: AlternativeScheme (not bound yet)
-    // complexbarcode: MaxiCodeSecondMessage (not bound yet)
-    // complexbarcode: PrimaryData (not bound yet)
-    // complexbarcode: SecondaryAndAdditionalData (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeSecondMessage", &wrpPy_tyds_8681D37F_MaxiCodeSecondMessage, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "PrimaryData", &wrpPy_tyds_79C2B49E_PrimaryData, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "SecondaryAndAdditionalData", &wrpPy_tyds_35309A39_SecondaryAndAdditionalData, nullptr),
     // complexbarcode: SwissQRBill (not bound yet)
-    // complexbarcode: HIBCPASRecord (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCPASRecord", &wrpPy_tyds_7A7A667A_HIBCPASRecord, nullptr),
     // complexbarcode: IComplexCodetext (not bound yet)
     class_row(RegistrationTarget::Generation, "AustralianPostParameters", &wrpPy_tyds_D548928F_AustralianPostParameters, nullptr),
     class_row(RegistrationTarget::Generation, "AztecParameters", &wrpPy_tyds_56DE8D78_AztecParameters, nullptr),
@@ -234,10 +258,10 @@ const RegistrationRow kRegistrationRows[] = {
     // complexbarcode: SwissQRCodetext (not bound yet)
     // nested USADriveIdJurisdSubfile: DataElement (not bound yet)
     class_row(RegistrationTarget::Generation, "AztecExtCodetextBuilder", &wrpPy_tyds_DCC7ACF8_AztecExtCodetextBuilder, nullptr),
-    // complexbarcode: MaxiCodeStructuredSecondMessage (not bound yet)
-    // complexbarcode: MaxiCodeStandardSecondMessage (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredSecondMessage", &wrpPy_tyds_575A0011_MaxiCodeStructuredSecondMessage, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardSecondMessage", &wrpPy_tyds_6D25FF02_MaxiCodeStandardSecondMessage, nullptr),
     class_row(RegistrationTarget::Generation, "MaxiCodeExtCodetextBuilder", &wrpPy_tyds_9D3FBD89_MaxiCodeExtCodetextBuilder, nullptr),
-    // complexbarcode: MaxiCodeCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetext", &wrpPy_tyds_3D508B8E_MaxiCodeCodetext, nullptr),
     // complexbarcode: MailmarkCodetext (not bound yet)
     class_row(RegistrationTarget::Generation, "DotCodeExtCodetextBuilder", &wrpPy_tyds_77FFC20D_DotCodeExtCodetextBuilder, nullptr),
     // barcoderecognition: AztecExtendedParameters (not bound yet)
@@ -245,7 +269,7 @@ const RegistrationRow kRegistrationRows[] = {
     // barcoderecognition: SingleDecodeType (not bound yet)
     class_row(RegistrationTarget::Generation, "SymbologyEncodeType", &wrpPy_tyds_4CF47014_SymbologyEncodeType, nullptr),
     // barcoderecognition: QRExtendedParameters (not bound yet)
-    // complexbarcode: HIBCLICComplexCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICComplexCodetext", &wrpPy_tyds_33F9EA50_HIBCLICComplexCodetext, nullptr),
     // barcoderecognition: OneDExtendedParameters (not bound yet)
     // barcoderecognition: MultiDecodeType (not bound yet)
     // barcoderecognition: MaxiCodeExtendedParameters (not bound yet)
@@ -254,23 +278,23 @@ const RegistrationRow kRegistrationRows[] = {
     // barcoderecognition: DotCodeExtendedParameters (not bound yet)
     // nested SwissQRBill: QrBillStandardVersion (not bound yet)
     // barcoderecognition: Pdf417ExtendedParameters (not bound yet)
-    // complexbarcode: HIBCPASCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCPASCodetext", &wrpPy_tyds_CFECC4F2_HIBCPASCodetext, nullptr),
     // barcoderecognition: DataBarExtendedParameters (not bound yet)
     // barcoderecognition: CodabarExtendedParameters (not bound yet)
     // barcoderecognition: Code128ExtendedParameters (not bound yet)
     // barcoderecognition: DataMatrixExtendedParameters (not bound yet)
-    // complexbarcode: HIBCLICCombinedCodetext (not bound yet)
-    // complexbarcode: HIBCLICSecondaryAndAdditionalDataCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICCombinedCodetext", &wrpPy_tyds_C65F2BCD_HIBCLICCombinedCodetext, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICSecondaryAndAdditionalDataCodetext", &wrpPy_tyds_4B8102F3_HIBCLICSecondaryAndAdditionalDataCodetext, nullptr),
     // nested USADriveIdCodetext: SubfileProperties (not bound yet)
     // nested USADriveIdCodetext: OptionalFields (not bound yet)
     // barcoderecognition: MultyDecodeType (not bound yet)
-    // complexbarcode: MaxiCodeStandardCodetext (not bound yet)
-    // complexbarcode: MaxiCodeStandartSecondMessage (not bound yet)
-    // complexbarcode: MaxiCodeStructuredCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardCodetext", &wrpPy_tyds_EE38DF96_MaxiCodeStandardCodetext, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandartSecondMessage", &wrpPy_tyds_1D908D9C_MaxiCodeStandartSecondMessage, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredCodetext", &wrpPy_tyds_7471A59E_MaxiCodeStructuredCodetext, nullptr),
     // nested USADriveIdCodetext: MandatoryFields (not bound yet)
-    // complexbarcode: HIBCLICPrimaryDataCodetext (not bound yet)
-    // complexbarcode: MaxiCodeCodetextMode3 (not bound yet)
-    // complexbarcode: MaxiCodeCodetextMode2 (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICPrimaryDataCodetext", &wrpPy_tyds_8710DC3F_HIBCLICPrimaryDataCodetext, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetextMode3", &wrpPy_tyds_75C12AE2_MaxiCodeCodetextMode3, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetextMode2", &wrpPy_tyds_0C4728BC_MaxiCodeCodetextMode2, nullptr),
 };
 
 const size_t kRegistrationRowCount = sizeof(kRegistrationRows) / sizeof(kRegistrationRows[0]);

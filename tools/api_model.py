@@ -121,6 +121,11 @@ BUILTIN_KINDS = {
                 convert="fn_conv_py_string_to_clr_string", by_pointer=True, result_type="PyObject*",
                 build="object_result({r})", cs_wire="PyStringArg*", cs_in="{v}->Decode()", cs_result="IntPtr",
                 cs_out="Python.NewStr({v})"),
+    # A char travels in as its one UTF-16 code unit, zero-extended; .NET builds
+    # the one-character str of a result.
+    "char": Kind(name="char", cs_type="char", slot="uint16_t", init="0", convert="fn_conv_py_string_to_clr_char",
+                 result_type="PyObject*", build="object_result({r})", cs_wire="ushort", cs_in="(char){v}",
+                 cs_result="IntPtr", cs_out="PyValues.WriteChar({v})"),
     # A DateTime travels in as its ticks with the kind in the top bits; .NET
     # builds the Python datetime of a result through the write callbacks.
     "datetime": Kind(name="datetime", cs_type="System.DateTime", slot="int64_t", init="0",
