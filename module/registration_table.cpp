@@ -2,6 +2,10 @@
 #include "module/registration_table.h"
 
 #include "bindings/barcoderecognition/PyT_Customer_420EA358.h"
+#include "bindings/complexbarcode/PyT_AddressT_8BEC71B2.h"
+#include "bindings/complexbarcode/PyT_Address_B39FDA3C.h"
+#include "bindings/complexbarcode/PyT_Alternat_BF3E115D.h"
+#include "bindings/complexbarcode/PyT_ComplexC_C8786F70.h"
 #include "bindings/complexbarcode/PyT_HIBCLICC_33F9EA50.h"
 #include "bindings/complexbarcode/PyT_HIBCLICC_C65F2BCD.h"
 #include "bindings/complexbarcode/PyT_HIBCLICD_444A4442.h"
@@ -11,6 +15,9 @@
 #include "bindings/complexbarcode/PyT_HIBCPASD_32D20158.h"
 #include "bindings/complexbarcode/PyT_HIBCPASD_AFE8AB95.h"
 #include "bindings/complexbarcode/PyT_HIBCPASR_7A7A667A.h"
+#include "bindings/complexbarcode/PyT_Mailmark_09A79A44.h"
+#include "bindings/complexbarcode/PyT_Mailmark_6FD0E023.h"
+#include "bindings/complexbarcode/PyT_Mailmark_EF6ACDF8.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_0C4728BC.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_1D908D9C.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_3D508B8E.h"
@@ -21,7 +28,10 @@
 #include "bindings/complexbarcode/PyT_MaxiCode_8681D37F.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_EE38DF96.h"
 #include "bindings/complexbarcode/PyT_PrimaryD_79C2B49E.h"
+#include "bindings/complexbarcode/PyT_QrBillSt_246DACBF.h"
 #include "bindings/complexbarcode/PyT_Secondar_35309A39.h"
+#include "bindings/complexbarcode/PyT_SwissQRB_B8F90BB0.h"
+#include "bindings/complexbarcode/PyT_SwissQRC_83FCF469.h"
 #include "bindings/complexbarcode/PyT_USADrive_75B43FA0.h"
 #include "bindings/complexbarcode/PyT_USADrive_C3E3A943.h"
 #include "bindings/complexbarcode/PyT_USADrive_DF534E54.h"
@@ -153,7 +163,7 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generation, "HanXinParameters", &wrpPy_tyds_47648656_HanXinParameters, nullptr),
     class_row(RegistrationTarget::Generation, "HslaColor", &wrpPy_tyds_6E32956C_HslaColor, nullptr),
     class_row(RegistrationTarget::Generation, "ITFParameters", &wrpPy_tyds_2C5F09B7_ITFParameters, nullptr),
-    // complexbarcode: AddressType (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "AddressType", "vexlor.barcode.complexbarcode.AddressType", wrpPy_eypi_8BEC71B2_AddressType, &wrpPy_tyds_8BEC71B2_AddressType),
     class_row(RegistrationTarget::Generation, "BorderParameters", &wrpPy_tyds_03CA3D69_BorderParameters, nullptr),
     enum_row(RegistrationTarget::ComplexBarcode, "HIBCLICDateFormat", "vexlor.barcode.complexbarcode.HIBCLICDateFormat", wrpPy_eypi_444A4442_HIBCLICDateFormat, &wrpPy_tyds_444A4442_HIBCLICDateFormat),
     enum_row(RegistrationTarget::ComplexBarcode, "HIBCPASDataType", "vexlor.barcode.complexbarcode.HIBCPASDataType", wrpPy_eypi_AFE8AB95_HIBCPASDataType, &wrpPy_tyds_AFE8AB95_HIBCPASDataType),
@@ -179,7 +189,7 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "FontMode", "vexlor.barcode.generation.FontMode", wrpPy_eypi_BDE06E3A_FontMode, &wrpPy_tyds_BDE06E3A_FontMode),
     enum_row(RegistrationTarget::Generation, "EnableChecksum", "vexlor.barcode.generation.EnableChecksum", wrpPy_eypi_F90D5894_EnableChecksum, &wrpPy_tyds_F90D5894_EnableChecksum),
     enum_row(RegistrationTarget::Generation, "ECIEncodings", "vexlor.barcode.generation.ECIEncodings", wrpPy_eypi_EA0261D8_ECIEncodings, &wrpPy_tyds_EA0261D8_ECIEncodings),
-    // complexbarcode: Mailmark2DType (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "Mailmark2DType", "vexlor.barcode.complexbarcode.Mailmark2DType", wrpPy_eypi_EF6ACDF8_Mailmark2DType, &wrpPy_tyds_EF6ACDF8_Mailmark2DType),
     enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdCountry", "vexlor.barcode.complexbarcode.USADriveIdCountry", wrpPy_eypi_C3E3A943_USADriveIdCountry, &wrpPy_tyds_C3E3A943_USADriveIdCountry),
     enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdEyeColor", "vexlor.barcode.complexbarcode.USADriveIdEyeColor", wrpPy_eypi_DF534E54_USADriveIdEyeColor, &wrpPy_tyds_DF534E54_USADriveIdEyeColor),
     enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdHairColor", "vexlor.barcode.complexbarcode.USADriveIdHairColor", wrpPy_eypi_FCC94C8F_USADriveIdHairColor, &wrpPy_tyds_FCC94C8F_USADriveIdHairColor),
@@ -238,31 +248,31 @@ const RegistrationRow kRegistrationRows[] = {
     // _generic: _IterWrapper_77E5614F (not bound yet)
     // _generic: _IterWrapper_C79CBDA4 (not bound yet)
     // common: ProcessorSettings (not bound yet)
-    // complexbarcode: Address (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "Address", &wrpPy_tyds_B39FDA3C_Address, nullptr),
     enum_row(RegistrationTarget::Generation, "TwoDComponentType", "vexlor.barcode.generation.TwoDComponentType", wrpPy_eypi_1A105381_TwoDComponentType, &wrpPy_tyds_1A105381_TwoDComponentType),
     // complexbarcode: ComplexBarcodeGenerator (not bound yet)
-    // complexbarcode: AlternativeScheme (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "AlternativeScheme", &wrpPy_tyds_BF3E115D_AlternativeScheme, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeSecondMessage", &wrpPy_tyds_8681D37F_MaxiCodeSecondMessage, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "PrimaryData", &wrpPy_tyds_79C2B49E_PrimaryData, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "SecondaryAndAdditionalData", &wrpPy_tyds_35309A39_SecondaryAndAdditionalData, nullptr),
-    // complexbarcode: SwissQRBill (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "SwissQRBill", &wrpPy_tyds_B8F90BB0_SwissQRBill, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCPASRecord", &wrpPy_tyds_7A7A667A_HIBCPASRecord, nullptr),
     // complexbarcode: IComplexCodetext (not bound yet)
     class_row(RegistrationTarget::Generation, "AustralianPostParameters", &wrpPy_tyds_D548928F_AustralianPostParameters, nullptr),
     class_row(RegistrationTarget::Generation, "AztecParameters", &wrpPy_tyds_56DE8D78_AztecParameters, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeGenerator", &wrpPy_tyds_6288C95C_BarcodeGenerator, nullptr),
-    // complexbarcode: ComplexCodetextReader (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "ComplexCodetextReader", &wrpPy_tyds_C8786F70_ComplexCodetextReader, nullptr),
     // complexbarcode: USADriveIdJurisdSubfile (not bound yet)
     // complexbarcode: USADriveIdCodetext (not bound yet)
     class_row(RegistrationTarget::Generation, "DataMatrixExtCodetextBuilder", &wrpPy_tyds_BE51BE38_DataMatrixExtCodetextBuilder, nullptr),
-    // complexbarcode: SwissQRCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "SwissQRCodetext", &wrpPy_tyds_83FCF469_SwissQRCodetext, nullptr),
     // nested USADriveIdJurisdSubfile: DataElement (not bound yet)
     class_row(RegistrationTarget::Generation, "AztecExtCodetextBuilder", &wrpPy_tyds_DCC7ACF8_AztecExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredSecondMessage", &wrpPy_tyds_575A0011_MaxiCodeStructuredSecondMessage, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardSecondMessage", &wrpPy_tyds_6D25FF02_MaxiCodeStandardSecondMessage, nullptr),
     class_row(RegistrationTarget::Generation, "MaxiCodeExtCodetextBuilder", &wrpPy_tyds_9D3FBD89_MaxiCodeExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetext", &wrpPy_tyds_3D508B8E_MaxiCodeCodetext, nullptr),
-    // complexbarcode: MailmarkCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MailmarkCodetext", &wrpPy_tyds_09A79A44_MailmarkCodetext, nullptr),
     class_row(RegistrationTarget::Generation, "DotCodeExtCodetextBuilder", &wrpPy_tyds_77FFC20D_DotCodeExtCodetextBuilder, nullptr),
     // barcoderecognition: AztecExtendedParameters (not bound yet)
     class_row(RegistrationTarget::Generation, "QrExtCodetextBuilder", &wrpPy_tyds_6EFF832E_QrExtCodetextBuilder, nullptr),
@@ -274,9 +284,9 @@ const RegistrationRow kRegistrationRows[] = {
     // barcoderecognition: MultiDecodeType (not bound yet)
     // barcoderecognition: MaxiCodeExtendedParameters (not bound yet)
     // barcoderecognition: GS1CompositeBarExtendedParameters (not bound yet)
-    // complexbarcode: Mailmark2DCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "Mailmark2DCodetext", &wrpPy_tyds_6FD0E023_Mailmark2DCodetext, nullptr),
     // barcoderecognition: DotCodeExtendedParameters (not bound yet)
-    // nested SwissQRBill: QrBillStandardVersion (not bound yet)
+    nested_enum_row(&wrpPy_tyds_B8F90BB0_SwissQRBill, "QrBillStandardVersion", "vexlor.barcode.complexbarcode.SwissQRBill+QrBillStandardVersion", wrpPy_eypi_246DACBF_QrBillStandardVersion, &wrpPy_tyds_246DACBF_QrBillStandardVersion),
     // barcoderecognition: Pdf417ExtendedParameters (not bound yet)
     class_row(RegistrationTarget::ComplexBarcode, "HIBCPASCodetext", &wrpPy_tyds_CFECC4F2_HIBCPASCodetext, nullptr),
     // barcoderecognition: DataBarExtendedParameters (not bound yet)

@@ -8,7 +8,7 @@
 enum class RegistrationKind { Class, Enum };
 
 // Where a row is published.
-enum class RegistrationTarget { Root, BarcodeRecognition, Common, ComplexBarcode, Generation, Generic };
+enum class RegistrationTarget { Root, BarcodeRecognition, Common, ComplexBarcode, Generation, Generic, Nested };
 
 struct RegistrationRow {
     RegistrationKind kind;
@@ -19,16 +19,30 @@ struct RegistrationRow {
     PyObject* (*build_enum)();     // enumerations
     PyTypeObject** enum_type;      // where an enumeration's class is kept, owned
     const char* qualified_name;    // enumerations: for the error text
+    PyTypeObject* outer;           // nested types: the class whose dictionary holds them
 };
 
 constexpr RegistrationRow class_row(RegistrationTarget target, const char* name, PyTypeObject* type,
                                     int (*install_statics)()) {
-    return {RegistrationKind::Class, target, name, type, install_statics, nullptr, nullptr, nullptr};
+    return {RegistrationKind::Class, target, name, type, install_statics, nullptr, nullptr, nullptr, nullptr};
 }
 
 constexpr RegistrationRow enum_row(RegistrationTarget target, const char* name, const char* qualified_name,
                                    PyObject* (*build)(), PyTypeObject** enum_type) {
-    return {RegistrationKind::Enum, target, name, nullptr, nullptr, build, enum_type, qualified_name};
+    return {RegistrationKind::Enum, target, name, nullptr, nullptr, build, enum_type, qualified_name, nullptr};
+}
+
+// A nested type is published as an attribute of its outer class, never of a module.
+constexpr RegistrationRow nested_class_row(PyTypeObject* outer, const char* name, PyTypeObject* type,
+                                           int (*install_statics)()) {
+    return {RegistrationKind::Class, RegistrationTarget::Nested, name, type, install_statics, nullptr, nullptr,
+            nullptr, outer};
+}
+
+constexpr RegistrationRow nested_enum_row(PyTypeObject* outer, const char* name, const char* qualified_name,
+                                          PyObject* (*build)(), PyTypeObject** enum_type) {
+    return {RegistrationKind::Enum, RegistrationTarget::Nested, name, nullptr, nullptr, build, enum_type,
+            qualified_name, outer};
 }
 
 extern const RegistrationRow kRegistrationRows[];

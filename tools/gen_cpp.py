@@ -480,6 +480,16 @@ TARGETS = {"root": "Root", "barcoderecognition": "BarcodeRecognition", "common":
            "complexbarcode": "ComplexBarcode", "generation": "Generation", "_generic": "Generic"}
 
 
+def nested_row(t, outer) -> str:
+    """A nested type's row: published in the dictionary of its outer class."""
+    where = f"&wrpPy_tyds_{outer.id}"
+    if t.is_enum:
+        return (f'    nested_enum_row({where}, "{t.name}", "{t.tp_name}", wrpPy_eypi_{t.id}, '
+                f"&wrpPy_tyds_{t.id}),")
+    statics = f"wrpPy_eypi_{t.id}" if t.statics else "nullptr"
+    return f'    nested_class_row({where}, "{t.name}", &wrpPy_tyds_{t.id}, {statics}),'
+
+
 def registration_file(api: Api) -> dict[str, str]:
     rows, includes = [], set()
     for target, name in api.registration:
@@ -488,9 +498,14 @@ def registration_file(api: Api) -> dict[str, str]:
             rows.append(f"    // {target}: {name} (not bound yet)")
             continue
         includes.add(header_path(t, "PyT"))
+        if t.outer:
+            outer = api.types[t.outer]
+            includes.add(header_path(outer, "PyT"))
+            rows.append(nested_row(t, outer))
+            continue
         where = f"RegistrationTarget::{TARGETS[target]}"
         if t.is_enum:
-            rows.append(f'    enum_row({where}, "{name}", "{t.module}.{name}", wrpPy_eypi_{t.id}, '
+            rows.append(f'    enum_row({where}, "{name}", "{t.tp_name}", wrpPy_eypi_{t.id}, '
                         f"&wrpPy_tyds_{t.id}),")
         else:
             statics = f"wrpPy_eypi_{t.id}" if t.statics else "nullptr"
