@@ -6,6 +6,7 @@
 #include "bindings/complexbarcode/PyT_Address_B39FDA3C.h"
 #include "bindings/complexbarcode/PyT_Alternat_BF3E115D.h"
 #include "bindings/complexbarcode/PyT_ComplexC_C8786F70.h"
+#include "bindings/complexbarcode/PyT_DataElem_4BBEF78F.h"
 #include "bindings/complexbarcode/PyT_HIBCLICC_33F9EA50.h"
 #include "bindings/complexbarcode/PyT_HIBCLICC_C65F2BCD.h"
 #include "bindings/complexbarcode/PyT_HIBCLICD_444A4442.h"
@@ -18,6 +19,7 @@
 #include "bindings/complexbarcode/PyT_Mailmark_09A79A44.h"
 #include "bindings/complexbarcode/PyT_Mailmark_6FD0E023.h"
 #include "bindings/complexbarcode/PyT_Mailmark_EF6ACDF8.h"
+#include "bindings/complexbarcode/PyT_Mandator_8B29334C.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_0C4728BC.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_1D908D9C.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_3D508B8E.h"
@@ -27,14 +29,18 @@
 #include "bindings/complexbarcode/PyT_MaxiCode_75C12AE2.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_8681D37F.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_EE38DF96.h"
+#include "bindings/complexbarcode/PyT_Optional_E2866695.h"
 #include "bindings/complexbarcode/PyT_PrimaryD_79C2B49E.h"
 #include "bindings/complexbarcode/PyT_QrBillSt_246DACBF.h"
 #include "bindings/complexbarcode/PyT_Secondar_35309A39.h"
+#include "bindings/complexbarcode/PyT_SubfileP_D6C97849.h"
 #include "bindings/complexbarcode/PyT_SwissQRB_B8F90BB0.h"
 #include "bindings/complexbarcode/PyT_SwissQRC_83FCF469.h"
+#include "bindings/complexbarcode/PyT_USADrive_136BF593.h"
 #include "bindings/complexbarcode/PyT_USADrive_75B43FA0.h"
 #include "bindings/complexbarcode/PyT_USADrive_C3E3A943.h"
 #include "bindings/complexbarcode/PyT_USADrive_DF534E54.h"
+#include "bindings/complexbarcode/PyT_USADrive_F22313DB.h"
 #include "bindings/complexbarcode/PyT_USADrive_FCC94C8F.h"
 #include "bindings/generation/PyT_Australi_D548928F.h"
 #include "bindings/generation/PyT_AutoSize_9CF6863F.h"
@@ -262,11 +268,11 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generation, "AztecParameters", &wrpPy_tyds_56DE8D78_AztecParameters, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeGenerator", &wrpPy_tyds_6288C95C_BarcodeGenerator, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "ComplexCodetextReader", &wrpPy_tyds_C8786F70_ComplexCodetextReader, nullptr),
-    // complexbarcode: USADriveIdJurisdSubfile (not bound yet)
-    // complexbarcode: USADriveIdCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "USADriveIdJurisdSubfile", &wrpPy_tyds_F22313DB_USADriveIdJurisdSubfile, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "USADriveIdCodetext", &wrpPy_tyds_136BF593_USADriveIdCodetext, nullptr),
     class_row(RegistrationTarget::Generation, "DataMatrixExtCodetextBuilder", &wrpPy_tyds_BE51BE38_DataMatrixExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "SwissQRCodetext", &wrpPy_tyds_83FCF469_SwissQRCodetext, nullptr),
-    // nested USADriveIdJurisdSubfile: DataElement (not bound yet)
+    nested_class_row(&wrpPy_tyds_F22313DB_USADriveIdJurisdSubfile, "DataElement", &wrpPy_tyds_4BBEF78F_DataElement, nullptr),
     class_row(RegistrationTarget::Generation, "AztecExtCodetextBuilder", &wrpPy_tyds_DCC7ACF8_AztecExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredSecondMessage", &wrpPy_tyds_575A0011_MaxiCodeStructuredSecondMessage, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardSecondMessage", &wrpPy_tyds_6D25FF02_MaxiCodeStandardSecondMessage, nullptr),
@@ -295,13 +301,13 @@ const RegistrationRow kRegistrationRows[] = {
     // barcoderecognition: DataMatrixExtendedParameters (not bound yet)
     class_row(RegistrationTarget::ComplexBarcode, "HIBCLICCombinedCodetext", &wrpPy_tyds_C65F2BCD_HIBCLICCombinedCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCLICSecondaryAndAdditionalDataCodetext", &wrpPy_tyds_4B8102F3_HIBCLICSecondaryAndAdditionalDataCodetext, nullptr),
-    // nested USADriveIdCodetext: SubfileProperties (not bound yet)
-    // nested USADriveIdCodetext: OptionalFields (not bound yet)
+    nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "SubfileProperties", &wrpPy_tyds_D6C97849_SubfileProperties, nullptr),
+    nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "OptionalFields", &wrpPy_tyds_E2866695_OptionalFields, nullptr),
     // barcoderecognition: MultyDecodeType (not bound yet)
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardCodetext", &wrpPy_tyds_EE38DF96_MaxiCodeStandardCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandartSecondMessage", &wrpPy_tyds_1D908D9C_MaxiCodeStandartSecondMessage, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredCodetext", &wrpPy_tyds_7471A59E_MaxiCodeStructuredCodetext, nullptr),
-    // nested USADriveIdCodetext: MandatoryFields (not bound yet)
+    nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "MandatoryFields", &wrpPy_tyds_8B29334C_MandatoryFields, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCLICPrimaryDataCodetext", &wrpPy_tyds_8710DC3F_HIBCLICPrimaryDataCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetextMode3", &wrpPy_tyds_75C12AE2_MaxiCodeCodetextMode3, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetextMode2", &wrpPy_tyds_0C4728BC_MaxiCodeCodetextMode2, nullptr),

@@ -22,6 +22,8 @@ AREAS = {
 CAST_ENTRIES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs", "btp_IsAssignable")
 ENUM_ENTRIES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_AsUniEnum", "btp_CastAs",
                 "btp_IsAssignable", "btp_GetType")
+# Item read and assignment of an indexed collection, answering 0 done or 2 no element there.
+ITEM_ENTRIES = ("btp_SqGetItem", "btp_SqSetItem")
 SPECIAL_NAMES = {"Class": "klass"}
 
 
@@ -219,6 +221,7 @@ class ClassType:
     source: str
     base_type: "ClassType | None" = None
     outer: str = ""  # the .NET class this type is nested in, if any
+    item_type: str = ""  # the element class of an indexed collection: item read and assignment
 
     is_enum = False
 
@@ -268,6 +271,9 @@ class ClassType:
                 result.append((f"set_{prop.name}", "void", ["void*", prop.kind.entry_param]))
         for static in self.statics:
             result.append((f"getsa_{static.name}", static.kind.result_type, []))
+        if self.item_type:
+            result += [(ITEM_ENTRIES[0], "int32_t", ["void*", "int32_t", "void**"]),
+                       (ITEM_ENTRIES[1], "int32_t", ["void*", "int32_t", "void*"])]
         casts = CAST_ENTRIES[:1] if self.static_class else CAST_ENTRIES
         cast_signatures = {
             "btp_TypeOf": ["void**"], "btp_CastTo": ["VariantArg*", "void**"],
@@ -463,4 +469,4 @@ class Api:
                          converters=entry.get("converters", []),
                          ctors=[[self._param(p) for p in ctor] for ctor in entry.get("ctors", [])],
                          methods=methods, properties=properties, statics=statics, source=source,
-                         outer=self.outers.get(entry["name"], ""))
+                         outer=self.outers.get(entry["name"], ""), item_type=entry.get("item_protocol", ""))
