@@ -124,6 +124,9 @@
 #include "bindings/generation/PyT_TextAlig_C71C3784.h"
 #include "bindings/generation/PyT_TwoDComp_1A105381.h"
 #include "bindings/generation/PyT_Unit_63CCB7D0.h"
+#include "bindings/generic/PyC_34014FDE.h"
+#include "bindings/generic/PyC_77E5614F.h"
+#include "bindings/generic/PyC_B3A70401.h"
 
 // Bases before derived types, nested types after their outer type.
 const RegistrationRow kRegistrationRows[] = {
@@ -237,21 +240,21 @@ const RegistrationRow kRegistrationRows[] = {
     // _generic: _IterWrapper_95AB9E0E (not bound yet)
     // _generic: _IterWrapper_6202524C (not bound yet)
     // _generic: _ListWrapper_C7376DB2 (not bound yet)
-    // _generic: _ArrayWrapper_B3A70401 (not bound yet)
-    // _generic: _ArrayWrapper_34014FDE (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ArrayWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ArrayWrapper, nullptr),
+    class_row(RegistrationTarget::Generic, "_ArrayWrapper_34014FDE", &wrpPygn_tyds_34014FDE_ArrayWrapper, nullptr),
     // _generic: _ArrayWrapper_2480B914 (not bound yet)
-    // _generic: _ArrayWrapper_77E5614F (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ArrayWrapper_77E5614F", &wrpPygn_tyds_77E5614F_ArrayWrapper, nullptr),
     // _generic: _ArrayWrapper_C79CBDA4 (not bound yet)
     // _generic: _ListWrapper_6202524C (not bound yet)
-    // _generic: _ListWrapper_B3A70401 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ListWrapper, nullptr),
     // _generic: _ArrayWrapper_95AB9E0E (not bound yet)
     // _generic: _ListWrapper_2480B914 (not bound yet)
     // _generic: _IterWrapper_43BAE34C (not bound yet)
     // _generic: _IterWrapper_C7376DB2 (not bound yet)
-    // _generic: _IterWrapper_B3A70401 (not bound yet)
-    // _generic: _IterWrapper_34014FDE (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_B3A70401", &wrpPygn_tyds_B3A70401_IterWrapper, nullptr),
+    class_row(RegistrationTarget::Generic, "_IterWrapper_34014FDE", &wrpPygn_tyds_34014FDE_IterWrapper, nullptr),
     // _generic: _IterWrapper_2480B914 (not bound yet)
-    // _generic: _IterWrapper_77E5614F (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_77E5614F", &wrpPygn_tyds_77E5614F_IterWrapper, nullptr),
     // _generic: _IterWrapper_C79CBDA4 (not bound yet)
     // common: ProcessorSettings (not bound yet)
     class_row(RegistrationTarget::ComplexBarcode, "Address", &wrpPy_tyds_B39FDA3C_Address, nullptr),

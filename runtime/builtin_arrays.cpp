@@ -24,10 +24,7 @@ const ListEntries& arrlist_entries() { return PyHost_ph_ArrList::get_instance().
 
 template <const ListEntries& (*Entries)()>
 Py_ssize_t own_length(PyObject* self) {
-    const int32_t n = Entries().sq_length(handle_of(self));
-    if (n >= 0 && !PyErr_Occurred()) return n;
-    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a .NET list reported a negative count");
-    return -1;
+    return length_by_entry(Entries(), self);
 }
 
 constexpr ListKind kArray{array_entries, own_length<array_entries>, SliceDeletion::Refused};

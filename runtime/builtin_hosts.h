@@ -34,20 +34,25 @@ struct ClassCasts {
 // Element codes of the indexed entries.
 enum : int32_t { kItemDone = 0, kPopEmpty = 1, kItemOutOfRange = 2 };
 
+// An element argument is one pointer-sized value whose meaning the element
+// form of the wrapper type decides (runtime/list_protocol.h): a VariantArg*
+// for the untyped wrappers; a PyStringArg*, a borrowed handle or a
+// VariantArg* for the typed ones. An element delivered (out slot or result)
+// is a new Python reference or a handle the receiver owns, likewise.
 struct ListEntries {
     int32_t (*sq_length)(void* handle) = nullptr;
-    int32_t (*sq_contains)(void* handle, const VariantArg* value) = nullptr;
-    int32_t (*count_of)(void* handle, const VariantArg* value) = nullptr;
-    // 0 with a new reference in *item, 2 out of range, else failure.
-    int32_t (*sq_get_item)(void* handle, int32_t index, PyObject** item) = nullptr;
-    PyObject* (*sq_get_item_nocheck)(void* handle, int32_t index) = nullptr;
-    int32_t (*sq_set_item)(void* handle, int32_t index, const VariantArg* value) = nullptr;
-    void (*sq_set_item_nocheck)(void* handle, int32_t index, const VariantArg* value) = nullptr;
-    void (*add)(void* handle, const VariantArg* value) = nullptr;
-    void (*insert)(void* handle, int32_t index, const VariantArg* value) = nullptr;
-    int32_t (*remove)(void* handle, const VariantArg* value) = nullptr;
+    int32_t (*sq_contains)(void* handle, const void* value) = nullptr;
+    int32_t (*count_of)(void* handle, const void* value) = nullptr;
+    // 0 with the element in *item, 2 out of range, else failure.
+    int32_t (*sq_get_item)(void* handle, int32_t index, void** item) = nullptr;
+    void* (*sq_get_item_nocheck)(void* handle, int32_t index) = nullptr;
+    int32_t (*sq_set_item)(void* handle, int32_t index, const void* value) = nullptr;
+    void (*sq_set_item_nocheck)(void* handle, int32_t index, const void* value) = nullptr;
+    void (*add)(void* handle, const void* value) = nullptr;
+    void (*insert)(void* handle, int32_t index, const void* value) = nullptr;
+    int32_t (*remove)(void* handle, const void* value) = nullptr;
     int32_t (*remove_at)(void* handle, int32_t index) = nullptr;
-    int32_t (*pop)(void* handle, int32_t index_given, int32_t index, PyObject** item) = nullptr;
+    int32_t (*pop)(void* handle, int32_t index_given, int32_t index, void** item) = nullptr;
     void (*clear)(void* handle) = nullptr;
     int32_t (*sq_inplace_concat)(void* handle, const VariantArg* other) = nullptr;
     void (*sq_inplace_repeat)(void* handle, int32_t count) = nullptr;
@@ -57,7 +62,7 @@ struct ListEntries {
     void (*reverse)(void* handle) = nullptr;
     void (*sort)(void* handle, int32_t reverse) = nullptr;
     int32_t (*index_by)(void* handle, int32_t start_given, int32_t start, int32_t stop_given, int32_t stop,
-                        const VariantArg* value) = nullptr;
+                        const void* value) = nullptr;
     void (*ensure_capacity)(void* handle, int32_t count) = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "runtime/builtin_cast.h"
 #include "runtime/builtin_support.h"
 #include "runtime/builtin_wrappers.h"
+#include "runtime/list_protocol.h"
 #include "runtime/py_compat.h"
 
 namespace {
@@ -28,7 +29,12 @@ PyObject* iter_next(PyObject* self) noexcept {
     const int32_t rc = PyHost_ph_Iter::get_instance().move_next(handle_of(self), &item);
     if (rc == 0 && !PyErr_Occurred()) return item;
     Py_XDECREF(item);
-    if (rc == 1 && !PyErr_Occurred()) PyErr_SetNone(PyExc_StopIteration);
+    if (rc == 1 && !PyErr_Occurred()) {
+        PyErr_SetNone(PyExc_StopIteration);
+    } else {
+        // Never an iteration that ends early without saying why.
+        raise_unexpected_code("MoveNext", rc);
+    }
     return nullptr;
 }
 
@@ -71,6 +77,7 @@ PyObject* wrpPye_bltp_iterable_iter(PyObject* self) noexcept {
     const int32_t rc = PyHost_ph_Iterable::get_instance().get_enumerator(handle_of(self), &enumerator);
     if (rc < 0 || PyErr_Occurred()) {
         if (enumerator.kind == 0) PyShWrp_FreeGcHandlePtr(enumerator.value);
+        raise_unexpected_code("GetEnumerator", rc);
         return nullptr;
     }
     return clr_result_to_py(&enumerator, &wrpPye_tyds_IterWrapper);

@@ -25,7 +25,7 @@ const ListEntries& list_entries() { return PyHost_ph_IList::get_instance().entri
 Py_ssize_t list_length(PyObject* self) {
     const int32_t n = PyHost_ph_ICol::get_instance().sq_length(handle_of(self));
     if (n >= 0 && !PyErr_Occurred()) return n;
-    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a .NET list reported a negative count");
+    raise_unexpected_code("SqLength", n);
     return -1;
 }
 

@@ -183,7 +183,7 @@ WrapperMatch match_interface_wrapper(PyObject* obj, PyTypeObject* type, const Py
 
 WrapperMatch match_class_wrapper(PyObject* obj, PyTypeObject* type, const PyHostState& state,
                                  int32_t (*is_assignable)(void*), VariantArg* out) noexcept {
-    if (PyObject_TypeCheck(obj, type)) {
+    if (type && PyObject_TypeCheck(obj, type)) {
         out->kind = 0;
         out->value = handle_of(obj);
         return WrapperMatch::Converted;

@@ -70,7 +70,7 @@ enum class WrapperMatch { Converted, Failed, NoWrapper, NotAssignable };
 // when the state allows and .NET calls it assignable.
 WrapperMatch match_interface_wrapper(PyObject* obj, PyTypeObject* type, const PyHostState& state,
                                      int32_t (*is_assignable)(const VariantArg*), VariantArg* out) noexcept;
-// A class wrapper passes as an instance of `type` or of a subtype; another
+// A class wrapper passes as an instance of `type` (unless null) or of a subtype; another
 // wrapper of an object handle when the state allows and .NET calls it
 // assignable.
 WrapperMatch match_class_wrapper(PyObject* obj, PyTypeObject* type, const PyHostState& state,

@@ -1,5 +1,6 @@
 #include "runtime/callback_tables.h"
 
+#include "bindings/support/complex_codetext_calls.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
 #include "runtime/decimal_conv.h"
@@ -115,16 +116,6 @@ PyCallbackSlot m_py_tpfuncs_callbacks[4] = {
 
 // Element readers of Python lists (0-4) and sequences (5-9) passed where a
 // typed .NET list or array is expected.
-PyCallbackSlot m_pygn_pylist_A3D1E3C0_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pylist_2480B914_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pylist_C7376DB2_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pylist_43BAE34C_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pylist_2AD3CFDB_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pyseq_A3D1E3C0_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pyseq_2480B914_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pyseq_C7376DB2_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pyseq_43BAE34C_pytocsfx[1] = {kNotOffered};
-PyCallbackSlot m_pygn_pyseq_2AD3CFDB_pytocsfx[1] = {kNotOffered};
 
 }  // namespace
 
@@ -146,12 +137,12 @@ PyCallbackSlot* m_all_statconceptp_pytocsfx[9] = {
     m_py_oseq_callbacks,  m_py_rawio_callbacks, m_py_tpfuncs_callbacks,
 };
 
-PyCallbackSlot* m_all_genconcptp_pytocsfx[10] = {
-    m_pygn_pylist_A3D1E3C0_pytocsfx, m_pygn_pylist_2480B914_pytocsfx, m_pygn_pylist_C7376DB2_pytocsfx,
-    m_pygn_pylist_43BAE34C_pytocsfx, m_pygn_pylist_2AD3CFDB_pytocsfx, m_pygn_pyseq_A3D1E3C0_pytocsfx,
-    m_pygn_pyseq_2480B914_pytocsfx,  m_pygn_pyseq_C7376DB2_pytocsfx,  m_pygn_pyseq_43BAE34C_pytocsfx,
-    m_pygn_pyseq_2AD3CFDB_pytocsfx,
-};
+// m_all_genconcptp_pytocsfx, the element callbacks, is generated: bindings/generic/PyC_callbacks.cpp.
 
 // Methods of Python implementations of the decoder and codetext interfaces.
-PyCallbackSlot m_all_regltp_pytocsfx[4] = {kNotOffered, kNotOffered, kNotOffered, kNotOffered};
+PyCallbackSlot m_all_regltp_pytocsfx[4] = {
+    kNotOffered,
+    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext),
+    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_init_from_string),
+    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type),
+};

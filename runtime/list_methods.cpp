@@ -16,9 +16,9 @@ PyObject* none_unless_failed() { return failed() ? nullptr : shl_singleton(Py_No
 
 // Appends one Python value; 0, or -1 with an exception.
 int append_one(const ListKind& kind, PyObject* self, PyObject* value) {
-    VariantArg v{0, nullptr};
-    if (!fn_conv_py_variant_to_clr_variant(value, &v)) return -1;
-    entries_of(kind).add(handle_of(self), &v);
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return -1;
+    entries_of(kind).add(handle_of(self), v.pass);
     return failed() ? -1 : 0;
 }
 
@@ -78,11 +78,13 @@ PyObject* append(const ListKind& kind, PyObject* self, PyObject* value) noexcept
 
 PyObject* insert(const ListKind& kind, PyObject* self, PyObject* args) noexcept {
     Py_ssize_t index = 0;
-    VariantArg v{0, nullptr};
-    if (!PyArg_ParseTuple(args, "nO&:insert", &index, fn_conv_py_variant_to_clr_variant, &v)) return nullptr;
+    PyObject* value = nullptr;
+    if (!PyArg_ParseTuple(args, "nO:insert", &index, &value)) return nullptr;
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return nullptr;
     if (!fits_int32(index, kIndexRange)) return nullptr;
     // Negative and too large positions are the .NET side's to place.
-    entries_of(kind).insert(handle_of(self), static_cast<int32_t>(index), &v);
+    entries_of(kind).insert(handle_of(self), static_cast<int32_t>(index), v.pass);
     return none_unless_failed();
 }
 
@@ -98,9 +100,9 @@ PyObject* extend(const ListKind& kind, PyObject* self, PyObject* values) noexcep
 }
 
 PyObject* remove(const ListKind& kind, PyObject* self, PyObject* value) noexcept {
-    VariantArg v{0, nullptr};
-    if (!fn_conv_py_variant_to_clr_variant(value, &v)) return nullptr;
-    const int32_t removed = entries_of(kind).remove(handle_of(self), &v);
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return nullptr;
+    const int32_t removed = entries_of(kind).remove(handle_of(self), v.pass);
     if (failed()) return nullptr;
     if (!removed) return PyErr_Format(PyExc_ValueError, "list.remove(x): x not in list");
     return shl_singleton(Py_None);
@@ -116,14 +118,15 @@ PyObject* pop(const ListKind& kind, PyObject* self, PyObject* args) noexcept {
         given = PyTuple_GET_ITEM(args, 0) != Py_None ? 1 : 0;
     }
     if (!fits_int32(index, kIndexRange)) return nullptr;
-    PyObject* item = nullptr;
+    void* item = nullptr;
     const int32_t rc = entries_of(kind).pop(handle_of(self), given, static_cast<int32_t>(index), &item);
-    if (rc == kItemDone && !failed()) return item;
-    Py_XDECREF(item);
+    if (rc == kItemDone && !failed()) return kind.form->from_clr(item);
+    kind.form->discard(item);
     if (failed()) return nullptr;
     if (rc == kPopEmpty) return PyErr_Format(PyExc_IndexError, "pop from empty list");
     if (rc == kItemOutOfRange) return PyErr_Format(PyExc_IndexError, "pop index out of range");
-    return PyErr_Format(PyExc_SystemError, "pop failed without an error (%d)", rc);
+    raise_unexpected_code("Pop", rc);
+    return nullptr;
 }
 
 PyObject* clear(const ListKind& kind, PyObject* self) noexcept {
@@ -132,22 +135,24 @@ PyObject* clear(const ListKind& kind, PyObject* self) noexcept {
 }
 
 PyObject* index(const ListKind& kind, PyObject* self, PyObject* args) noexcept {
-    VariantArg v{0, nullptr};
+    PyObject* value = nullptr;
     Py_ssize_t start = 0, stop = 0;
-    if (!PyArg_ParseTuple(args, "O&|nn:index", fn_conv_py_variant_to_clr_variant, &v, &start, &stop)) return nullptr;
+    if (!PyArg_ParseTuple(args, "O|nn:index", &value, &start, &stop)) return nullptr;
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return nullptr;
     if (!fits_int32(start, kIndexRange) || !fits_int32(stop, kIndexRange)) return nullptr;
     const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
     const int32_t found = entries_of(kind).index_by(handle_of(self), nargs > 1, static_cast<int32_t>(start), nargs > 2,
-                                                    static_cast<int32_t>(stop), &v);
+                                                    static_cast<int32_t>(stop), v.pass);
     if (failed()) return nullptr;
     if (found < 0) return PyErr_Format(PyExc_ValueError, "value is not in list");
     return PyLong_FromLong(found);
 }
 
 PyObject* count(const ListKind& kind, PyObject* self, PyObject* value) noexcept {
-    VariantArg v{0, nullptr};
-    if (!fn_conv_py_variant_to_clr_variant(value, &v)) return nullptr;
-    const int32_t n = entries_of(kind).count_of(handle_of(self), &v);
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return nullptr;
+    const int32_t n = entries_of(kind).count_of(handle_of(self), v.pass);
     return failed() ? nullptr : PyLong_FromLong(n);
 }
 

@@ -26,34 +26,50 @@ PyObject* raise_index_error() {
 // Reads one element through the range-checked entry.
 PyObject* get_checked(const ListKind& kind, PyObject* self, Py_ssize_t index) {
     if (!fits_int32(index, kIndexRange)) return nullptr;
-    PyObject* item = nullptr;
+    void* item = nullptr;
     const int32_t rc = entries_of(kind).sq_get_item(handle_of(self), static_cast<int32_t>(index), &item);
-    if (rc == kItemDone && !failed()) return item;
-    Py_XDECREF(item);
+    if (rc == kItemDone && !failed()) return kind.form->from_clr(item);
+    kind.form->discard(item);
     if (rc == kItemOutOfRange && !failed()) return raise_index_error();
+    raise_unexpected_code("SqGetItem", rc);
     return nullptr;
 }
 
-int code_to_status(int32_t rc) {
+int code_to_status(int32_t rc, const char* entry) {
     if (rc == kItemDone && !failed()) return 0;
-    if (rc == kItemOutOfRange && !failed()) raise_index_error();
+    if (rc == kItemOutOfRange && !failed()) {
+        raise_index_error();
+        return -1;
+    }
+    raise_unexpected_code(entry, rc);
     return -1;
 }
 
 int set_checked(const ListKind& kind, PyObject* self, Py_ssize_t index, PyObject* value) {
     if (!fits_int32(index, kIndexRange)) return -1;
-    VariantArg v{0, nullptr};
-    if (!fn_conv_py_variant_to_clr_variant(value, &v)) return -1;
-    return code_to_status(entries_of(kind).sq_set_item(handle_of(self), static_cast<int32_t>(index), &v));
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return -1;
+    return code_to_status(entries_of(kind).sq_set_item(handle_of(self), static_cast<int32_t>(index), v.pass),
+                          "SqSetItem");
+}
+
+int refuse_deletion(const ListKind& kind) {
+    if (kind.deletion == SliceDeletion::NotSupported) {
+        PyErr_SetString(PyExc_TypeError, "the object does not support item deletion");
+    } else {
+        PyErr_SetString(PyExc_ValueError, kNoRemoving);
+    }
+    return -1;
+}
+
+bool deletion_refused(const ListKind& kind) {
+    return kind.deletion == SliceDeletion::Refused || kind.deletion == SliceDeletion::NotSupported;
 }
 
 int delete_checked(const ListKind& kind, PyObject* self, Py_ssize_t index) {
-    if (kind.deletion == SliceDeletion::Refused) {
-        PyErr_SetString(PyExc_ValueError, kNoRemoving);
-        return -1;
-    }
+    if (deletion_refused(kind)) return refuse_deletion(kind);
     if (!fits_int32(index, kIndexRange)) return -1;
-    return code_to_status(entries_of(kind).remove_at(handle_of(self), static_cast<int32_t>(index)));
+    return code_to_status(entries_of(kind).remove_at(handle_of(self), static_cast<int32_t>(index)), "RemoveAt");
 }
 
 // An integer key made absolute against the length n; false with the
@@ -73,16 +89,22 @@ bool unpack_slice(PyObject* slice, Py_ssize_t n, Py_ssize_t* start, Py_ssize_t* 
     return true;
 }
 
+// One element of a bulk read, at an index known to be in range.
+PyObject* get_unchecked(const ListKind& kind, PyObject* self, Py_ssize_t index) {
+    void* item = entries_of(kind).sq_get_item_nocheck(handle_of(self), static_cast<int32_t>(index));
+    if (failed()) {
+        kind.form->discard(item);
+        return nullptr;
+    }
+    return kind.form->from_clr(item);
+}
+
 PyObject* read_slice(const ListKind& kind, PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t k) {
     PyOwned result(PyList_New(k < 1 ? 0 : k));
     if (!result) return nullptr;
     for (Py_ssize_t j = 0; j < k; ++j) {
-        const auto index = static_cast<int32_t>(start + j * step);
-        PyObject* item = entries_of(kind).sq_get_item_nocheck(handle_of(self), index);
-        if (!item || failed()) {
-            Py_XDECREF(item);
-            return nullptr;
-        }
+        PyObject* item = get_unchecked(kind, self, start + j * step);
+        if (!item) return nullptr;
         PyList_SET_ITEM(result.get(), j, item);
     }
     return result.release();
@@ -94,9 +116,9 @@ int size_mismatch(Py_ssize_t given, Py_ssize_t k) {
 }
 
 int store_item(const ListKind& kind, PyObject* self, Py_ssize_t index, PyObject* item) {
-    VariantArg v{0, nullptr};
-    if (!fn_conv_py_variant_to_clr_variant(item, &v)) return -1;
-    entries_of(kind).sq_set_item_nocheck(handle_of(self), static_cast<int32_t>(index), &v);
+    ElementArg v;
+    if (!kind.form->to_clr(item, &v)) return -1;
+    entries_of(kind).sq_set_item_nocheck(handle_of(self), static_cast<int32_t>(index), v.pass);
     return failed() ? -1 : 0;
 }
 
@@ -126,18 +148,23 @@ int assign_slice(const ListKind& kind, PyObject* self, Py_ssize_t start, Py_ssiz
         if (failed()) return -1;
         if (rc == 1) return 0;
     }
+    // All items are read before the first store: the source may be a view
+    // of the target itself (a[::-1] = a).
+    PyOwned items(PyTuple_New(k));
+    if (!items) return -1;
     for (Py_ssize_t j = 0; j < k; ++j) {
-        PyOwned item(PySequence_GetItem(value, j));
-        if (!item || store_item(kind, self, start + j * step, item.get()) < 0) return -1;
+        PyObject* item = PySequence_GetItem(value, j);
+        if (!item) return -1;
+        PyTuple_SET_ITEM(items.get(), j, item);
+    }
+    for (Py_ssize_t j = 0; j < k; ++j) {
+        if (store_item(kind, self, start + j * step, PyTuple_GET_ITEM(items.get(), j)) < 0) return -1;
     }
     return 0;
 }
 
 int delete_slice(const ListKind& kind, PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t k) {
-    if (kind.deletion == SliceDeletion::Refused) {
-        PyErr_SetString(PyExc_ValueError, kNoRemoving);
-        return -1;
-    }
+    if (deletion_refused(kind)) return refuse_deletion(kind);
     // Always from the highest index down, so earlier removals do not move
     // the later ones.
     if (step > 0) {
@@ -175,7 +202,36 @@ int append_iterated_items(PyObject* result, PyObject* other) {
     return failed() ? -1 : 0;
 }
 
+// The untyped form: values as variants, elements as Python objects.
+int variant_to_clr(PyObject* value, ElementArg* arg) {
+    if (!fn_conv_py_variant_to_clr_variant(value, &arg->variant)) return 0;
+    arg->pass = &arg->variant;
+    return 1;
+}
+
+PyObject* object_from_clr(void* delivered) {
+    if (!delivered && !PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the .NET side delivered no element");
+    return static_cast<PyObject*>(delivered);
+}
+
+void object_discard(void* delivered) { Py_XDECREF(static_cast<PyObject*>(delivered)); }
+
 }  // namespace
+
+const ElementForm kVariantElements{variant_to_clr, object_from_clr, object_discard};
+
+void raise_unexpected_code(const char* entry, int32_t code) noexcept {
+    if (PyErr_Occurred()) return;
+    PyErr_Format(PyExc_RuntimeError, "the .NET entry '%s' answered the unexpected code %d", entry,
+                 static_cast<int>(code));
+}
+
+Py_ssize_t length_by_entry(const ListEntries& entries, PyObject* self) noexcept {
+    const int32_t n = entries.sq_length(handle_of(self));
+    if (n >= 0 && !PyErr_Occurred()) return n;
+    raise_unexpected_code("SqLength", n);
+    return -1;
+}
 
 namespace list_protocol {
 
@@ -235,11 +291,8 @@ PyObject* repeat(PyObject* self, Py_ssize_t n, Py_ssize_t count, ElementsOf elem
 int elements_by_index(const void* context, PyObject* self, Py_ssize_t n, PyObject* result) noexcept {
     const ListKind& kind = *static_cast<const ListKind*>(context);
     for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject* item = entries_of(kind).sq_get_item_nocheck(handle_of(self), static_cast<int32_t>(i));
-        if (!item || failed()) {
-            Py_XDECREF(item);
-            return -1;
-        }
+        PyObject* item = get_unchecked(kind, self, i);
+        if (!item) return -1;
         if (result) {
             PyList_SET_ITEM(result, i, item);
         } else {
@@ -308,9 +361,9 @@ PyObject* repeat(const ListKind& kind, PyObject* self, Py_ssize_t count) noexcep
 }
 
 int contains(const ListKind& kind, PyObject* self, PyObject* value) noexcept {
-    VariantArg v{0, nullptr};
-    if (!fn_conv_py_variant_to_clr_variant(value, &v)) return -1;
-    const int32_t found = entries_of(kind).sq_contains(handle_of(self), &v);
+    ElementArg v;
+    if (!kind.form->to_clr(value, &v)) return -1;
+    const int32_t found = entries_of(kind).sq_contains(handle_of(self), v.pass);
     if (failed()) return -1;
     return found != 0 ? 1 : 0;
 }

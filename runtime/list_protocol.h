@@ -10,16 +10,49 @@
 
 enum class SliceDeletion {
     Refused,            // arrays: ValueError "elements removing not supported"
+    NotSupported,       // typed arrays: TypeError "the object does not support item deletion"
     HighestFirst,       // lists: always from the highest index down
     LowestForUnitStep,  // array lists: a run of step -1 passes its lowest index
 };
+
+// One element argument, filled by an element form before an entry and kept
+// until the entry returns (a view or a handle borrowed from the value).
+struct ElementArg {
+    VariantArg variant{0, nullptr};
+    PyStringArg string{-1, 0, nullptr};
+    void* handle = nullptr;
+    const void* pass = nullptr;  // what the entry receives
+};
+
+// How the elements of a wrapper type cross to and from .NET.
+struct ElementForm {
+    // Fills `arg` from a Python value: 1, or 0 with the converter's error.
+    int (*to_clr)(PyObject* value, ElementArg* arg);
+    // The Python object of an element an entry delivered (taken over): a
+    // new reference, or NULL with an exception (the element released).
+    PyObject* (*from_clr)(void* delivered);
+    // Releases a delivered element that is not used.
+    void (*discard)(void* delivered);
+};
+
+// The untyped wrappers: a value goes as a VariantArg, .NET delivers new
+// Python objects.
+extern const ElementForm kVariantElements;
 
 struct ListKind {
     const ListEntries& (*entries)();
     // The element count, or -1 with an exception pending.
     Py_ssize_t (*length)(PyObject* self);
     SliceDeletion deletion;
+    const ElementForm* form = &kVariantElements;
 };
+
+// A coded entry answered `code`, which it has no meaning for: the pending
+// exception stands; with none, RuntimeError naming the entry and the code.
+void raise_unexpected_code(const char* entry, int32_t code) noexcept;
+
+// The length through a list host's own count entry: -1 with an exception.
+Py_ssize_t length_by_entry(const ListEntries& entries, PyObject* self) noexcept;
 
 // Fills result[0 .. n-1] with new references to the elements of `self`, or,
 // when result is null, reads them and drops them. 0, or -1 with an
@@ -109,7 +142,7 @@ struct ListSlots {
         methods.sq_item = item;
         methods.sq_ass_item = ass_item;
         methods.sq_contains = contains;
-        if (K.deletion != SliceDeletion::Refused) {
+        if (K.deletion != SliceDeletion::Refused && K.deletion != SliceDeletion::NotSupported) {
             methods.sq_inplace_concat = inplace_concat;
             methods.sq_inplace_repeat = inplace_repeat;
         }

@@ -10,6 +10,8 @@ import pathlib
 import re
 import tomllib
 
+import generic_model
+
 # .NET namespace and Python module of each area.
 AREAS = {
     "root": ("", "vexlor.barcode"),
@@ -92,6 +94,7 @@ class Kind:
     # False while the Python side of the kind is not built: members that use
     # it get no Python attribute yet, though their entries are still bound.
     available: bool = True
+    header: str = ""  # declares the converters, when they are not a class's own
 
     @property
     def entry_param(self) -> str:
@@ -356,6 +359,9 @@ class Api:
             self.types[entry["name"]] = None  # placeholder, replaced below
         for entry, source in raw:
             self.kinds[entry["name"]] = self._class_kind(entry)
+        raw_classes = {entry["name"]: entry for entry, _ in raw}
+        self.generic = generic_model.load(root, lambda name: (
+            (f"{raw_classes[name]['hash']}_{name}", self.kinds[name].cs_type) if name in raw_classes else None))
         for entry, source in raw:
             self.types[entry["name"]] = self._class(entry, source)
         for cls in self.classes():
@@ -408,23 +414,31 @@ class Api:
 
     def kind(self, text: str) -> Kind:
         text = text.strip()
-        if text.startswith("array "):
-            element = text[len("array "):].strip()
-            return self._array_kind(element)
+        for collection in ("array", "list"):
+            if text.startswith(collection + " "):
+                return self._collection_kind(collection, text[len(collection) + 1:].strip())
         if text not in self.kinds:
             raise SystemExit(f"unknown kind {text!r}")
         return self.kinds[text]
 
-    def _array_kind(self, element: str) -> Kind:
-        if element == "str":
-            cs_element, hash_ = "string", "B3A70401"
-        else:
-            cs_element, hash_ = self.kinds[element].cs_type, {"BaseEncodeType": "34014FDE"}.get(element)
-            if hash_ is None:
-                raise SystemExit(f"no typed array of {element} is known")
-        return Kind(name=f"array {element}", cs_type=f"{cs_element}[]", result_type="void*", available=False,
-                    build=f"handle_result({{r}}, wrpPygn_conv_clr_to_py_array_{hash_})", cs_result="IntPtr",
-                    cs_out="Handles.Alloc({v})")
+    def _collection_kind(self, collection: str, element: str) -> Kind:
+        """A typed .NET array or list of the element: a live view as a result,
+        a wrapper, .NET object, Python list or sequence as an argument."""
+        instance = generic_model.by_element(self.generic, element)
+        if instance is None:
+            raise SystemExit(f"no typed {collection} of {element} is described in api/generic.toml")
+        offered = instance.array if collection == "array" else instance.list
+        if not offered:
+            raise SystemExit(f"api/generic.toml gives {element} no typed {collection}")
+        h = instance.hash
+        cs_class = f"{generic_model.GENERIC_NS}.SiApi{collection.capitalize()}_{h}"
+        cs_type = f"{instance.cs_type or 'object'}[]" if collection == "array" else \
+            f"System.Collections.Generic.List<{instance.cs_type or 'object'}>"
+        return Kind(name=f"{collection} {element}", cs_type=cs_type, slot="VariantArg", init="kNoVariant",
+                    convert=f"wrpPygn_conv_py_to_clr_{collection}_{h}", by_pointer=True, result_type="void*",
+                    build=f"handle_result({{r}}, wrpPygn_conv_clr_to_py_{collection}_{h})", cs_wire="VariantArg*",
+                    cs_in=f"{cs_class}.FromArgument({{v}})", cs_result="IntPtr", cs_out="Handles.Alloc({v})",
+                    available=instance.described, header=f"{instance.unit}.h")
 
     def _param(self, text: str) -> Param:
         name, kind_text = (part.strip() for part in text.split(":", 1))

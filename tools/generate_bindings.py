@@ -15,6 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import gen_cpp  # noqa: E402
 import gen_csharp  # noqa: E402
+import gen_generic  # noqa: E402
 from api_model import Api  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
@@ -39,7 +40,7 @@ def main() -> int:
     options = parser.parse_args()
 
     api = Api(ROOT / "api")
-    files = {**gen_cpp.generate(api), **gen_csharp.generate(api)}
+    files = {**gen_cpp.generate(api), **gen_csharp.generate(api), **gen_generic.csharp_files(api)}
     stale = generated_on_disk() - files.keys()
     changed = [name for name, text in files.items()
                if not (ROOT / name).exists() or (ROOT / name).read_text() != text]

@@ -5,6 +5,8 @@
 #include "bindings/support/class_binding.h"
 #include "bindings/generation/PyT_BaseEnco_1E21D8F1.h"
 #include "bindings/generation/PyT_Symbolog_4CF47014.h"
+#include "bindings/generic/PyC_34014FDE.h"
+#include "bindings/generic/PyC_B3A70401.h"
 
 using namespace vexlor::binding;
 
@@ -21,6 +23,13 @@ const PyHostState& state() {
 
 PyObject* wrpPy_tpsb_283785D3_EncodeTypes_tp_new(PyTypeObject* type, PyObject*, PyObject*) {
     return new_unbound(type, state());
+}
+
+PyObject* wrpPy_mtfn_283785D3_EncodeTypes_000_get_names(PyObject*, PyObject*) {
+    if (!usable(state()))
+        return nullptr;
+    auto r = host().call_000_GetNames();
+    return handle_result(r, wrpPygn_conv_clr_to_py_array_B3A70401);
 }
 
 PyObject* wrpPy_mtfn_283785D3_EncodeTypes_000_parse(PyObject*, PyObject* args, PyObject* kwargs) {
@@ -51,6 +60,12 @@ PyObject* wrpPy_mtfn_283785D3_EncodeTypes_000_try_parse(PyObject*, PyObject* arg
         return nullptr;
     auto r = host().call_000_TryParse(&parsing_type, &result_out);
     return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType);
+}
+
+PyObject* wrpPy_spvg_283785D3_EncodeTypes_000_get_all_encode_types(PyObject*, void*) {
+    if (!usable(state()))
+        return nullptr;
+    return handle_result(host().getsa_AllEncodeTypes(), wrpPygn_conv_clr_to_py_array_34014FDE);
 }
 
 PyObject* wrpPy_spvg_283785D3_EncodeTypes_000_get_NONE(PyObject*, void*) {
@@ -588,6 +603,7 @@ PyObject* wrpPy_blts_283785D3_EncodeTypes_000_is_assignable(PyObject*, PyObject*
 }
 
 PyMethodDef wrpPy_tymd_283785D3_EncodeTypes[] = {
+    {"get_names", wrpPy_mtfn_283785D3_EncodeTypes_000_get_names, METH_NOARGS | METH_STATIC, nullptr},
     {"parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_283785D3_EncodeTypes_000_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"try_parse", reinterpret_cast<PyCFunction>(wrpPy_mtfn_283785D3_EncodeTypes_000_try_parse), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"_type_of", wrpPy_blts_283785D3_EncodeTypes_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
@@ -602,6 +618,7 @@ PyMethodDef wrpPy_tymd_283785D3_EncodeTypes[] = {
 };
 
 PyGetSetDef wrpPy_sgsf_283785D3_EncodeTypes[] = {
+    {"all_encode_types", wrpPy_spvg_283785D3_EncodeTypes_000_get_all_encode_types, nullptr, nullptr, nullptr},
     {"NONE", wrpPy_spvg_283785D3_EncodeTypes_000_get_NONE, nullptr, nullptr, nullptr},
     {"CODABAR", wrpPy_spvg_283785D3_EncodeTypes_000_get_CODABAR, nullptr, nullptr, nullptr},
     {"CODE11", wrpPy_spvg_283785D3_EncodeTypes_000_get_CODE11, nullptr, nullptr, nullptr},

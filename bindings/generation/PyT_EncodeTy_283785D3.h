@@ -6,7 +6,6 @@
 #include <string>
 
 // vexlor.barcode.generation.EncodeTypes
-// Not offered to Python yet (their value kinds are not bound): get_names, all_encode_types.
 extern PyTypeObject wrpPy_tyds_283785D3_EncodeTypes;
 bool wrpPy_bltp_283785D3_EncodeTypes_is_not_valid(std::string& message);
 int wrpPy_eypi_283785D3_EncodeTypes() noexcept;

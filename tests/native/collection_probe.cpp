@@ -17,6 +17,7 @@
 namespace {
 
 constexpr char kFactory[] = "Vexlor.Tandro.Testing.CollectionFactory";
+constexpr char kGenericProbe[] = "Vexlor.Tandro.Testing.GenericProbe";
 
 #define API(name) probe::api<decltype(&::name)>(#name)
 
@@ -294,6 +295,55 @@ PyObject* list_op(PyObject*, PyObject* args) {
     return result ? result : none_or_error(0);
 }
 
+// alias(wrapper, type): a second wrapper, with its own handle, of the same .NET object.
+PyObject* alias(PyObject*, PyObject* args) {
+    PyObject *wrapper, *type;
+    if (!PyArg_ParseTuple(args, "OO!", &wrapper, &PyType_Type, &type)) return nullptr;
+    void* handle = handle_of(wrapper);
+    auto fn = probe::bind<void* (*)(void*)>(kGenericProbe, "Alias");
+    if (!handle || !fn) return nullptr;
+    void* second = fn(handle);
+    if (!second) return none_or_error(0);
+    return API(fn_conv_clr_sealtp_to_py_sealtp)(second, reinterpret_cast<PyTypeObject*>(type));
+}
+
+// rectangles(value): what .NET reads from a value passed where a Rectangle[]
+// is expected, through the module's typed array converter.
+PyObject* rectangles(PyObject*, PyObject* value) {
+    auto conv = probe::api<int (*)(PyObject*, VariantArg*)>("wrpPygn_conv_py_to_clr_array_2AD3CFDB");
+    auto fn = probe::bind<PyObject* (*)(const VariantArg*)>(kGenericProbe, "DescribeRectangles");
+    if (!fn) return nullptr;
+    VariantArg areas{0, nullptr};
+    if (!conv(value, &areas)) return nullptr;
+    PyObject* text = fn(&areas);
+    if (PyErr_Occurred()) {
+        Py_XDECREF(text);
+        return nullptr;
+    }
+    return text;
+}
+
+// element_code(kind, obj, index): (code, pending exception or None) of the
+// Rectangle element callback for a list ("list") or a sequence ("seq").
+PyObject* element_code(PyObject*, PyObject* args) {
+    const char* kind;
+    PyObject* obj;
+    int index;
+    if (!PyArg_ParseTuple(args, "sOi", &kind, &obj, &index)) return nullptr;
+    VariantArg element{0, nullptr};
+    long long code;
+    if (!std::strcmp(kind, "list")) {
+        code = probe::api<int32_t (*)(PyObject*, int32_t, VariantArg*)>("fn_clbk_pylist_2AD3CFDB_get_item")(
+            obj, index, &element);
+    } else {
+        PyObject* item = nullptr;
+        code = probe::api<int32_t (*)(PyObject*, int32_t, PyObject**, VariantArg*)>(
+            "fn_clbk_pyseq_2AD3CFDB_get_item")(obj, index, &item, &element);
+        Py_XDECREF(item);
+    }
+    return code_and_error(code);
+}
+
 // register(module): the registration of the built-in types, run again.
 PyObject* register_types(PyObject*, PyObject* module) {
     if (API(wrpPyj_mlof_FFFFFFFF_interop_wrappers)(module) < 0) return nullptr;
@@ -321,6 +371,9 @@ PyMethodDef probe_methods[] = {
     {"collection_code", collection_code, METH_VARARGS, nullptr},
     {"list_op", list_op, METH_VARARGS, nullptr},
     {"register", register_types, METH_O, nullptr},
+    {"alias", alias, METH_VARARGS, nullptr},
+    {"rectangles", rectangles, METH_O, nullptr},
+    {"element_code", element_code, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -70,6 +70,12 @@ PyObject* live_handles(PyObject*, PyObject*) {
     return fn ? PyLong_FromLongLong(fn()) : nullptr;
 }
 
+// Collects .NET garbage; the number of Python references waiting for release.
+PyObject* collect_dotnet_garbage(PyObject*, PyObject*) {
+    auto fn = entry<int32_t (*)()>("CollectGarbage");
+    return fn ? PyLong_FromLong(fn()) : nullptr;
+}
+
 // sample_handle(text, hash=0, fault=0) -> int
 PyObject* sample_handle(PyObject*, PyObject* args) {
     PyObject* text;
@@ -507,6 +513,7 @@ PyTypeObject* make_derivable_type() {
 
 PyMethodDef g_probe_methods[] = {
     {"live_handles", live_handles, METH_NOARGS, nullptr},
+    {"collect_dotnet_garbage", collect_dotnet_garbage, METH_NOARGS, nullptr},
     {"sample_handle", sample_handle, METH_VARARGS, nullptr},
     {"value_handle", value_handle, METH_O, nullptr},
     {"type_handle", type_handle, METH_O, nullptr},

@@ -21,6 +21,8 @@ from api_model import Api  # noqa: E402
 
 API = Api(ROOT / "api")
 gen = barcode.generation
+# The classes of generation; the other areas have tests of their own.
+GENERATION_CLASSES = [cls for cls in API.classes() if cls.area == "generation"]
 
 
 def _paths():
@@ -68,7 +70,7 @@ def python_type(name):
 
 def rows(readonly):
     return [pytest.param(cls.name, prop, id=f"{cls.name}.{prop.py_name}")
-            for cls in API.classes() for prop in cls.properties if prop.readonly == readonly]
+            for cls in GENERATION_CLASSES for prop in cls.properties if prop.readonly == readonly]
 
 
 WRITABLE = rows(readonly=False)
@@ -183,7 +185,7 @@ def test_python_names(name, present, absent):
 
 
 def test_every_type_with_properties_is_reachable():
-    unreachable = [cls.name for cls in API.classes()
+    unreachable = [cls.name for cls in GENERATION_CLASSES
                    if cls.properties and cls.name not in PATHS and cls.name not in CONSTRUCTED]
     assert unreachable == []
 

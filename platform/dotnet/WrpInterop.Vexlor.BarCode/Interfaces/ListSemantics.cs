@@ -9,7 +9,7 @@ namespace Vexlor.Tandro.Interop
     /// Python's list operations over a .NET IList (arrays and array lists
     /// included), as the list wrappers of the Python module ask for them.
     /// Values are compared with object.Equals; element results are new
-    /// Python objects.
+    /// Python objects, or what a typed wrapper's `deliver` makes of them.
     /// </summary>
     internal static unsafe class ListSemantics
     {
@@ -18,15 +18,16 @@ namespace Vexlor.Tandro.Interop
 
         private static bool InRange(IList list, int index) => index >= 0 && index < list.Count;
 
-        public static int GetItem(IList list, int index, IntPtr* item)
+        public static int GetItem(IList list, int index, IntPtr* item, Func<object, IntPtr> deliver = null)
         {
             if (!InRange(list, index))
                 return OutOfRange;
-            *item = PyElements.ToPython(list[index]);
+            *item = (deliver ?? PyElements.ToPython)(list[index]);
             return Done;
         }
 
-        public static IntPtr GetItemNoCheck(IList list, int index) => PyElements.ToPython(list[index]);
+        public static IntPtr GetItemNoCheck(IList list, int index, Func<object, IntPtr> deliver = null) =>
+            (deliver ?? PyElements.ToPython)(list[index]);
 
         public static int SetItem(IList list, int index, object value)
         {
@@ -45,7 +46,7 @@ namespace Vexlor.Tandro.Interop
         }
 
         /// <summary>Removes and returns the item at index (the last when not given).</summary>
-        public static int Pop(IList list, bool indexGiven, int index, IntPtr* item)
+        public static int Pop(IList list, bool indexGiven, int index, IntPtr* item, Func<object, IntPtr> deliver = null)
         {
             int count = list.Count;
             if (count == 0)
@@ -58,7 +59,7 @@ namespace Vexlor.Tandro.Interop
                 return OutOfRange;
             object value = list[index];
             list.RemoveAt(index);
-            *item = PyElements.ToPython(value);
+            *item = (deliver ?? PyElements.ToPython)(value);
             return Done;
         }
 
@@ -103,13 +104,19 @@ namespace Vexlor.Tandro.Interop
 
         public static int CountOf(IEnumerable items, object value) => items.Cast<object>().Count(item => Equals(item, value));
 
-        /// <summary>Assigns the source's items to start, start + step, ...; 0 when the source is no list of count items.</summary>
-        public static int SetItems(IList list, object source, int start, int count, int step)
+        /// <summary>
+        /// Assigns the source's items to start, start + step, ...; 0, with
+        /// nothing written, when the source is no list of count items the
+        /// list accepts.
+        /// </summary>
+        public static int SetItems(IList list, object source, int start, int count, int step, Func<object, bool> accepts = null)
         {
             if (source is not IList items || items.Count != count)
                 return 0;
             // A copy first: the source may be the list itself.
             object[] values = items.Cast<object>().ToArray();
+            if (accepts != null && !values.All(accepts))
+                return 0;
             for (int j = 0; j < count; j++)
                 list[start + j * step] = values[j];
             return 1;
@@ -122,12 +129,19 @@ namespace Vexlor.Tandro.Interop
                 list.RemoveAt(start + j * step);
         }
 
-        /// <summary>Appends every item of another .NET enumerable; 0 when other is none.</summary>
-        public static int InplaceConcat(IList list, object other)
+        /// <summary>
+        /// Appends every item of another .NET enumerable; 0, with nothing
+        /// appended, when other is none or holds an item the list does not
+        /// accept (the caller then appends item by item itself).
+        /// </summary>
+        public static int InplaceConcat(IList list, object other, Func<object, bool> accepts = null)
         {
             if (other is not IEnumerable items || other is string)
                 return 0;
-            foreach (object item in items.Cast<object>().ToArray())
+            object[] values = items.Cast<object>().ToArray();
+            if (accepts != null && !values.All(accepts))
+                return 0;
+            foreach (object item in values)
                 list.Add(item);
             return 1;
         }

@@ -110,6 +110,9 @@ namespace Vexlor.Tandro.Interop
             try
             {
                 Handles.Free(handle);
+                // Called under the interpreter lock, as wrappers die: Python
+                // references a finalizer let go of are released here.
+                PendingPyReleases.Drain();
             }
             catch (Exception e)
             {

@@ -91,6 +91,7 @@ namespace Vexlor.Tandro.Testing
                 "List<string>" => values.Cast<string>().ToList(),
                 "int[]" => values.Select(Convert.ToInt32).ToArray(),
                 "string[]" => values.Cast<string>().ToArray(),
+                "Point[]" => values.Cast<System.Drawing.Point>().ToArray(),
                 "ArrayList" => new ArrayList(values),
                 "CollectionBase" => new Items(values),
                 "ReadOnlyCollectionBase" => new ReadOnlyItems(values),

@@ -75,6 +75,16 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static long LiveHandles() => Handles.LiveCount;
 
+        /// <summary>Runs .NET's collector and finalizers; the number of Python
+        /// references they queued for release under the interpreter lock.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static int CollectGarbage()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            return PendingPyReleases.Count;
+        }
+
         /// <summary>"TypeFullName|text" of the value .NET reads from the variant, as a new str.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr Describe(VariantArg* value) =>
