@@ -125,12 +125,15 @@
 #include "bindings/generation/PyT_TwoDComp_1A105381.h"
 #include "bindings/generation/PyT_Unit_63CCB7D0.h"
 #include "bindings/generic/PyC_34014FDE.h"
+#include "bindings/generic/PyC_43BAE34C.h"
+#include "bindings/generic/PyC_6202524C.h"
 #include "bindings/generic/PyC_77E5614F.h"
 #include "bindings/generic/PyC_B3A70401.h"
+#include "bindings/generic/PyC_C7376DB2.h"
 
 // Bases before derived types, nested types after their outer type.
 const RegistrationRow kRegistrationRows[] = {
-    // _generic: _ListWrapper_43BAE34C (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_43BAE34C", &wrpPygn_tyds_43BAE34C_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generation, "Pdf417Parameters", &wrpPy_tyds_1F28A250_Pdf417Parameters, nullptr),
     class_row(RegistrationTarget::Generation, "PdfParameters", &wrpPy_tyds_3DA25F0A_PdfParameters, nullptr),
     class_row(RegistrationTarget::Generation, "PostalParameters", &wrpPy_tyds_1A289FAA_PostalParameters, nullptr),
@@ -238,19 +241,19 @@ const RegistrationRow kRegistrationRows[] = {
     // barcoderecognition: BarcodeSettings (not bound yet)
     // root: BuildVersionInfo (not bound yet)
     // _generic: _IterWrapper_95AB9E0E (not bound yet)
-    // _generic: _IterWrapper_6202524C (not bound yet)
-    // _generic: _ListWrapper_C7376DB2 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_6202524C", &wrpPygn_tyds_6202524C_IterWrapper, nullptr),
+    class_row(RegistrationTarget::Generic, "_ListWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_34014FDE", &wrpPygn_tyds_34014FDE_ArrayWrapper, nullptr),
     // _generic: _ArrayWrapper_2480B914 (not bound yet)
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_77E5614F", &wrpPygn_tyds_77E5614F_ArrayWrapper, nullptr),
     // _generic: _ArrayWrapper_C79CBDA4 (not bound yet)
-    // _generic: _ListWrapper_6202524C (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_6202524C", &wrpPygn_tyds_6202524C_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ListWrapper, nullptr),
     // _generic: _ArrayWrapper_95AB9E0E (not bound yet)
     // _generic: _ListWrapper_2480B914 (not bound yet)
-    // _generic: _IterWrapper_43BAE34C (not bound yet)
-    // _generic: _IterWrapper_C7376DB2 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_43BAE34C", &wrpPygn_tyds_43BAE34C_IterWrapper, nullptr),
+    class_row(RegistrationTarget::Generic, "_IterWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_B3A70401", &wrpPygn_tyds_B3A70401_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_34014FDE", &wrpPygn_tyds_34014FDE_IterWrapper, nullptr),
     // _generic: _IterWrapper_2480B914 (not bound yet)

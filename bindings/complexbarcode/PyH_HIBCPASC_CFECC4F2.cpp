@@ -11,6 +11,7 @@ PyHost_cs_CFECC4F2_HIBCPASCodetext::PyHost_cs_CFECC4F2_HIBCPASCodetext() : HostC
         entry("ctor_000_HIBCPASCodetext", ctor_000_HIBCPASCodetext_),
         entry("call_000_AddRecord", call_000_AddRecord_),
         entry("call_001_AddRecord", call_001_AddRecord_),
+        entry("call_000_GetRecords", call_000_GetRecords_),
         entry("call_000_Clear", call_000_Clear_),
         entry("call_000_GetBarcodeType", call_000_GetBarcodeType_),
         entry("call_000_GetConstructedCodetext", call_000_GetConstructedCodetext_),

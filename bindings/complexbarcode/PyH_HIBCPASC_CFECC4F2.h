@@ -18,6 +18,7 @@ public:
     void* ctor_000_HIBCPASCodetext() const { return ctor_000_HIBCPASCodetext_(); }
     void call_000_AddRecord(void* a0, int32_t a1, PyStringArg* a2) const { call_000_AddRecord_(a0, a1, a2); }
     void call_001_AddRecord(void* a0, void* a1) const { call_001_AddRecord_(a0, a1); }
+    void* call_000_GetRecords(void* a0) const { return call_000_GetRecords_(a0); }
     void call_000_Clear(void* a0) const { call_000_Clear_(a0); }
     void* call_000_GetBarcodeType(void* a0) const { return call_000_GetBarcodeType_(a0); }
     PyObject* call_000_GetConstructedCodetext(void* a0) const { return call_000_GetConstructedCodetext_(a0); }
@@ -38,6 +39,7 @@ private:
     void* (*ctor_000_HIBCPASCodetext_)() = nullptr;
     void (*call_000_AddRecord_)(void*, int32_t, PyStringArg*) = nullptr;
     void (*call_001_AddRecord_)(void*, void*) = nullptr;
+    void* (*call_000_GetRecords_)(void*) = nullptr;
     void (*call_000_Clear_)(void*) = nullptr;
     void* (*call_000_GetBarcodeType_)(void*) = nullptr;
     PyObject* (*call_000_GetConstructedCodetext_)(void*) = nullptr;

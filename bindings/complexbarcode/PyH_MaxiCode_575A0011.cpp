@@ -14,6 +14,7 @@ PyHost_cs_575A0011_MaxiCodeStructuredSecondMessage::PyHost_cs_575A0011_MaxiCodeS
         entry("call_000_GetMessage", call_000_GetMessage_),
         entry("get_Year", get_Year_),
         entry("set_Year", set_Year_),
+        entry("get_Identifiers", get_Identifiers_),
         entry("btp_TypeOf", btp_TypeOf_),
         entry("btp_CastTo", btp_CastTo_),
         entry("btp_ReInterpretObj", btp_ReInterpretObj_),

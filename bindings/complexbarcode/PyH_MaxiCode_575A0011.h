@@ -21,6 +21,7 @@ public:
     PyObject* call_000_GetMessage(void* a0) const { return call_000_GetMessage_(a0); }
     int32_t get_Year(void* a0) const { return get_Year_(a0); }
     void set_Year(void* a0, int32_t a1) const { set_Year_(a0, a1); }
+    void* get_Identifiers(void* a0) const { return get_Identifiers_(a0); }
     int32_t btp_TypeOf(void** a0) const { return btp_TypeOf_(a0); }
     int32_t btp_CastTo(VariantArg* a0, void** a1) const { return btp_CastTo_(a0, a1); }
     int32_t btp_ReInterpretObj(void* a0, void** a1) const { return btp_ReInterpretObj_(a0, a1); }
@@ -36,6 +37,7 @@ private:
     PyObject* (*call_000_GetMessage_)(void*) = nullptr;
     int32_t (*get_Year_)(void*) = nullptr;
     void (*set_Year_)(void*, int32_t) = nullptr;
+    void* (*get_Identifiers_)(void*) = nullptr;
     int32_t (*btp_TypeOf_)(void**) = nullptr;
     int32_t (*btp_CastTo_)(VariantArg*, void**) = nullptr;
     int32_t (*btp_ReInterpretObj_)(void*, void**) = nullptr;

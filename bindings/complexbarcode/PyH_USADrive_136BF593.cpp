@@ -21,6 +21,8 @@ PyHost_cs_136BF593_USADriveIdCodetext::PyHost_cs_136BF593_USADriveIdCodetext() :
         entry("set_JurisdictionVersionNumber", set_JurisdictionVersionNumber_),
         entry("get_NumberOfEntries", get_NumberOfEntries_),
         entry("set_NumberOfEntries", set_NumberOfEntries_),
+        entry("get_SubfileDesignator", get_SubfileDesignator_),
+        entry("set_SubfileDesignator", set_SubfileDesignator_),
         entry("get_MandatoryElements", get_MandatoryElements_),
         entry("set_MandatoryElements", set_MandatoryElements_),
         entry("get_OptionalElements", get_OptionalElements_),

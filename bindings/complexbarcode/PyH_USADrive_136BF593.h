@@ -28,6 +28,8 @@ public:
     void set_JurisdictionVersionNumber(void* a0, PyStringArg* a1) const { set_JurisdictionVersionNumber_(a0, a1); }
     int32_t get_NumberOfEntries(void* a0) const { return get_NumberOfEntries_(a0); }
     void set_NumberOfEntries(void* a0, int32_t a1) const { set_NumberOfEntries_(a0, a1); }
+    void* get_SubfileDesignator(void* a0) const { return get_SubfileDesignator_(a0); }
+    void set_SubfileDesignator(void* a0, VariantArg* a1) const { set_SubfileDesignator_(a0, a1); }
     void* get_MandatoryElements(void* a0) const { return get_MandatoryElements_(a0); }
     void set_MandatoryElements(void* a0, void* a1) const { set_MandatoryElements_(a0, a1); }
     void* get_OptionalElements(void* a0) const { return get_OptionalElements_(a0); }
@@ -56,6 +58,8 @@ private:
     void (*set_JurisdictionVersionNumber_)(void*, PyStringArg*) = nullptr;
     int32_t (*get_NumberOfEntries_)(void*) = nullptr;
     void (*set_NumberOfEntries_)(void*, int32_t) = nullptr;
+    void* (*get_SubfileDesignator_)(void*) = nullptr;
+    void (*set_SubfileDesignator_)(void*, VariantArg*) = nullptr;
     void* (*get_MandatoryElements_)(void*) = nullptr;
     void (*set_MandatoryElements_)(void*, void*) = nullptr;
     void* (*get_OptionalElements_)(void*) = nullptr;

@@ -106,6 +106,10 @@ PyTypeObject wrpPy_tyds_BF3E115D_AlternativeScheme = class_type({
     wrpPy_tpsb_BF3E115D_AlternativeScheme_tp_init,
 });
 
+PyObject* wrpPy_conv_clr_to_py_BF3E115D_AlternativeScheme(void* handle) noexcept {
+    return fn_conv_clr_sealtp_to_py_sealtp(handle, &wrpPy_tyds_BF3E115D_AlternativeScheme);
+}
+
 int wrpPy_conv_py_to_clr_BF3E115D_AlternativeScheme(PyObject* obj, void** handle) noexcept {
     return class_from_python<Host>(obj, handle, &wrpPy_tyds_BF3E115D_AlternativeScheme, state, &Host::btp_IsAssignable);
 }

@@ -8,4 +8,5 @@
 // vexlor.barcode.complexbarcode.AlternativeScheme
 extern PyTypeObject wrpPy_tyds_BF3E115D_AlternativeScheme;
 bool wrpPy_bltp_BF3E115D_AlternativeScheme_is_not_valid(std::string& message);
+PyObject* wrpPy_conv_clr_to_py_BF3E115D_AlternativeScheme(void* handle) noexcept;
 int wrpPy_conv_py_to_clr_BF3E115D_AlternativeScheme(PyObject* obj, void** handle) noexcept;

@@ -7,6 +7,7 @@
 #include "bindings/complexbarcode/PyT_HIBCPASD_32D20158.h"
 #include "bindings/complexbarcode/PyT_HIBCPASD_AFE8AB95.h"
 #include "bindings/complexbarcode/PyT_HIBCPASR_7A7A667A.h"
+#include "bindings/generic/PyC_6202524C.h"
 
 using namespace vexlor::binding;
 
@@ -55,6 +56,11 @@ PyObject* wrpPy_mgfn_CFECC4F2_HIBCPASCodetext_000_add_record(PyObject* self, PyO
         }
     }
     return overloads.fail();
+}
+
+PyObject* wrpPy_mtfn_CFECC4F2_HIBCPASCodetext_000_get_records(PyObject* self, PyObject*) {
+    auto r = host().call_000_GetRecords(handle_of(self));
+    return handle_result(r, wrpPygn_conv_clr_to_py_list_6202524C);
 }
 
 PyObject* wrpPy_mtfn_CFECC4F2_HIBCPASCodetext_000_clear(PyObject* self, PyObject*) {
@@ -131,6 +137,7 @@ PyObject* wrpPy_blts_CFECC4F2_HIBCPASCodetext_000_is_assignable(PyObject*, PyObj
 
 PyMethodDef wrpPy_tymd_CFECC4F2_HIBCPASCodetext[] = {
     {"add_record", reinterpret_cast<PyCFunction>(wrpPy_mgfn_CFECC4F2_HIBCPASCodetext_000_add_record), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"get_records", wrpPy_mtfn_CFECC4F2_HIBCPASCodetext_000_get_records, METH_NOARGS, nullptr},
     {"clear", wrpPy_mtfn_CFECC4F2_HIBCPASCodetext_000_clear, METH_NOARGS, nullptr},
     {"get_barcode_type", wrpPy_mtfn_CFECC4F2_HIBCPASCodetext_000_get_barcode_type, METH_NOARGS, nullptr},
     {"get_constructed_codetext", wrpPy_mtfn_CFECC4F2_HIBCPASCodetext_000_get_constructed_codetext, METH_NOARGS, nullptr},

@@ -4,6 +4,7 @@
 #include "bindings/complexbarcode/PyH_MaxiCode_575A0011.h"
 #include "bindings/support/class_binding.h"
 #include "bindings/complexbarcode/PyT_MaxiCode_8681D37F.h"
+#include "bindings/generic/PyC_B3A70401.h"
 
 using namespace vexlor::binding;
 
@@ -60,6 +61,10 @@ int wrpPy_pafn_575A0011_MaxiCodeStructuredSecondMessage_000_set_year(PyObject* s
     return setter_status();
 }
 
+PyObject* wrpPy_pafn_575A0011_MaxiCodeStructuredSecondMessage_000_get_identifiers(PyObject* self, void*) {
+    return handle_result(host().get_Identifiers(handle_of(self)), wrpPygn_conv_clr_to_py_list_B3A70401);
+}
+
 PyObject* wrpPy_blts_575A0011_MaxiCodeStructuredSecondMessage_000_type_of(PyObject*, PyObject*) {
     return type_of<Host>(state(), &Host::btp_TypeOf);
 }
@@ -101,6 +106,7 @@ PyMethodDef wrpPy_tymd_575A0011_MaxiCodeStructuredSecondMessage[] = {
 
 PyGetSetDef wrpPy_typd_575A0011_MaxiCodeStructuredSecondMessage[] = {
     {"year", wrpPy_pafn_575A0011_MaxiCodeStructuredSecondMessage_000_get_year, wrpPy_pafn_575A0011_MaxiCodeStructuredSecondMessage_000_set_year, nullptr, nullptr},
+    {"identifiers", wrpPy_pafn_575A0011_MaxiCodeStructuredSecondMessage_000_get_identifiers, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "bindings/complexbarcode/PyT_Mandator_8B29334C.h"
 #include "bindings/complexbarcode/PyT_Optional_E2866695.h"
 #include "bindings/complexbarcode/PyT_USADrive_F22313DB.h"
+#include "bindings/generic/PyC_43BAE34C.h"
 
 using namespace vexlor::binding;
 
@@ -108,6 +109,18 @@ int wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_number_of_entries(PyObject* s
     return setter_status();
 }
 
+PyObject* wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_subfile_designator(PyObject* self, void*) {
+    return handle_result(host().get_SubfileDesignator(handle_of(self)), wrpPygn_conv_clr_to_py_list_43BAE34C);
+}
+
+int wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_subfile_designator(PyObject* self, PyObject* value, void*) {
+    VariantArg value_slot = kNoVariant;
+    if (!setter_value(self, value, "subfile_designator", wrpPygn_conv_py_to_clr_list_43BAE34C, &value_slot))
+        return -1;
+    host().set_SubfileDesignator(handle_of(self), &value_slot);
+    return setter_status();
+}
+
 PyObject* wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_mandatory_elements(PyObject* self, void*) {
     return handle_result(host().get_MandatoryElements(handle_of(self)), wrpPy_conv_clr_to_py_8B29334C_MandatoryFields);
 }
@@ -189,6 +202,7 @@ PyGetSetDef wrpPy_typd_136BF593_USADriveIdCodetext[] = {
     {"aamva_version_number", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_aamva_version_number, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_aamva_version_number, nullptr, nullptr},
     {"jurisdiction_version_number", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_jurisdiction_version_number, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_jurisdiction_version_number, nullptr, nullptr},
     {"number_of_entries", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_number_of_entries, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_number_of_entries, nullptr, nullptr},
+    {"subfile_designator", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_subfile_designator, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_subfile_designator, nullptr, nullptr},
     {"mandatory_elements", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_mandatory_elements, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_mandatory_elements, nullptr, nullptr},
     {"optional_elements", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_optional_elements, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_optional_elements, nullptr, nullptr},
     {"jurisdiction_specific_subfile", wrpPy_pafn_136BF593_USADriveIdCodetext_000_get_jurisdiction_specific_subfile, wrpPy_pafn_136BF593_USADriveIdCodetext_000_set_jurisdiction_specific_subfile, nullptr, nullptr},

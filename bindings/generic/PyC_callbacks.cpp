@@ -2,9 +2,27 @@
 #include "runtime/callback_tables.h"
 
 #include "bindings/generic/PyC_2AD3CFDB.h"
+#include "bindings/generic/PyC_43BAE34C.h"
+#include "bindings/generic/PyC_C7376DB2.h"
 
 using namespace vexlor::generic;
 
+int32_t fn_clbk_pylist_C7376DB2_get_item(PyObject* list, int32_t index, void** element) noexcept {
+    return list_item<void*, wrpPy_conv_py_to_clr_BF3E115D_AlternativeScheme>(list, index, element);
+}
+
+int32_t fn_clbk_pyseq_C7376DB2_get_item(PyObject* sequence, int32_t index, PyObject** item,
+                                  void** element) noexcept {
+    return sequence_item<void*, wrpPy_conv_py_to_clr_BF3E115D_AlternativeScheme>(sequence, index, item, element);
+}
+int32_t fn_clbk_pylist_43BAE34C_get_item(PyObject* list, int32_t index, void** element) noexcept {
+    return list_item<void*, wrpPy_conv_py_to_clr_D6C97849_SubfileProperties>(list, index, element);
+}
+
+int32_t fn_clbk_pyseq_43BAE34C_get_item(PyObject* sequence, int32_t index, PyObject** item,
+                                  void** element) noexcept {
+    return sequence_item<void*, wrpPy_conv_py_to_clr_D6C97849_SubfileProperties>(sequence, index, item, element);
+}
 int32_t fn_clbk_pylist_2AD3CFDB_get_item(PyObject* list, int32_t index, VariantArg* element) noexcept {
     return list_item<VariantArg, wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle>(list, index, element);
 }
@@ -19,10 +37,10 @@ PyCallbackSlot m_pygn_pylist_A3D1E3C0_pytocsfx[1] = {nullptr};
 PyCallbackSlot m_pygn_pyseq_A3D1E3C0_pytocsfx[1] = {nullptr};
 PyCallbackSlot m_pygn_pylist_2480B914_pytocsfx[1] = {nullptr};
 PyCallbackSlot m_pygn_pyseq_2480B914_pytocsfx[1] = {nullptr};
-PyCallbackSlot m_pygn_pylist_C7376DB2_pytocsfx[1] = {nullptr};
-PyCallbackSlot m_pygn_pyseq_C7376DB2_pytocsfx[1] = {nullptr};
-PyCallbackSlot m_pygn_pylist_43BAE34C_pytocsfx[1] = {nullptr};
-PyCallbackSlot m_pygn_pyseq_43BAE34C_pytocsfx[1] = {nullptr};
+PyCallbackSlot m_pygn_pylist_C7376DB2_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_C7376DB2_get_item)};
+PyCallbackSlot m_pygn_pyseq_C7376DB2_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_C7376DB2_get_item)};
+PyCallbackSlot m_pygn_pylist_43BAE34C_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_43BAE34C_get_item)};
+PyCallbackSlot m_pygn_pyseq_43BAE34C_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_43BAE34C_get_item)};
 PyCallbackSlot m_pygn_pylist_2AD3CFDB_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_2AD3CFDB_get_item)};
 PyCallbackSlot m_pygn_pyseq_2AD3CFDB_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_2AD3CFDB_get_item)};
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/exchange_host.h"
-#include "runtime/builtin_support.h"
 #include "runtime/descriptors.h"
 #include "runtime/errors.h"
 #include "runtime/py_compat.h"

@@ -12,6 +12,7 @@
 
 #include "module/companion_types.h"
 #include "module/sollen_capsule.h"
+#include "runtime/builtin_support.h"
 #include "runtime/arg_helpers.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
@@ -27,7 +28,9 @@ namespace vexlor::binding {
 using StateFn = const PyHostState& (*)();
 using DependencyFn = bool (*)(std::string& message);
 
-inline void* handle_of(PyObject* self) { return reinterpret_cast<PySealTpObject*>(self)->handle; }
+// One function with the built-in wrappers', so that a binding that also
+// uses the typed collections finds one handle_of.
+using ::handle_of;
 inline bool python_error() { return PyErr_Occurred() != nullptr; }
 
 // ---- host state --------------------------------------------------------

@@ -32,6 +32,13 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr call_000_GetRecords(IntPtr self)
+        {
+            try { return Handles.Alloc(Handles.Get<Target>(self).GetRecords()); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static void call_000_Clear(IntPtr self)
         {
             try { Handles.Get<Target>(self).Clear(); }

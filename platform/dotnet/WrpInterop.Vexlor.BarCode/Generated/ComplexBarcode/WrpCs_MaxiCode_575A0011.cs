@@ -53,6 +53,13 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr get_Identifiers(IntPtr self)
+        {
+            try { return Handles.Alloc(Handles.Get<Target>(self).Identifiers); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* typeHandle) => Casts.TypeOf(typeof(Target), typeHandle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]

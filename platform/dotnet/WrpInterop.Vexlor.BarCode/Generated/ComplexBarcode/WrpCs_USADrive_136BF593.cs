@@ -106,6 +106,20 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr get_SubfileDesignator(IntPtr self)
+        {
+            try { return Handles.Alloc(Handles.Get<Target>(self).SubfileDesignator); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static void set_SubfileDesignator(IntPtr self, VariantArg* value)
+        {
+            try { Handles.Get<Target>(self).SubfileDesignator = Vexlor.Tandro.Generic.SiApiList_43BAE34C.FromArgument(value); }
+            catch (Exception e) { Python.Raise(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr get_MandatoryElements(IntPtr self)
         {
             try { return Handles.Alloc(Handles.Get<Target>(self).MandatoryElements); }
