@@ -28,6 +28,8 @@ PyHost_cs_B8F90BB0_SwissQRBill::PyHost_cs_B8F90BB0_SwissQRBill() : HostClass(kCl
         entry("set_UnstructuredMessage", set_UnstructuredMessage_),
         entry("get_BillInformation", get_BillInformation_),
         entry("set_BillInformation", set_BillInformation_),
+        entry("get_AlternativeSchemes", get_AlternativeSchemes_),
+        entry("set_AlternativeSchemes", set_AlternativeSchemes_),
         entry("btp_TypeOf", btp_TypeOf_),
         entry("btp_CastTo", btp_CastTo_),
         entry("btp_ReInterpretObj", btp_ReInterpretObj_),

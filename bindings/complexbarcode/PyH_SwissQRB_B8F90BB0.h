@@ -35,6 +35,8 @@ public:
     void set_UnstructuredMessage(void* a0, PyStringArg* a1) const { set_UnstructuredMessage_(a0, a1); }
     PyObject* get_BillInformation(void* a0) const { return get_BillInformation_(a0); }
     void set_BillInformation(void* a0, PyStringArg* a1) const { set_BillInformation_(a0, a1); }
+    void* get_AlternativeSchemes(void* a0) const { return get_AlternativeSchemes_(a0); }
+    void set_AlternativeSchemes(void* a0, VariantArg* a1) const { set_AlternativeSchemes_(a0, a1); }
     int32_t btp_TypeOf(void** a0) const { return btp_TypeOf_(a0); }
     int32_t btp_CastTo(VariantArg* a0, void** a1) const { return btp_CastTo_(a0, a1); }
     int32_t btp_ReInterpretObj(void* a0, void** a1) const { return btp_ReInterpretObj_(a0, a1); }
@@ -64,6 +66,8 @@ private:
     void (*set_UnstructuredMessage_)(void*, PyStringArg*) = nullptr;
     PyObject* (*get_BillInformation_)(void*) = nullptr;
     void (*set_BillInformation_)(void*, PyStringArg*) = nullptr;
+    void* (*get_AlternativeSchemes_)(void*) = nullptr;
+    void (*set_AlternativeSchemes_)(void*, VariantArg*) = nullptr;
     int32_t (*btp_TypeOf_)(void**) = nullptr;
     int32_t (*btp_CastTo_)(VariantArg*, void**) = nullptr;
     int32_t (*btp_ReInterpretObj_)(void*, void**) = nullptr;

@@ -5,6 +5,7 @@
 #include "bindings/support/class_binding.h"
 #include "bindings/complexbarcode/PyT_Address_B39FDA3C.h"
 #include "bindings/complexbarcode/PyT_QrBillSt_246DACBF.h"
+#include "bindings/generic/PyC_C7376DB2.h"
 
 using namespace vexlor::binding;
 
@@ -149,6 +150,18 @@ int wrpPy_pafn_B8F90BB0_SwissQRBill_000_set_bill_information(PyObject* self, PyO
     return setter_status();
 }
 
+PyObject* wrpPy_pafn_B8F90BB0_SwissQRBill_000_get_alternative_schemes(PyObject* self, void*) {
+    return handle_result(host().get_AlternativeSchemes(handle_of(self)), wrpPygn_conv_clr_to_py_list_C7376DB2);
+}
+
+int wrpPy_pafn_B8F90BB0_SwissQRBill_000_set_alternative_schemes(PyObject* self, PyObject* value, void*) {
+    VariantArg value_slot = kNoVariant;
+    if (!setter_value(self, value, "alternative_schemes", wrpPygn_conv_py_to_clr_list_C7376DB2, &value_slot))
+        return -1;
+    host().set_AlternativeSchemes(handle_of(self), &value_slot);
+    return setter_status();
+}
+
 PyObject* wrpPy_blts_B8F90BB0_SwissQRBill_000_type_of(PyObject*, PyObject*) {
     return type_of<Host>(state(), &Host::btp_TypeOf);
 }
@@ -197,6 +210,7 @@ PyGetSetDef wrpPy_typd_B8F90BB0_SwissQRBill[] = {
     {"debtor", wrpPy_pafn_B8F90BB0_SwissQRBill_000_get_debtor, wrpPy_pafn_B8F90BB0_SwissQRBill_000_set_debtor, nullptr, nullptr},
     {"unstructured_message", wrpPy_pafn_B8F90BB0_SwissQRBill_000_get_unstructured_message, wrpPy_pafn_B8F90BB0_SwissQRBill_000_set_unstructured_message, nullptr, nullptr},
     {"bill_information", wrpPy_pafn_B8F90BB0_SwissQRBill_000_get_bill_information, wrpPy_pafn_B8F90BB0_SwissQRBill_000_set_bill_information, nullptr, nullptr},
+    {"alternative_schemes", wrpPy_pafn_B8F90BB0_SwissQRBill_000_get_alternative_schemes, wrpPy_pafn_B8F90BB0_SwissQRBill_000_set_alternative_schemes, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

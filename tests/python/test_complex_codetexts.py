@@ -320,3 +320,28 @@ def test_mailmark_property_kinds():
     with pytest.raises(TypeError):
         cb.MailmarkCodetext(1)
     assert not isinstance(four_state, cb.__dict__.get("IComplexCodetext", ()))
+
+
+def test_alternative_schemes_are_a_live_list_of_the_bill():
+    codetext = compose(**SWISS_BILLS["open amount, no reference, no debtor"])
+    bill = codetext.bill
+    schemes = bill.alternative_schemes
+    assert len(schemes) == 0 and type(schemes).__name__ == "_ListWrapper_C7376DB2"
+    schemes.append(scheme("eBill/B/41010560425610173"))
+    assert [s.instruction for s in bill.alternative_schemes] == ["eBill/B/41010560425610173"]
+    bill.alternative_schemes = [scheme("A1"), scheme("B2")]                  # a Python list
+    assert [s.instruction for s in codetext.bill.alternative_schemes] == ["A1", "B2"]
+    bill.alternative_schemes = (scheme("T1"),)                                # another sequence
+    assert [s.instruction for s in bill.alternative_schemes] == ["T1"]
+    with pytest.raises(TypeError, match="can't build AlternativeScheme value from 'int'"):
+        bill.alternative_schemes = [5]
+    with pytest.raises(TypeError, match="can't build List value from 'int'"):
+        bill.alternative_schemes = 5
+    bill.alternative_schemes.insert(0, scheme("first"))
+    text = codetext.get_constructed_codetext()
+    assert text.split("\r\n")[-3:] == ["", "first", "T1"]   # no bill information, then the two schemes
+    decoded = Reader.try_decode_swiss_qr(text)
+    assert [s.instruction for s in decoded.bill.alternative_schemes] == ["first", "T1"]
+    bill.alternative_schemes.append(scheme("third"))
+    with pytest.raises(RuntimeError, match="at most 2 alternative schemes"):
+        codetext.get_constructed_codetext()

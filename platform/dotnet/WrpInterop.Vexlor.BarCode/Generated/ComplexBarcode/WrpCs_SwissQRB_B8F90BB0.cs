@@ -151,6 +151,20 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr get_AlternativeSchemes(IntPtr self)
+        {
+            try { return Handles.Alloc(Handles.Get<Target>(self).AlternativeSchemes); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static void set_AlternativeSchemes(IntPtr self, VariantArg* value)
+        {
+            try { Handles.Get<Target>(self).AlternativeSchemes = Vexlor.Tandro.Generic.SiApiList_C7376DB2.FromArgument(value); }
+            catch (Exception e) { Python.Raise(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* typeHandle) => Casts.TypeOf(typeof(Target), typeHandle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
