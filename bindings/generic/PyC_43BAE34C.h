@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/complexbarcode/PyT_SubfileP_D6C97849.h"
+#include "runtime/records.h"
 
 // The typed collections of SubfileProperties (element hash 43BAE34C).
-namespace vexlor::generic {
-
-struct Names_43BAE34C {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_43BAE34C";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_43BAE34C";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_43BAE34C";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_43BAE34C";
-};
-
-using Elements_43BAE34C = ReferenceElements<wrpPy_conv_py_to_clr_D6C97849_SubfileProperties, wrpPy_conv_clr_to_py_D6C97849_SubfileProperties>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_43BAE34C_ListWrapper;

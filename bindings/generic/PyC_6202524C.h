@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/complexbarcode/PyT_HIBCPASR_7A7A667A.h"
+#include "runtime/records.h"
 
 // The typed collections of HIBCPASRecord (element hash 6202524C).
-namespace vexlor::generic {
-
-struct Names_6202524C {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_6202524C";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_6202524C";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_6202524C";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_6202524C";
-};
-
-using Elements_6202524C = ReferenceElements<wrpPy_conv_py_to_clr_7A7A667A_HIBCPASRecord, wrpPy_conv_clr_to_py_7A7A667A_HIBCPASRecord>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_6202524C_ListWrapper;

@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/complexbarcode/PyT_Alternat_BF3E115D.h"
+#include "runtime/records.h"
 
 // The typed collections of AlternativeScheme (element hash C7376DB2).
-namespace vexlor::generic {
-
-struct Names_C7376DB2 {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_C7376DB2";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_C7376DB2";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_C7376DB2";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_C7376DB2";
-};
-
-using Elements_C7376DB2 = ReferenceElements<wrpPy_conv_py_to_clr_BF3E115D_AlternativeScheme, wrpPy_conv_clr_to_py_BF3E115D_AlternativeScheme>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_C7376DB2_ListWrapper;

@@ -4,6 +4,8 @@ using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using Vexlor.Tandro.Interop;
+using ListBodies = Vexlor.Tandro.Generic.GenericBodies<System.Collections.Generic.List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>;
+using Enumeration = Vexlor.Tandro.Generic.GenericEnumeration<Vexlor.BarCode.ComplexBarcode.AlternativeScheme, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>;
 
 namespace Vexlor.Tandro.Generic
 {
@@ -11,67 +13,67 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiList_C7376DB2
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqLength(IntPtr handle) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqLength(handle);
+        public static int SqLength(IntPtr handle) => ListBodies.SqLength(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Add(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Add(handle, element);
+        public static void Add(IntPtr handle, IntPtr element) => ListBodies.Add(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int Remove(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Remove(handle, element);
+        public static int Remove(IntPtr handle, IntPtr element) => ListBodies.Remove(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Clear(IntPtr handle) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Clear(handle);
+        public static void Clear(IntPtr handle) => ListBodies.Clear(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqContains(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqContains(handle, element);
+        public static int SqContains(IntPtr handle, IntPtr element) => ListBodies.SqContains(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqGetItem(handle, index, element);
+        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => ListBodies.SqGetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqGetItemNoCheck(handle, index);
+        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => ListBodies.SqGetItemNoCheck(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqSetItem(handle, index, element);
+        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => ListBodies.SqSetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqSetItemNoCheck(handle, index, element);
+        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => ListBodies.SqSetItemNoCheck(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Insert(IntPtr handle, int index, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Insert(handle, index, element);
+        public static void Insert(IntPtr handle, int index, IntPtr element) => ListBodies.Insert(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int RemoveAt(IntPtr handle, int index) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.RemoveAt(handle, index);
+        public static int RemoveAt(IntPtr handle, int index) => ListBodies.RemoveAt(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int Pop(IntPtr handle, int indexGiven, int index, IntPtr* element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Pop(handle, indexGiven, index, element);
+        public static int Pop(IntPtr handle, int indexGiven, int index, IntPtr* element) => ListBodies.Pop(handle, indexGiven, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqInplaceConcat(IntPtr handle, VariantArg* source) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqInplaceConcat(handle, source);
+        public static int SqInplaceConcat(IntPtr handle, VariantArg* source) => ListBodies.SqInplaceConcat(handle, source);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqInplaceRepeat(IntPtr handle, int count) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.SqInplaceRepeat(handle, count);
+        public static void SqInplaceRepeat(IntPtr handle, int count) => ListBodies.SqInplaceRepeat(handle, count);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.MpSetItems(handle, source, start, count, step);
+        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => ListBodies.MpSetItems(handle, source, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void MpRemoveItems(IntPtr handle, int start, int count, int step) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.MpRemoveItems(handle, start, count, step);
+        public static void MpRemoveItems(IntPtr handle, int start, int count, int step) => ListBodies.MpRemoveItems(handle, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Reverse(IntPtr handle) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Reverse(handle);
+        public static void Reverse(IntPtr handle) => ListBodies.Reverse(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Sort(IntPtr handle, int reverse) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.Sort(handle, reverse);
+        public static void Sort(IntPtr handle, int reverse) => ListBodies.Sort(handle, reverse);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.IndexBy(handle, startGiven, start, stopGiven, stop, element);
+        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => ListBodies.IndexBy(handle, startGiven, start, stopGiven, stop, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int CountOf(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.CountOf(handle, element);
+        public static int CountOf(IntPtr handle, IntPtr element) => ListBodies.CountOf(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void EnsureCapacity(IntPtr handle, int count) => GenericBodies<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>, Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.EnsureCapacity(handle, count);
+        public static void EnsureCapacity(IntPtr handle, int count) => ListBodies.EnsureCapacity(handle, count);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<List<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.TypeOf(type);
@@ -97,14 +99,14 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiEnumerable_C7376DB2
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int GetEnumerator(IntPtr handle, VariantArg* result) => GenericEnumeration<Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.GetEnumerator(handle, result);
+        public static int GetEnumerator(IntPtr handle, VariantArg* result) => Enumeration.GetEnumerator(handle, result);
     }
 
     /// <summary>Entries of the typed enumerator wrapper of Vexlor.BarCode.ComplexBarcode.AlternativeScheme.</summary>
     public static unsafe class SiApiEnumerator_C7376DB2
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MoveNext(IntPtr handle, IntPtr* element) => GenericEnumeration<Vexlor.BarCode.ComplexBarcode.AlternativeScheme, ReferenceForm<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.MoveNext(handle, element);
+        public static int MoveNext(IntPtr handle, IntPtr* element) => Enumeration.MoveNext(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<IEnumerator<Vexlor.BarCode.ComplexBarcode.AlternativeScheme>>.TypeOf(type);
