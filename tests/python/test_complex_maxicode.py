@@ -5,9 +5,15 @@ class trees. The expected texts follow the public message layout: postal
 code, country and service class separated by GS, a structured second
 message wrapped in "[)>" RS "01" GS year ... RS EOT with the primary data
 after its year."""
+import os
+import subprocess
+import sys
+import textwrap
+
 import pytest
 
 import vexlor.barcode as barcode
+from conftest import BUILD_DIR, PYTHON_DIR
 
 cb = barcode.complexbarcode
 gen = barcode.generation
@@ -195,3 +201,43 @@ def test_identifiers_are_a_live_list_of_the_message():
         second.identifiers = []
     with pytest.raises(TypeError, match="can't build String from 'int'"):
         second.add(5)
+
+
+# ---- a base whose host cannot bind --------------------------------------------
+
+def test_a_failed_base_makes_the_whole_chain_below_it_unusable():
+    env = dict(os.environ)
+    env["NETCORE_WRAPPER_NETCORE_DIR_vexlor"] = str(BUILD_DIR / "test-runtimes" / "faulty")
+    env["DROVANE_FAULT_DELEGATE"] = (
+        "WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode.WrpCs_MaxiCode_3D508B8E::get_ECIEncoding=-2146233069")
+    code = textwrap.dedent("""
+        import vexlor.barcode as barcode
+        cb, gen = barcode.complexbarcode, barcode.generation
+        def attempt(label, call):
+            try:
+                call()
+                print(label, "ok")
+            except TypeError as failure:
+                print(label, failure, "|", failure.__cause__, "|", failure.__context__ is failure.__cause__)
+        attempt("base:", cb.MaxiCodeCodetext._type_of)
+        attempt("derived:", cb.MaxiCodeStandardCodetext)
+        attempt("two levels down:", cb.MaxiCodeCodetextMode2)
+        attempt("cast:", lambda: cb.MaxiCodeStructuredCodetext._cast_as(cb.MaxiCodeStandardSecondMessage()))
+        attempt("read:", lambda: cb.ComplexCodetextReader.try_decode_maxi_code(gen.MaxiCodeMode.MODE4, "x"))
+        attempt("other tree:", cb.MaxiCodeStandartSecondMessage)
+    """)
+    done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=120,
+                          cwd=str(PYTHON_DIR))
+    assert done.returncode == 0, done.stderr
+    message = ("While initializing the host for the 'WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode."
+               "WrpCs_MaxiCode_3D508B8E (Assembly=WrpInterop.Vexlor.BarCode)' type, an error occurred - "
+               "Method 'get_ECIEncoding' not found (error=-2146233069)")
+    chained = f"one or more refereced type is not initialized | {message} | True"
+    assert done.stdout.splitlines() == [
+        f"base: {message} | None | True",
+        f"derived: {chained}",
+        f"two levels down: {chained}",
+        f"cast: {chained}",
+        f"read: {message} | None | True",
+        "other tree: ok",
+    ]

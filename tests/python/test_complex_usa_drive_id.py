@@ -329,9 +329,10 @@ def test_subfile_methods_and_their_overloads(subfile):
     assert subfile.remove_at(0) is True and subfile.remove_at(5) is False
     assert subfile.remove_at("ZVC") is True and subfile.remove_at(id="ZVC") is False
     assert subfile.remove_at(None) is False
-    with pytest.raises(TypeError) as raised:
-        subfile.remove_at(True)
-    assert len(raised.value.args[0]) == 2
+    for refused in (True, 2 ** 31):   # the index overload's refusal is only its parse message
+        with pytest.raises(TypeError) as raised:
+            subfile.remove_at(refused)
+        assert len(raised.value.args[0]) == 2
     replaced = subfile.add_or_replace(element("ZVB", "B"))
     assert replaced.value == "B" and pairs(subfile) == [("ZVB", "B")]
     assert subfile.add_or_replace(id="ZVD", value="D").element_id == "ZVD"
