@@ -131,7 +131,12 @@ int register_api_types(const ModuleSet& modules) noexcept {
     for (size_t i = 0; i < kRegistrationRowCount; ++i) {
         const RegistrationRow& row = kRegistrationRows[i];
         PyObject* module = module_of(modules, row.target);
-        int rc = row.kind == RegistrationKind::Class ? register_class(row, module) : register_enum(row, module);
+        int rc = 0;
+        switch (row.kind) {
+            case RegistrationKind::Class: rc = register_class(row, module); break;
+            case RegistrationKind::Enum: rc = register_enum(row, module); break;
+            case RegistrationKind::Interface: rc = row.create_interface(module); break;
+        }
         if (rc < 0)
             return -1;
     }

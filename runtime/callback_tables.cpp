@@ -1,6 +1,5 @@
 #include "runtime/callback_tables.h"
 
-#include "bindings/support/complex_codetext_calls.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
 #include "runtime/decimal_conv.h"
@@ -139,10 +138,5 @@ PyCallbackSlot* m_all_statconceptp_pytocsfx[9] = {
 
 // m_all_genconcptp_pytocsfx, the element callbacks, is generated: bindings/generic/PyC_callbacks.cpp.
 
-// Methods of Python implementations of the decoder and codetext interfaces.
-PyCallbackSlot m_all_regltp_pytocsfx[4] = {
-    kNotOffered,
-    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext),
-    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_init_from_string),
-    slot(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type),
-};
+// m_all_regltp_pytocsfx, the methods of Python implementations of interfaces,
+// is generated with the interface bindings (module/reverse_call_table.cpp).

@@ -2,6 +2,11 @@
 // garbage-collector support, their handle-based slots (the handle lives in a
 // safe handle in the instance attribute `_vexsc2p_handle`), and the
 // rightmost-super delegation that Python subclasses of them use.
+#include <Python.h>
+#include <structmember.h>
+
+#include <cstddef>
+
 #include "runtime/imports.h"
 #include "runtime/interned_names.h"
 #include "runtime/object_model.h"
@@ -60,6 +65,12 @@ PyObject* super_rightmost_of(PyTypeObject* interface_type, PyObject* self) {
 }
 
 }  // namespace
+
+PyMemberDef wrapPyDerivlTp_tp_members[3] = {
+    {"__dictoffset__", T_PYSSIZET, offsetof(PyDerivlTpObject, dict), READONLY, nullptr},
+    {"__weaklistoffset__", T_PYSSIZET, offsetof(PyDerivlTpObject, weaklist), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
 
 void wrapPyDerivlTp_tp_dealloc(PyObject* self) noexcept {
     PyTypeObject* type = Py_TYPE(self);

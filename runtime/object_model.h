@@ -108,6 +108,8 @@ int wrapPyDerivlTp_tp_clear(PyObject* self) noexcept;
 PyObject* wrapPyDerivlTp_tp_str(PyObject* self) noexcept;
 Py_hash_t wrapPyDerivlTp_tp_hash(PyObject* self) noexcept;
 PyObject* wrapPyDerivlTp_tp_richcompare(PyObject* self, PyObject* other, int op) noexcept;
+// __dictoffset__ and __weaklistoffset__: the first and second word after the header.
+extern PyMemberDef wrapPyDerivlTp_tp_members[3];
 
 // Python subclasses of an interface type T delegate to the rightmost super.
 PyObject* PyShRightmostSuper_Repr(PyTypeObject* interface_type, PyObject* self) noexcept;

@@ -95,6 +95,10 @@ class Kind:
     # it get no Python attribute yet, though their entries are still bound.
     available: bool = True
     header: str = ""  # declares the converters, when they are not a class's own
+    # An interface value: a getter's entry fills a VariantArg out argument
+    # (`build` over {r}, the variant) and a setter lets go of the Python
+    # implementation it replaces.
+    interface: bool = False
 
     @property
     def entry_param(self) -> str:
@@ -208,25 +212,10 @@ class Static:
     kind: Kind
 
 
-@dataclasses.dataclass
-class ClassType:
-    name: str
-    hash: str
-    area: str
-    base: str
-    disposable: bool
-    static_class: bool
-    converters: list[str]
-    ctors: list[list[Param]]
-    methods: list[Method]
-    properties: list[Property]
-    statics: list[Static]
-    source: str
-    base_type: "ClassType | None" = None
-    outer: str = ""  # the .NET class this type is nested in, if any
-    item_type: str = ""  # the element class of an indexed collection: item read and assignment
+class NamedType:
+    """The names a wrapped type is known by, from its name, hash and area."""
 
-    is_enum = False
+    outer = ""  # the .NET class a nested type is declared in; its own field where one can be nested
 
     @property
     def namespace(self) -> str:
@@ -258,6 +247,28 @@ class ClassType:
     def library_type(self) -> str:
         return library_name(self.area, self.name, self.outer)
 
+
+@dataclasses.dataclass
+class ClassType(NamedType):
+    name: str
+    hash: str
+    area: str
+    base: str
+    disposable: bool
+    static_class: bool
+    converters: list[str]
+    ctors: list[list[Param]]
+    methods: list[Method]
+    properties: list[Property]
+    statics: list[Static]
+    source: str
+    base_type: "ClassType | None" = None
+    outer: str = ""
+    item_type: str = ""  # the element class of an indexed collection: item read and assignment
+
+    is_enum = False
+    is_interface = False
+
     def entries(self) -> list[tuple[str, str, list[str]]]:
         """(entry name, C++ result type, C++ parameter types) in binding order."""
         result = []
@@ -269,7 +280,10 @@ class ClassType:
                 returns = overload.returns.result_type if overload.returns else "void"
                 result.append((method.entry(index), returns, params))
         for prop in self.properties:
-            result.append((f"get_{prop.name}", prop.kind.result_type, ["void*"]))
+            if prop.kind.interface:
+                result.append((f"get_{prop.name}", "void", ["void*", "VariantArg*"]))
+            else:
+                result.append((f"get_{prop.name}", prop.kind.result_type, ["void*"]))
             if not prop.readonly:
                 result.append((f"set_{prop.name}", "void", ["void*", prop.kind.entry_param]))
         for static in self.statics:
@@ -289,7 +303,7 @@ class ClassType:
 
 
 @dataclasses.dataclass
-class EnumType:
+class EnumType(NamedType):
     name: str
     hash: str
     area: str
@@ -300,15 +314,9 @@ class EnumType:
     outer: str = ""
 
     is_enum = True
+    is_interface = False
     static_class = False
 
-    namespace = ClassType.namespace
-    module = ClassType.module
-    type8 = ClassType.type8
-    id = ClassType.id
-    tp_name = ClassType.tp_name
-    clr_class = ClassType.clr_class
-    library_type = ClassType.library_type
 
     @property
     def cpp_value(self) -> str:
@@ -317,6 +325,43 @@ class EnumType:
     @property
     def cs_value(self) -> str:
         return "short" if self.width == 16 else "int"
+
+
+@dataclasses.dataclass
+class InterfaceType(NamedType):
+    """A .NET interface that Python code implements by subclassing its type."""
+    name: str
+    hash: str
+    area: str
+    slot: int                 # first reverse-call slot in m_all_regltp_pytocsfx
+    null_as_none: bool        # a null .NET argument reaches Python as None, not left out
+    methods: list[Method]
+    name_ids: list[str]       # per method: the interned name PyWrpIdUcsO_<id>
+    source: str
+
+    is_enum = False
+    is_interface = True
+    static_class = False
+
+
+    def reverse_slot(self, index: int) -> int:
+        return self.slot + index
+
+    def entries(self) -> list[tuple[str, str, list[str]]]:
+        result = []
+        for method in self.methods:
+            overload = method.overloads[0]
+            params = ["void*"] + [param_cpp(p) for p in overload.params]
+            returns = overload.returns.result_type if overload.returns else "void"
+            result.append((method.entry(0), returns, params))
+        return result + [
+            ("btp_TypeOf", "int32_t", ["void**"]),
+            ("btp_CastTo", "int32_t", ["VariantArg*", "void**"]),
+            ("btp_CastAs", "int32_t", ["VariantArg*", "void**"]),
+            ("btp_IsAssignable", "int32_t", ["VariantArg*"]),
+            ("btp_GetType", "int32_t", ["void*", "void**"]),
+            ("btp_GetTpExtraBind", "void*", []),
+        ]
 
 
 def library_name(area: str, name: str, outer: str = "") -> str:
@@ -345,7 +390,7 @@ class Api:
         # A nested type is described like any other; its registration row
         # (`nested Outer:Name`) names the class it is published in.
         self.outers = {name: target.split()[1] for target, name in self.registration if target.startswith("nested ")}
-        raw = []
+        raw, interfaces = [], []
         for path in sorted(root.glob("**/*.toml")):
             if path.name == "registration.toml":
                 continue
@@ -354,6 +399,9 @@ class Api:
             for entry in data.get("enum", []):
                 self._add(self._enum(entry, source))
             raw.extend((entry, source) for entry in data.get("class", []))
+            interfaces.extend((entry, source) for entry in data.get("interface", []))
+        for entry, source in interfaces:
+            self.kinds[entry["name"]] = self._interface_kind(entry)
         # Class kinds exist before any member refers to them.
         for entry, source in raw:
             self.types[entry["name"]] = None  # placeholder, replaced below
@@ -364,6 +412,8 @@ class Api:
             (f"{raw_classes[name]['hash']}_{name}", self.kinds[name].cs_type) if name in raw_classes else None))
         for entry, source in raw:
             self.types[entry["name"]] = self._class(entry, source)
+        for entry, source in interfaces:
+            self._add(self._interface(entry, source))
         for cls in self.classes():
             if cls.base:
                 cls.base_type = self.types[cls.base]
@@ -378,7 +428,10 @@ class Api:
         self.types[item.name] = item
 
     def classes(self) -> list[ClassType]:
-        return [t for t in self.types.values() if not t.is_enum]
+        return [t for t in self.types.values() if not t.is_enum and not t.is_interface]
+
+    def interfaces(self) -> list[InterfaceType]:
+        return [t for t in self.types.values() if t.is_interface]
 
     def enums(self) -> list[EnumType]:
         return [t for t in self.types.values() if t.is_enum]
@@ -411,6 +464,32 @@ class Api:
                     build=f"handle_result({{r}}, wrpPy_conv_clr_to_py_{cls_id})", cs_wire="IntPtr",
                     cs_in=f"Handles.GetOrNull<{library}>({{v}})", cs_result="IntPtr",
                     cs_out="Handles.Alloc({v})")
+
+    @staticmethod
+    def _interface_kind(entry) -> Kind:
+        cls_id = f"{entry['hash']}_{entry['name']}"
+        area = AREAS[entry["area"]][0]
+        library = ".".join(["Vexlor", "BarCode"] + ([area] if area else []) + [entry["name"]])
+        interop_ns = ".".join(["WrpNs_Vexlor", "WrpNs_BarCode"] + ([f"WrpNs_{area}"] if area else []))
+        stand_in = f"{interop_ns}.PyImpl_{entry['name'][:8]}_{entry['hash']}"
+        return Kind(name=entry["name"], cs_type=library, slot="VariantArg", init="kNoVariant",
+                    convert=f"wrpPy_conv_py_to_clr_{cls_id}", by_pointer=True, interface=True,
+                    build=f"variant_result(&{{r}}, wrpPy_conv_clr_to_py_{cls_id})", cs_wire="VariantArg*",
+                    cs_in=f"PyImplementations.FromVariant<{library}>({{v}}, o => new {stand_in}(o))",
+                    cs_out="PyImplementations.ToVariant({v}, result)")
+
+    def _interface(self, entry, source) -> InterfaceType:
+        methods, name_ids = [], []
+        for m in entry["methods"]:
+            returns = m.get("returns", "void")
+            overload = Overload(params=[self._param(p) for p in m.get("params", [])],
+                                returns=None if returns == "void" else self.kind(returns))
+            methods.append(Method(name=m["name"], py_name=m.get("py", snake(m["name"])), static=False,
+                                  overloads=[overload]))
+            name_ids.append(m["name_id"])
+        return InterfaceType(name=entry["name"], hash=entry["hash"], area=entry["area"], slot=entry["slot"],
+                             null_as_none=entry.get("null_argument", "omitted") == "none", methods=methods,
+                             name_ids=name_ids, source=source)
 
     def kind(self, text: str) -> Kind:
         text = text.strip()

@@ -244,8 +244,15 @@ class ClassWriter:
             return
         self.use(prop.kind)
         getter = self.name("pafn", f"_000_get_{prop.py_name}")
-        self.function(f"PyObject* {getter}(PyObject* self, void*)",
-                      [f"return {prop.kind.build.format(r=f'host().get_{prop.name}(handle_of(self))')};"])
+        if prop.kind.interface:
+            self.function(f"PyObject* {getter}(PyObject* self, void*)", [
+                "VariantArg value = kNoVariant;",
+                f"host().get_{prop.name}(handle_of(self), &value);",
+                f"return {prop.kind.build.format(r='value')};",
+            ])
+        else:
+            self.function(f"PyObject* {getter}(PyObject* self, void*)",
+                          [f"return {prop.kind.build.format(r=f'host().get_{prop.name}(handle_of(self))')};"])
         setter = "nullptr"
         if not prop.readonly:
             setter = self.name("pafn", f"_000_set_{prop.py_name}")
@@ -370,6 +377,8 @@ class ClassWriter:
             deps = sorted(set(deps) | {cls.base})
         includes += [f'#include "{header_path(self.api.types[d], "PyT")}"' for d in deps]
         includes += [f'#include "{h}"' for h in sorted(self.used_headers)]
+        if any(self.api.types[d].is_interface for d in deps):
+            includes.append('#include "bindings/support/interface_binding.h"')
         if cls.disposable:
             includes.append('#include "runtime/disposable.h"')
 
@@ -545,6 +554,8 @@ def registration_file(api: Api) -> dict[str, str]:
         if t.is_enum:
             rows.append(f'    enum_row({where}, "{name}", "{t.tp_name}", wrpPy_eypi_{t.id}, '
                         f"&wrpPy_tyds_{t.id}),")
+        elif t.is_interface:
+            rows.append(f'    interface_row({where}, "{name}", wrpPy_tpcr_{t.id}),')
         else:
             statics = f"wrpPy_eypi_{t.id}" if t.statics else "nullptr"
             rows.append(f'    class_row({where}, "{name}", &wrpPy_tyds_{t.id}, {statics}),')
@@ -598,6 +609,9 @@ def generate(api: Api) -> dict[str, str]:
     for enum in api.enums():
         entries = enum_entries(enum)
         files.update(enum_files(enum, entries))
+    for iface in api.interfaces():
+        files.update(interface_files(api, iface))
+    files.update(reverse_call_table(api))
     files.update(gen_generic.cpp_files(api, lambda t: header_path(t, "PyT")))
     files.update(registration_file(api))
     return files
@@ -614,3 +628,207 @@ def enum_entries(enum: EnumType):
         ("btp_IsAssignable", "int32_t", ["void*"]),
         ("btp_GetType", "int32_t", [v, "void**"]),
     ]
+
+
+# ---------------------------------------------------------------------------
+# Interfaces that Python code implements
+
+
+REVERSE_RESULTS = {"str": ("PyStringArg*", "reverse_str_result")}
+
+
+def reverse_signature(iface, method) -> tuple[list[str], str, str]:
+    """(C parameters after the Python object, the out parameter's name or "",
+    the result converter) of a method's reverse-call function."""
+    overload = method.overloads[0]
+    params = [f"PyObject* {p.name}" for p in overload.params]
+    returns = overload.returns
+    if returns is None:
+        return params + ["PyObject** keep"], "", "reverse_none_result"
+    if returns.name in REVERSE_RESULTS:
+        out_type, convert = REVERSE_RESULTS[returns.name]
+        return params + [f"{out_type} result", "PyObject** keep"], "result", convert
+    if returns.convert.startswith("wrpPy_conv_py_to_clr_") and returns.slot == "void*":
+        # A class result: the handle borrowed from the returned wrapper.
+        adapter = f"reverse_{returns.name}_result"
+        return params + ["void** result", "PyObject** keep"], "result", adapter
+    raise SystemExit(f"{iface.name}.{method.name}: a {returns.name} result cannot come back from Python")
+
+
+def interface_files(api: Api, iface) -> dict[str, str]:
+    files = host_files(iface, iface.entries())
+    pid = iface.id
+    h_path = header_path(iface, "PyT")
+    name = lambda kind, suffix="": f"wrpPy_{kind}_{pid}{suffix}"  # noqa: E731
+    reverse_decls, reverse_defs, adapters, functions, method_rows = [], [], [], [], []
+    used = set()
+
+    for index, method in enumerate(iface.methods):
+        overload = method.overloads[0]
+        # The bound instance's method: the .NET implementation behind the handle.
+        params = overload.params
+        keywords = c_string_list(p.name for p in params)
+        body = ["void* handle = nullptr;",
+                f'if (!interface_method_handle(self, kInterface, "{method.py_name}", &handle))',
+                "    return nullptr;"]
+        for p in params:
+            body.append(f"{p.kind.slot} {p.name} = {p.kind.init};")
+        call = f"host().{method.entry(0)}({', '.join(['handle'] + [p.kind.pass_expr(p.name) for p in params])})"
+        if params:
+            body.append(f"static const char* const keywords[] = {keywords};")
+            body += ClassWriter.parse_call("if (!parse", "O&" * len(params), params, ")", " " * 4)
+            body.append("    return nullptr;")
+        if overload.returns is None:
+            body += [f"{call};", "return none_result();"]
+        else:
+            if overload.returns.name in api.types:
+                used.add(overload.returns.name)
+            body += [f"auto r = {call};", f"return {overload.returns.build.format(r='r')};"]
+        fn = name("mtfn", f"_000_{method.py_name}")
+        functions.append(f"PyObject* {fn}(PyObject* self, PyObject* args, PyObject* kwargs) {{\n"
+                         + "".join(f"    {line}\n" for line in body) + "}\n")
+        method_rows.append(f'{{"{method.py_name}", reinterpret_cast<PyCFunction>({fn}), '
+                           "METH_VARARGS | METH_KEYWORDS, nullptr},")
+
+        # The call from .NET into a Python implementation.
+        c_params, out, convert = reverse_signature(iface, method)
+        if convert.startswith("reverse_") and convert not in ("reverse_str_result", "reverse_none_result"):
+            kind = overload.returns
+            used.add(kind.name)
+            adapters.append(f"int {convert}(PyObject* value, void* out) {{\n"
+                            f"    return {kind.convert}(value, static_cast<void**>(out));\n}}\n")
+        rname = f"rwpPy_mtfn_{pid}_000_{method.py_name}"
+        signature = f"int32_t {rname}({', '.join(['PyObject* self'] + c_params)}) noexcept"
+        reverse_decls.append(f"{signature};")
+        args = ", ".join(p.name for p in params)
+        arg_array = f"PyObject* const args[] = {{{args}}};" if params else "PyObject* const* args = nullptr;"
+        null_as_none = "true" if iface.null_as_none else "false"
+        reverse_defs.append(
+            f"{signature} {{\n    {arg_array}\n"
+            f"    return reverse_call(self, PyWrpIdUcsO_{iface.name_ids[index]}, args, {len(params)}, keep, "
+            f"{null_as_none}, {convert}, {out or 'nullptr'});\n}}\n")
+
+    casts = [
+        ("type_of", "PyObject*, PyObject*", "type_of<Host>(state(), &Host::btp_TypeOf)", "METH_NOARGS | METH_STATIC"),
+        ("cast_to", "PyObject*, PyObject* obj",
+         "interface_cast<Host>(state(), &Host::btp_CastTo, fn_conv_py_obj_to_clr_gen_handle, kInterface, obj)",
+         "METH_O | METH_STATIC"),
+        ("cast_from", "PyObject* self, PyObject* obj", "cast_from(self, obj)", "METH_O"),
+        ("reinterpret_obj", "PyObject*, PyObject* obj", "interface_reinterpret(obj, kInterface)",
+         "METH_O | METH_STATIC"),
+        ("cast_as", "PyObject*, PyObject* obj",
+         "interface_cast<Host>(state(), &Host::btp_CastAs, fn_conv_py_obj_to_clr_gen_not_null_handle, kInterface, obj)",
+         "METH_O | METH_STATIC"),
+        ("is_assignable", "PyObject*, PyObject* obj",
+         "interface_is_assignable<Host>(state(), &Host::btp_IsAssignable, obj)", "METH_O | METH_STATIC"),
+        ("get_type", "PyObject* self, PyObject*", "interface_get_type<Host>(self, kInterface, &Host::btp_GetType)",
+         "METH_NOARGS"),
+        ("vexsc2p_asserttp", "PyObject* cls, PyObject*", "interface_asserttp(cls, kInterface)",
+         "METH_NOARGS | METH_CLASS"),
+        ("vexsc2p_gettpextrabind", "PyObject*, PyObject*",
+         "interface_gettpextrabind<Host>(state(), &Host::btp_GetTpExtraBind)", "METH_NOARGS | METH_STATIC"),
+    ]
+    for attr, params, call, flags in casts:
+        fn = name("blts", f"_000_{attr}")
+        functions.append(f"PyObject* {fn}({params}) {{\n    return {call};\n}}\n")
+        python_name = attr if attr == "get_type" else "_" + attr
+        method_rows.append(f'{{"{python_name}", {fn}, {flags}, nullptr}},')
+
+    slots = [
+        ("Py_tp_dealloc", "wrapPyDerivlTp_tp_dealloc"),
+        ("Py_tp_repr", name("tpsb", "_tp_repr")),
+        ("Py_tp_hash", name("tpsb", "_tp_hash")),
+        ("Py_tp_traverse", "wrapPyDerivlTp_tp_traverse"),
+        ("Py_tp_clear", "wrapPyDerivlTp_tp_clear"),
+        ("Py_tp_richcompare", name("tpsb", "_tp_richcompare")),
+        ("Py_tp_methods", name("tymd")),
+        ("Py_tp_getset", name("typd")),
+        ("Py_tp_init", name("tpsb", "_tp_init")),
+        ("Py_tp_new", name("tpsb", "_tp_new")),
+        ("Py_tp_members", "wrapPyDerivlTp_tp_members"),
+    ]
+    slot_functions = [
+        f"PyObject* {name('tpsb', '_tp_new')}(PyTypeObject* type, PyObject*, PyObject*) {{\n"
+        "    return interface_new(type, kInterface, state);\n}\n",
+        f"int {name('tpsb', '_tp_init')}(PyObject* self, PyObject* args, PyObject* kwargs) {{\n"
+        "    return interface_init(self, args, kwargs, kInterface);\n}\n",
+        f"PyObject* {name('tpsb', '_tp_repr')}(PyObject* self) {{\n    return interface_repr(self, kInterface);\n}}\n",
+        f"Py_hash_t {name('tpsb', '_tp_hash')}(PyObject* self) {{\n    return interface_hash(self, kInterface);\n}}\n",
+        f"PyObject* {name('tpsb', '_tp_richcompare')}(PyObject* self, PyObject* other, int op) {{\n"
+        "    return interface_richcompare(self, other, op, kInterface);\n}\n",
+        f"int {name('uafn', '_GenericSetDict')}(PyObject* self, PyObject* value, void*) {{\n"
+        "    return interface_set_dict(self, value, kInterface);\n}\n",
+    ]
+
+    deps = sorted(used - {iface.name})
+    header = (BANNER.format(source=iface.source) + "#pragma once\n\n#include <Python.h>\n\n#include <cstdint>\n#include <string>\n\n"
+              + '#include "runtime/records.h"\n\n'
+              + f"// {iface.tp_name}: made at import by {name('tpcr')}.\n"
+              + f"extern PyTypeObject* {name('tyds')};\n"
+              + f"int {name('tpcr')}(PyObject* module) noexcept;\n"
+              + f"bool {name('bltp', '_is_not_valid')}(std::string& message);\n"
+              + f"int {name('conv_py_to_clr')}(PyObject* obj, VariantArg* value) noexcept;\n"
+              + f"PyObject* {name('conv_clr_to_py')}(const VariantArg* value) noexcept;\n\n"
+              + "// The calls from .NET into a Python implementation, by reverse-call slot.\nextern \"C\" {\n"
+              + "".join(f"{d}\n" for d in reverse_decls) + "}\n")
+    includes = [f'#include "{h_path}"', "", f'#include "{header_path(iface, "PyH")}"',
+                '#include "bindings/support/interface_binding.h"', '#include "module/companions.h"']
+    includes += [f'#include "{header_path(api.types[d], "PyT")}"' for d in deps]
+    text = (
+        BANNER.format(source=iface.source) + "\n".join(includes) + "\n\n"
+        + "using namespace vexlor::binding;\n\n"
+        + f"PyTypeObject* {name('tyds')} = nullptr;\n\n"
+        + "namespace {\n\n"
+        + f"using Host = {host_class(iface)};\n\n"
+        + "const Host& host() { return Host::get_instance(); }\n\n"
+        + "const PyHostState& state() {\n    static const PyHostState aggregate = aggregate_state<Host>();\n"
+        + "    return aggregate;\n}\n\n"
+        + f'const InterfaceType kInterface{{&{name("tyds")}, "{iface.tp_name}"}};\n\n'
+        + "\n".join(adapters + functions + slot_functions) + "\n"
+        + f"PyMethodDef {name('tymd')}[] = {{\n" + "".join(f"    {row}\n" for row in method_rows)
+        + "    {nullptr, nullptr, 0, nullptr},\n};\n\n"
+        + f"PyGetSetDef {name('typd')}[] = {{\n"
+        + f'    {{"__dict__", PyObject_GenericGetDict, {name("uafn", "_GenericSetDict")}, nullptr, nullptr}},\n'
+        + "    {nullptr, nullptr, nullptr, nullptr, nullptr},\n};\n\n"
+        + f"PyType_Slot {name('slts')}[] = {{\n" + "".join(f"    {{{s}, reinterpret_cast<void*>({f})}},\n" for s, f in slots)
+        + "    {0, nullptr},\n};\n\n"
+        + f"PyType_Spec {name('spec')} = {{\n"
+        + f'    "{iface.tp_name}",\n    static_cast<int>(sizeof(PyDerivlTpObject)),\n    0,\n'
+        + "    interface_type_flags(),\n"
+        + f"    {name('slts')},\n}};\n\n"
+        + "}  // namespace\n\n"
+        + f"int {name('tpcr')}(PyObject* module) noexcept {{\n"
+        + f'    return create_interface_type(module, &{name("spec")}, kInterface, "{iface.name}");\n}}\n\n'
+        + f"bool {name('bltp', '_is_not_valid')}(std::string& message) {{\n"
+        + "    return report_failure(state(), message);\n}\n\n"
+        + f"int {name('conv_py_to_clr')}(PyObject* obj, VariantArg* value) noexcept {{\n"
+        + f'    return interface_from_python<Host>(obj, value, kInterface, state, &Host::btp_IsAssignable, "{iface.name}");\n}}\n\n'
+        + f"PyObject* {name('conv_clr_to_py')}(const VariantArg* value) noexcept {{\n"
+        + "    return interface_to_python(value, kInterface);\n}\n\n"
+        + "\n".join(reverse_defs)
+    )
+    files[h_path] = header
+    files[h_path[:-2] + ".cpp"] = text
+    return files
+
+
+def reverse_call_table(api: Api) -> dict[str, str]:
+    slots = ["nullptr"] * 4
+    includes = set()
+    for iface in api.interfaces():
+        includes.add(header_path(iface, "PyT"))
+        for index, method in enumerate(iface.methods):
+            slot = iface.reverse_slot(index)
+            if slots[slot] != "nullptr":
+                raise SystemExit(f"{iface.name}: reverse-call slot {slot} is taken")
+            slots[slot] = f"reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_{iface.id}_000_{method.py_name})"
+    rows = "".join(f"    {s},  // {i}\n" for i, s in enumerate(slots))
+    text = (
+        "// Generated by tools/generate_bindings.py from api/. Do not edit.\n"
+        + '#include "runtime/callback_tables.h"\n\n'
+        + "".join(f'#include "{i}"\n' for i in sorted(includes))
+        + "\n// The methods of Python implementations of interfaces, which .NET calls by slot;\n"
+        + "// null where no interface is bound.\n"
+        + f"PyCallbackSlot m_all_regltp_pytocsfx[4] = {{\n{rows}}};\n"
+    )
+    return {"module/reverse_call_table.cpp": text}

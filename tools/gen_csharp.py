@@ -89,6 +89,20 @@ class InteropClass:
         returns = result or "void"
         self.entries.append(entry(f"{returns} {name}({', '.join(wire)})", statements, result))
 
+    def interface_property(self, prop, target: str):
+        """The value travels in a variant both ways; a Python implementation
+        the setter replaces gives its reference back."""
+        value = f"Handles.Get<{target}>(self).{prop.name}"
+        self.add(f"get_{prop.name}", ["IntPtr self", "VariantArg* result"],
+                 [f"{prop.kind.cs_out.format(v=value)};"], None)
+        if not prop.readonly:
+            self.add(f"set_{prop.name}", ["IntPtr self", "VariantArg* value"], [
+                f"var target = Handles.Get<{target}>(self);",
+                f"var previous = target.{prop.name};",
+                f"target.{prop.name} = {prop.kind.cs_in.format(v='value')};",
+                f"PyImplementations.Replaced(previous, target.{prop.name});",
+            ], None)
+
     def build(self) -> str:
         cls = self.cls
         target = "Target"
@@ -104,6 +118,9 @@ class InteropClass:
                 self.add(method.entry(index), wire, self.lent + statements, result)
         for prop in cls.properties:
             value = f"Handles.Get<{target}>(self).{prop.name}"
+            if prop.kind.interface:
+                self.interface_property(prop, target)
+                continue
             self.add(f"get_{prop.name}", ["IntPtr self"], [f"return {prop.kind.cs_out.format(v=value)};"],
                      prop.kind.cs_result)
             if not prop.readonly:
@@ -170,6 +187,83 @@ def enum_interop(enum: EnumType) -> str:
     )
 
 
+def interface_interop(api: Api, iface) -> dict[str, str]:
+    """The entries of the interface type, and the stand-in that lets .NET
+    call a Python implementation through the reverse-call slots."""
+    namespace, type_name = iface.clr_class.rsplit(".", 1)
+    entries = []
+    for method in iface.methods:
+        overload = method.overloads[0]
+        wire = ["IntPtr self"] + [f"{p.kind.cs_wire} {cs_name(p.name)}" for p in overload.params]
+        args = ", ".join(p.kind.cs_in.format(v=cs_name(p.name)) for p in overload.params)
+        call = f"Handles.Get<Target>(self).{method.name}({args})"
+        returns = overload.returns
+        if returns is None:
+            entries.append(entry(f"void {method.entry(0)}({', '.join(wire)})", [f"{call};"], None))
+        else:
+            entries.append(entry(f"{returns.cs_result} {method.entry(0)}({', '.join(wire)})",
+                                 [f"return {returns.cs_out.format(v=call)};"], returns.cs_result))
+    protocol = [
+        ("int btp_TypeOf(IntPtr* typeHandle)", "Casts.TypeOf(typeof(Target), typeHandle)"),
+        ("int btp_CastTo(VariantArg* source, IntPtr* result)", "PyImplementations.CastTo<Target>(source, result)"),
+        ("int btp_CastAs(VariantArg* source, IntPtr* result)", "PyImplementations.CastAs<Target>(source, result)"),
+        ("int btp_IsAssignable(VariantArg* source)", "PyImplementations.IsAssignable<Target>(source)"),
+        ("int btp_GetType(IntPtr self, IntPtr* typeHandle)", "PyImplementations.GetType(self, typeHandle)"),
+        ("IntPtr btp_GetTpExtraBind()", "PyImplementations.ExtraBind<Target>()"),
+    ]
+    entries += [f"        {ENTRY}\n        public static {sig} => {body};\n" for sig, body in protocol]
+
+    stand_in = f"PyImpl_{iface.type8}_{iface.hash}"
+    methods = []
+    for index, method in enumerate(iface.methods):
+        overload = method.overloads[0]
+        params = ", ".join(f"{p.kind.cs_type} {cs_name(p.name)}" for p in overload.params)
+        returns = overload.returns
+        wire = ["IntPtr"] + ["IntPtr"] * len(overload.params)
+        lines = [f"using var call = new ReverseCall({len(overload.params)});"]
+        args = ["PythonObject"]
+        for i, p in enumerate(overload.params):
+            if p.kind.name != "str":
+                raise SystemExit(f"{iface.name}.{method.name}: only str arguments reach Python")
+            lines.append(f"IntPtr arg{i} = call.Argument({i}, {cs_name(p.name)});")
+            args.append(f"arg{i}")
+        if returns is None:
+            result_type, tail = "void", []
+        elif returns.name == "str":
+            result_type = "string"
+            wire.append("PyStringArg*")
+            lines.append("var result = new PyStringArg { Length = -1 };")
+            args.append("&result")
+            tail = ["return result.Decode();"]
+        else:
+            result_type = returns.cs_type
+            wire.append("IntPtr*")
+            lines.append("IntPtr result = IntPtr.Zero;")
+            args.append("&result")
+            tail = [f"return Handles.GetOrNull<{returns.cs_type}>(result);"]
+        wire += ["IntPtr*", "int"]
+        args.append("call.Keep")
+        fn = f"(delegate* unmanaged[Cdecl]<{', '.join(wire)}>)Slot({iface.reverse_slot(index)})"
+        lines.append(f"ReverseCall.Check(({fn})({', '.join(args)}), \"{method.py_name}\");")
+        lines += tail
+        body = "".join(f"            {line}\n" for line in lines)
+        methods.append(f"        public {result_type} {method.name}({params})\n        {{\n{body}        }}\n")
+    text = (
+        BANNER.format(source=iface.source)
+        + "using System;\nusing System.Runtime.CompilerServices;\nusing System.Runtime.InteropServices;\n"
+        + f"using Vexlor.Tandro.Interop;\nusing Target = {iface.library_type};\n\n"
+        + f"namespace {namespace}\n{{\n"
+        + f"    /// <summary>The entries of {iface.library_type}.</summary>\n"
+        + f"    public static unsafe class {type_name}\n    {{\n" + "\n".join(entries) + "    }\n\n"
+        + f"    /// <summary>A Python implementation of {iface.library_type}.</summary>\n"
+        + f"    public sealed unsafe class {stand_in} : PyImplementation, Target\n    {{\n"
+        + f"        public {stand_in}(IntPtr obj) : base(obj)\n        {{\n        }}\n\n"
+        + "\n".join(methods) + "    }\n}\n"
+    )
+    folder = iface.namespace or "Root"
+    return {f"{INTEROP_DIR}/{folder}/WrpCs_{iface.type8}_{iface.hash}.cs": text}
+
+
 def library_enums(api: Api) -> dict[str, str]:
     by_namespace = defaultdict(list)
     for enum in api.enums():
@@ -201,5 +295,7 @@ def generate(api: Api) -> dict[str, str]:
     for enum in api.enums():
         folder = enum.namespace or "Root"
         files[f"{INTEROP_DIR}/{folder}/WrpCs_{enum.type8}_{enum.hash}.cs"] = enum_interop(enum)
+    for iface in api.interfaces():
+        files.update(interface_interop(api, iface))
     files.update(library_enums(api))
     return files

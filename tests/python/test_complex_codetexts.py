@@ -279,6 +279,7 @@ def test_mailmark_codetext_both_ways(fields, text):
     assert type(decoded) is cb.MailmarkCodetext
     assert {name: getattr(decoded, name) for name in fields} == fields
     assert str(decoded.get_barcode_type()) == "Mailmark"
+    assert type(decoded.get_barcode_type()) is barcode.generation.BaseEncodeType   # the declared type
 
 
 MAILMARK_2D = dict(upu_country_id="JGB ", information_type_id="0", version_id="1", klass="2",

@@ -38,6 +38,9 @@ namespace Vexlor.Drawing
 
         public override string ToString() => $"Bitmap {Width}x{Height}";
 
+        /// <summary>The ARGB pixels, row by row, for the reader to scan without a copy.</summary>
+        internal ReadOnlySpan<int> Pixels => _pixels;
+
         private int IndexOf(int x, int y)
         {
             if ((uint)x >= (uint)Width || (uint)y >= (uint)Height)

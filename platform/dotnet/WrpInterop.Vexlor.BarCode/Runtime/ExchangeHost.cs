@@ -110,9 +110,8 @@ namespace Vexlor.Tandro.Interop
             try
             {
                 Handles.Free(handle);
-                // Called under the interpreter lock, as wrappers die: Python
-                // references a finalizer let go of are released here.
-                PendingPyReleases.Drain();
+                // Called from Python, so the interpreter lock is held here.
+                PyReferences.ReleasePending();
             }
             catch (Exception e)
             {

@@ -1,0 +1,234 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.Drawing;
+using System.Linq;
+using ZXing;
+using ZXing.Common;
+using ZXing.Multi;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>
+    /// Finds and decodes the symbols of a picture: ZXing.Net's decoders for the
+    /// symbologies it reads, our four-state reader for Australia Post. Runs on
+    /// the calling thread from start to end, so a customer decoder written in
+    /// Python is called on the thread that holds the interpreter.
+    /// </summary>
+    internal static class Engine
+    {
+        public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
+                                           EngineOptions options)
+        {
+            var clock = Stopwatch.StartNew();
+            var found = new List<Detection>();
+            foreach (Rectangle area in AreasOf(image, areas))
+            {
+                if (plan.Formats.Count > 0)
+                    ReadWithDecoders(image, area, plan, options, clock, found);
+                if (plan.AustraliaPost && !Stop(options, clock))
+                    found.AddRange(FourStateReader.Read(image, area, options));
+            }
+            return found;
+        }
+
+        /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>
+        private static IEnumerable<Rectangle> AreasOf(LuminanceImage image, IReadOnlyList<Rectangle> areas)
+        {
+            var whole = new Rectangle(0, 0, image.Width, image.Height);
+            if (areas == null || areas.Count == 0)
+                return new[] { whole };
+            var checkedAreas = new List<Rectangle>();
+            foreach (Rectangle area in areas)
+            {
+                if (area.Width <= 0 || area.Height <= 0)
+                    throw new ArgumentException($"an area to read needs a positive size, not {area.Width}x{area.Height}");
+                Rectangle inside = Rectangle.Intersect(area, whole);
+                if (inside.Width <= 0 || inside.Height <= 0)
+                    throw new ArgumentException($"the area {area} lies outside the {image.Width}x{image.Height} picture");
+                checkedAreas.Add(inside);
+            }
+            return checkedAreas;
+        }
+
+        /// <summary>True when the read must end now: aborted, or out of time (which throws).</summary>
+        private static bool Stop(EngineOptions options, Stopwatch clock)
+        {
+            if (options.Aborted())
+                return true;
+            if (options.Timeout > 0 && clock.ElapsedMilliseconds > options.Timeout)
+                throw new TimeoutException($"the read was stopped after its timeout of {options.Timeout} ms");
+            return false;
+        }
+
+        private static void ReadWithDecoders(LuminanceImage image, Rectangle area, SymbologyPlan plan,
+                                             EngineOptions options, Stopwatch clock, List<Detection> found)
+        {
+            Sample sample = Sample.Of(image, area, options.Scale);
+            var hints = Hints(plan, options);
+            int before = found.Count;
+            foreach ((bool local, bool inverted, bool always) in Passes(options))
+            {
+                if (Stop(options, clock))
+                    return;
+                if (!always && found.Count > before)
+                    continue;
+                LuminanceSource source = sample.Source;
+                if (inverted)
+                    source = source.invert();
+                Binarizer binarizer = local ? new HybridBinarizer(source) : new GlobalHistogramBinarizer(source);
+                var reader = new GenericMultipleBarcodeReader(new MultiFormatReader());
+                Result[] results;
+                try
+                {
+                    results = reader.decodeMultiple(new BinaryBitmap(binarizer), hints);
+                }
+                catch (ReaderException)
+                {
+                    results = null;
+                }
+                foreach (Result result in results ?? Array.Empty<Result>())
+                {
+                    Detection detection = Describe(image, sample, result, plan, options, inverted);
+                    if (detection != null && !found.Any(d => Same(d, detection)))
+                        found.Add(detection);
+                }
+                if (options.SinglePass)
+                    return;
+            }
+        }
+
+        /// <summary>(local binarizer, inverted, run even after an earlier pass found symbols).</summary>
+        private static IEnumerable<(bool, bool, bool)> Passes(EngineOptions options)
+        {
+            bool[] binarizers = options.ComplexBackground switch
+            {
+                Choice.On => new[] { true },
+                Choice.Off => new[] { false },
+                _ => new[] { true, false },
+            };
+            foreach (bool inverted in new[] { false, true })
+            {
+                if (inverted && options.Inverse == Choice.Off)
+                    break;
+                for (int i = 0; i < binarizers.Length; ++i)
+                {
+                    bool always = i == 0 && (!inverted || options.Inverse == Choice.On);
+                    yield return (binarizers[i], inverted, always);
+                }
+            }
+        }
+
+        private static Dictionary<DecodeHintType, object> Hints(SymbologyPlan plan, EngineOptions options)
+        {
+            var hints = new Dictionary<DecodeHintType, object>
+            {
+                [DecodeHintType.POSSIBLE_FORMATS] = plan.Formats.ToList(),
+            };
+            if (options.TryHarder)
+                hints[DecodeHintType.TRY_HARDER] = true;
+            // FNC1 comes through as a separator; StripFnc drops it afterwards.
+            hints[DecodeHintType.ASSUME_GS1] = true;
+            if (!options.DetectEncoding)
+                hints[DecodeHintType.CHARACTER_SET] = "ISO-8859-1";
+            if (options.Checksum == Choice.On)
+            {
+                hints[DecodeHintType.ASSUME_CODE_39_CHECK_DIGIT] = true;
+                hints[DecodeHintType.ASSUME_MSI_CHECK_DIGIT] = true;
+            }
+            if (plan.FullAscii)
+                hints[DecodeHintType.USE_CODE_39_EXTENDED_MODE] = true;
+            return hints;
+        }
+
+        private static bool Same(Detection a, Detection b) =>
+            a.Symbology == b.Symbology && a.Text == b.Text && a.Bounds.IntersectsWith(b.Bounds);
+
+        private static Detection Describe(LuminanceImage image, Sample sample, Result result, SymbologyPlan plan,
+                                          EngineOptions options, bool inverted)
+        {
+            var details = new Dictionary<string, object>();
+            if (result.ResultMetadata != null)
+            {
+                foreach (var (key, value) in result.ResultMetadata)
+                    details[key.ToString()] = value;
+            }
+            details.TryGetValue(nameof(ResultMetadataType.SYMBOLOGY_IDENTIFIER), out object identifierValue);
+            string identifier = identifierValue as string;
+            string text = result.Text ?? string.Empty;
+            // The symbology identifier is reported apart, never as text.
+            if (text.StartsWith("]C1", StringComparison.Ordinal))
+                text = text[3..];
+            string name = plan.NameOf(result.BarcodeFormat, text, identifier);
+            if (name == null)
+                return null;
+            if (name.StartsWith("GS1", StringComparison.Ordinal))
+                text = Gs1Text.Parenthesise(text) ?? text;
+            else if (options.StripFnc)
+                text = text.Replace("\u001d", string.Empty);
+
+            Point[] points = (result.ResultPoints ?? Array.Empty<ResultPoint>())
+                .Where(p => p != null).Select(sample.ToImage).ToArray();
+            Rectangle bounds = Region.Grow(image, points, sample.Area, inverted);
+            return new Detection
+            {
+                Symbology = name,
+                Text = text,
+                Bytes = result.RawBytes ?? System.Text.Encoding.UTF8.GetBytes(text),
+                Corners = Region.Corners(bounds),
+                Bounds = bounds,
+                Angle = Region.Angle(result.BarcodeFormat, points, details),
+                Confidence = ConfidenceOf(name, options),
+                ReadingQuality = Region.Contrast(image, bounds, inverted),
+                Details = details,
+            };
+        }
+
+        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence.</summary>
+        private static int ConfidenceOf(string name, EngineOptions options)
+        {
+            bool unchecked1D = name is "Code39" or "Code39FullASCII" or "Codabar" or "Interleaved2of5" or "MSI";
+            return unchecked1D && options.Checksum != Choice.On ? 80 : 100;
+        }
+
+        /// <summary>The area of the picture the decoders see, resampled by the scale.</summary>
+        private sealed class Sample
+        {
+            public Rectangle Area { get; private init; }
+            public double Scale { get; private init; }
+            public LuminanceSource Source { get; private init; }
+
+            public static Sample Of(LuminanceImage image, Rectangle area, double scale)
+            {
+                if (scale <= 0 || double.IsNaN(scale))
+                    scale = 1.0;
+                int width = Math.Max(1, (int)Math.Round(area.Width * scale));
+                int height = Math.Max(1, (int)Math.Round(area.Height * scale));
+                if (width == area.Width && height == area.Height)
+                {
+                    return new Sample
+                    {
+                        Area = area, Scale = 1.0,
+                        Source = new PlanarYUVLuminanceSource(image.Luminance, image.Width, image.Height, area.X,
+                                                              area.Y, area.Width, area.Height, false),
+                    };
+                }
+                var pixels = new byte[width * height];
+                for (int y = 0; y < height; ++y)
+                {
+                    int sy = area.Y + Math.Min(area.Height - 1, (int)(y / scale));
+                    for (int x = 0; x < width; ++x)
+                        pixels[y * width + x] = image[area.X + Math.Min(area.Width - 1, (int)(x / scale)), sy];
+                }
+                return new Sample
+                {
+                    Area = area, Scale = width / (double)area.Width,
+                    Source = new PlanarYUVLuminanceSource(pixels, width, height, 0, 0, width, height, false),
+                };
+            }
+
+            public Point ToImage(ResultPoint p) =>
+                new((int)Math.Round(Area.X + p.X / Scale), (int)Math.Round(Area.Y + p.Y / Scale));
+        }
+    }
+}

@@ -1,0 +1,99 @@
+using System;
+using System.IO;
+using System.Runtime.InteropServices;
+using SkiaSharp;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>
+    /// The grey levels of a picture, one byte a pixel row by row (0 black,
+    /// 255 white); transparent pixels count as white paper.
+    /// </summary>
+    internal sealed class LuminanceImage
+    {
+        private LuminanceImage(int width, int height, byte[] luminance)
+        {
+            Width = width;
+            Height = height;
+            Luminance = luminance;
+        }
+
+        public int Width { get; }
+
+        public int Height { get; }
+
+        public byte[] Luminance { get; }
+
+        public byte this[int x, int y] => Luminance[y * Width + x];
+
+        /// <summary>Decodes an image file held in memory (PNG, JPEG, BMP, GIF, WEBP and the
+        /// other formats Skia reads). Refuses empty, unknown and truncated data.</summary>
+        public static LuminanceImage Decode(byte[] data, string source)
+        {
+            if (data.Length == 0)
+                throw new ArgumentException($"the image {source} is empty");
+            using SKCodec codec = SKCodec.Create(new MemoryStream(data, writable: false), out SKCodecResult opened);
+            if (codec == null)
+                throw new ArgumentException($"the image {source} is not in a format that can be read ({opened})");
+            SKImageInfo info = new SKImageInfo(codec.Info.Width, codec.Info.Height, SKColorType.Bgra8888, SKAlphaType.Unpremul);
+            if (info.Width <= 0 || info.Height <= 0)
+                throw new ArgumentException($"the image {source} has no pixels");
+            var bgra = new byte[checked(info.BytesSize)];
+            GCHandle pin = GCHandle.Alloc(bgra, GCHandleType.Pinned);
+            SKCodecResult decoded;
+            try
+            {
+                decoded = codec.GetPixels(info, pin.AddrOfPinnedObject());
+            }
+            finally
+            {
+                pin.Free();
+            }
+            // A truncated file decodes partly: what is missing would read as blank paper.
+            if (decoded != SKCodecResult.Success)
+                throw new InvalidDataException($"the image {source} could not be decoded completely ({decoded})");
+            var luminance = new byte[info.Width * info.Height];
+            for (int i = 0, p = 0; i < luminance.Length; ++i, p += 4)
+                luminance[i] = Grey(bgra[p + 2], bgra[p + 1], bgra[p], bgra[p + 3]);
+            return new LuminanceImage(info.Width, info.Height, luminance);
+        }
+
+        public static LuminanceImage FromFile(string fileName)
+        {
+            if (fileName == null)
+                throw new ArgumentNullException(nameof(fileName));
+            return Decode(File.ReadAllBytes(fileName), $"'{fileName}'");
+        }
+
+        /// <summary>Reads the stream to its end now: a stream lent for one call is never kept.</summary>
+        public static LuminanceImage FromStream(Stream stream)
+        {
+            if (stream == null)
+                throw new ArgumentNullException(nameof(stream));
+            using var copy = new MemoryStream();
+            stream.CopyTo(copy);
+            return Decode(copy.ToArray(), "stream");
+        }
+
+        public static LuminanceImage FromBitmap(Vexlor.Drawing.Bitmap bitmap)
+        {
+            if (bitmap == null)
+                throw new ArgumentNullException(nameof(bitmap));
+            ReadOnlySpan<int> argb = bitmap.Pixels;
+            var luminance = new byte[argb.Length];
+            for (int i = 0; i < argb.Length; ++i)
+            {
+                int c = argb[i];
+                luminance[i] = Grey((byte)(c >> 16), (byte)(c >> 8), (byte)c, (byte)(c >> 24));
+            }
+            return new LuminanceImage(bitmap.Width, bitmap.Height, luminance);
+        }
+
+        /// <summary>Rec. 601 luma over white paper.</summary>
+        private static byte Grey(byte r, byte g, byte b, byte a)
+        {
+            int y = (r * 77 + g * 150 + b * 29) >> 8;
+            return (byte)((y * a + 255 * (255 - a)) / 255);
+        }
+    }
+}

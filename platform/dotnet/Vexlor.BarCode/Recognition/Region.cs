@@ -1,0 +1,128 @@
+using System;
+using System.Collections.Generic;
+using System.Drawing;
+using System.Linq;
+using ZXing;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>Where a decoded symbol lies: the decoders report a few points
+    /// (finder centres, the ends of a scan line), the region grows from them to
+    /// the edges of the symbol's dark modules, which its quiet zone bounds.</summary>
+    internal static class Region
+    {
+        /// <summary>Rows or columns of paper a symbol may have inside it before its edge is taken as reached.</summary>
+        private const int Gap = 3;
+
+        public static Rectangle Grow(LuminanceImage image, IReadOnlyList<Point> points, Rectangle area, bool inverted)
+        {
+            if (points.Count == 0)
+                return area;
+            int x0 = Math.Clamp(points.Min(p => p.X), area.Left, area.Right - 1);
+            int x1 = Math.Clamp(points.Max(p => p.X), area.Left, area.Right - 1);
+            int y0 = Math.Clamp(points.Min(p => p.Y), area.Top, area.Bottom - 1);
+            int y1 = Math.Clamp(points.Max(p => p.Y), area.Top, area.Bottom - 1);
+            int threshold = Threshold(image, Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1));
+            bool Dark(int x, int y) => inverted ? image[x, y] > threshold : image[x, y] < threshold;
+            bool RowDark(int y, int from, int to)
+            {
+                for (int x = from; x <= to; ++x)
+                {
+                    if (Dark(x, y))
+                        return true;
+                }
+                return false;
+            }
+            bool ColumnDark(int x, int from, int to)
+            {
+                for (int y = from; y <= to; ++y)
+                {
+                    if (Dark(x, y))
+                        return true;
+                }
+                return false;
+            }
+            for (bool grew = true; grew;)
+            {
+                grew = false;
+                for (int step = 1; step <= Gap && y0 - step >= area.Top; ++step)
+                {
+                    if (RowDark(y0 - step, x0, x1)) { y0 -= step; grew = true; break; }
+                }
+                for (int step = 1; step <= Gap && y1 + step < area.Bottom; ++step)
+                {
+                    if (RowDark(y1 + step, x0, x1)) { y1 += step; grew = true; break; }
+                }
+                for (int step = 1; step <= Gap && x0 - step >= area.Left; ++step)
+                {
+                    if (ColumnDark(x0 - step, y0, y1)) { x0 -= step; grew = true; break; }
+                }
+                for (int step = 1; step <= Gap && x1 + step < area.Right; ++step)
+                {
+                    if (ColumnDark(x1 + step, y0, y1)) { x1 += step; grew = true; break; }
+                }
+            }
+            return Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1);
+        }
+
+        /// <summary>Half way between the darkest and the lightest grey of the box.</summary>
+        private static int Threshold(LuminanceImage image, Rectangle box)
+        {
+            int low = 255, high = 0;
+            for (int y = box.Top; y < box.Bottom; ++y)
+            {
+                for (int x = box.Left; x < box.Right; ++x)
+                {
+                    int v = image[x, y];
+                    low = Math.Min(low, v);
+                    high = Math.Max(high, v);
+                }
+            }
+            return high - low < 32 ? 128 : (low + high) / 2;
+        }
+
+        public static Point[] Corners(Rectangle r) => new[]
+        {
+            new Point(r.Left, r.Top), new Point(r.Right - 1, r.Top),
+            new Point(r.Right - 1, r.Bottom - 1), new Point(r.Left, r.Bottom - 1),
+        };
+
+        /// <summary>Degrees of the symbol's top edge: along the scan line of a linear symbol,
+        /// from the top-left to the top-right finder of a QR symbol, else the decoder's orientation.</summary>
+        public static double Angle(BarcodeFormat format, IReadOnlyList<Point> points, IReadOnlyDictionary<string, object> details)
+        {
+            (Point from, Point to) = format switch
+            {
+                BarcodeFormat.QR_CODE when points.Count >= 3 => (points[1], points[2]),
+                _ when points.Count == 2 => (points[0], points[1]),
+                _ => (Point.Empty, Point.Empty),
+            };
+            if (from != to)
+            {
+                double degrees = Math.Atan2(to.Y - from.Y, to.X - from.X) * 180.0 / Math.PI;
+                return Math.Round(degrees < 0 ? degrees + 360.0 : degrees, 2);
+            }
+            return details.TryGetValue(nameof(ResultMetadataType.ORIENTATION), out object o) && o is int turn ? turn : 0.0;
+        }
+
+        /// <summary>Percent of full contrast between the dark and the light half of the region.</summary>
+        public static double Contrast(LuminanceImage image, Rectangle box, bool inverted)
+        {
+            int threshold = Threshold(image, box);
+            long dark = 0, light = 0, darkCount = 0, lightCount = 0;
+            for (int y = box.Top; y < box.Bottom; ++y)
+            {
+                for (int x = box.Left; x < box.Right; ++x)
+                {
+                    int v = image[x, y];
+                    if (v < threshold) { dark += v; ++darkCount; }
+                    else { light += v; ++lightCount; }
+                }
+            }
+            if (darkCount == 0 || lightCount == 0)
+                return 0.0;
+            double contrast = (light / (double)lightCount - dark / (double)darkCount) / 255.0 * 100.0;
+            return Math.Round(contrast, 2);
+        }
+    }
+}
