@@ -6,6 +6,7 @@ import datetime
 import pytest
 
 import vexlor.barcode as barcode
+from complex_symbols import symbol_text
 
 cb = barcode.complexbarcode
 gen = barcode.generation
@@ -190,6 +191,42 @@ def test_data_records_parse_their_own_field_text():
 
 # ---- the class tree -----------------------------------------------------------
 
+# ---- symbols: rendered, read by a decoder of its own, parsed back ------------------
+
+LIC_SYMBOLOGIES = [("HIBC_CODE_128LIC", "Code128"), ("HIBC_CODE_39LIC", "Code39"),
+                   ("HIBC_DATA_MATRIX_LIC", "DataMatrix"), ("HIBCQRLIC", "QRCode"), ("HIBC_AZTEC_LIC", "Aztec")]
+
+
+@pytest.mark.parametrize("encode_type, symbology", LIC_SYMBOLOGIES)
+@pytest.mark.parametrize("fields", [dict(fmt=F.YYJJJ, expiry=D(2027, 9, 30), lot="LOT-1.2 X", quantity=24),
+                                    dict(serial="SER9", made=D(2023, 11, 5))], ids=["lot", "serial"])
+def test_lic_label_survives_its_symbol(encode_type, symbology, fields):
+    codetext = cb.HIBCLICCombinedCodetext()
+    codetext.barcode_type = getattr(gen.EncodeTypes, encode_type)
+    codetext.primary_data = primary("E203", "27300Z", 0)
+    codetext.secondary_and_additional_data = secondary(**fields)
+    text, read_as = symbol_text(codetext)
+    assert (text, read_as) == (codetext.get_constructed_codetext(), symbology)
+    decoded = cb.HIBCLICCombinedCodetext._cast_to(Reader.try_decode_hibclic(text)).value
+    assert primary_fields(decoded.primary_data) == ("E203", "27300Z", 0)
+    assert secondary_fields(decoded.secondary_and_additional_data) == secondary_fields(secondary(**fields))
+
+
+@pytest.mark.parametrize("encode_type, symbology", [(t.replace("LIC", "PAS"), s) for t, s in LIC_SYMBOLOGIES])
+def test_pas_label_survives_its_symbol(encode_type, symbology):
+    codetext = cb.HIBCPASCodetext()
+    codetext.barcode_type = getattr(gen.EncodeTypes, encode_type)
+    codetext.data_location = PasLocation.SPECIMEN_CONTAINER
+    codetext.add_record(PasType.SPECIMEN_IDENTIFICATION, "S-000731")
+    codetext.add_record(PasType.PATIENT_VISIT_ID, "V 12")
+    text, read_as = symbol_text(codetext)
+    assert (text, read_as) == (codetext.get_constructed_codetext(), symbology)
+    decoded = Reader.try_decode_hibcpas(text)
+    assert decoded.data_location is PasLocation.SPECIMEN_CONTAINER
+    assert [(r.data_type, r.data) for r in decoded.get_records()] == [
+        (PasType.SPECIMEN_IDENTIFICATION, "S-000731"), (PasType.PATIENT_VISIT_ID, "V 12")]
+
+
 def test_base_class_is_abstract_and_the_forms_derive_from_it():
     with pytest.raises(TypeError, match="^type has no available constructor$"):
         cb.HIBCLICComplexCodetext()
@@ -197,6 +234,7 @@ def test_base_class_is_abstract_and_the_forms_derive_from_it():
                 cb.HIBCLICSecondaryAndAdditionalDataCodetext):
         codetext = cls()
         assert isinstance(codetext, cb.HIBCLICComplexCodetext)
+        assert not isinstance(codetext, cb.IComplexCodetext)
         assert "get_barcode_type" not in vars(cls) and "barcode_type" not in vars(cls)
         assert type(codetext.get_barcode_type()) is gen.BaseEncodeType
         assert str(codetext.barcode_type) == "HIBCCode128LIC"

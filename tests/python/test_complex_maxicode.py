@@ -105,6 +105,13 @@ def test_reader_refuses_what_the_mode_cannot_carry(mode, text):
     assert Reader.try_decode_maxi_code(mode, text) is None
 
 
+def test_maxicode_symbols_are_refused_by_the_encoder():
+    codetext = carrier(cb.MaxiCodeCodetextMode2, "12345", 840, 1, standard_second("x"))
+    with cb.ComplexBarcodeGenerator(codetext) as generator:
+        with pytest.raises(RuntimeError, match="NotSupportedException.*MaxiCode symbology cannot be generated"):
+            generator.generate_bar_code_image()
+
+
 def test_reader_takes_only_mode_members():
     with pytest.raises(TypeError, match="can't build MaxiCodeMode value from 'int'"):
         Reader.try_decode_maxi_code(2, "x")

@@ -10,6 +10,7 @@ import xml.etree.ElementTree as ElementTree
 import pytest
 
 import vexlor.barcode as barcode
+from complex_symbols import symbol_text
 
 cb = barcode.complexbarcode
 gen = barcode.generation
@@ -107,6 +108,18 @@ def test_card_composes_and_reads_back(mandatory, optional, jurisdiction, dates):
     assert read_fields(decoded.optional_elements, OPTIONAL) == expected_optional
     assert [(e.element_id, e.value) for e in decoded.jurisdiction_specific_subfile] == list(jurisdiction)
     assert decoded.get_constructed_codetext() == text
+
+
+@pytest.mark.parametrize("mandatory, optional, jurisdiction, dates", CASES)
+def test_card_survives_its_pdf417_symbol(mandatory, optional, jurisdiction, dates):
+    codetext = card(mandatory, optional, jurisdiction)
+    assert not isinstance(codetext, cb.IComplexCodetext)
+    text, read_as = symbol_text(codetext)
+    assert (text, read_as) == (codetext.get_constructed_codetext(), "PDF417")
+    decoded = Reader.try_decode_usa_drive_id(text)
+    assert read_fields(decoded.mandatory_elements, MANDATORY) == read_fields(codetext.mandatory_elements, MANDATORY)
+    assert read_fields(decoded.optional_elements, OPTIONAL) == read_fields(codetext.optional_elements, OPTIONAL)
+    assert [(e.element_id, e.value) for e in decoded.jurisdiction_specific_subfile] == list(jurisdiction)
 
 
 def test_unset_fields_read_back_unset():
