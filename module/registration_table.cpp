@@ -3,7 +3,43 @@
 
 #include "bindings/barcoderecognition/PyT_Australi_87D3C02A.h"
 #include "bindings/barcoderecognition/PyT_Australi_C4FE63A1.h"
+#include "bindings/barcoderecognition/PyT_AztecExt_49DDD931.h"
+#include "bindings/barcoderecognition/PyT_BarCodeC_A59B76E6.h"
+#include "bindings/barcoderecognition/PyT_BarCodeE_4C5EBDBF.h"
+#include "bindings/barcoderecognition/PyT_BarCodeR_AC7598F0.h"
+#include "bindings/barcoderecognition/PyT_BarCodeR_F891F56E.h"
+#include "bindings/barcoderecognition/PyT_BarCodeR_FB10BF46.h"
+#include "bindings/barcoderecognition/PyT_BarcodeQ_47520F9B.h"
+#include "bindings/barcoderecognition/PyT_BarcodeS_E437B156.h"
+#include "bindings/barcoderecognition/PyT_BaseDeco_0C7DD8BF.h"
+#include "bindings/barcoderecognition/PyT_BaseExte_0DBB2657.h"
+#include "bindings/barcoderecognition/PyT_BuildVer_FFCD4ACF.h"
+#include "bindings/barcoderecognition/PyT_Checksum_AB9695BC.h"
+#include "bindings/barcoderecognition/PyT_CodabarE_80D74954.h"
+#include "bindings/barcoderecognition/PyT_Code128D_BA1EEFE8.h"
+#include "bindings/barcoderecognition/PyT_Code128E_E622272B.h"
+#include "bindings/barcoderecognition/PyT_Code128S_57F96EF4.h"
+#include "bindings/barcoderecognition/PyT_ComplexB_08EBBF02.h"
 #include "bindings/barcoderecognition/PyT_Customer_420EA358.h"
+#include "bindings/barcoderecognition/PyT_DataBarE_31BB90BB.h"
+#include "bindings/barcoderecognition/PyT_DataMatr_ABD5E199.h"
+#include "bindings/barcoderecognition/PyT_DecodeTy_49FA06A7.h"
+#include "bindings/barcoderecognition/PyT_Deconvol_C128D4E8.h"
+#include "bindings/barcoderecognition/PyT_DotCodeE_E2ACF96A.h"
+#include "bindings/barcoderecognition/PyT_GS1Compo_F10DB61B.h"
+#include "bindings/barcoderecognition/PyT_InverseI_49F955E0.h"
+#include "bindings/barcoderecognition/PyT_MaxiCode_8831E319.h"
+#include "bindings/barcoderecognition/PyT_MultiDec_A86E4A9C.h"
+#include "bindings/barcoderecognition/PyT_MultyDec_58F3331A.h"
+#include "bindings/barcoderecognition/PyT_OneDExte_281FC461.h"
+#include "bindings/barcoderecognition/PyT_Pdf417Ex_B07757AF.h"
+#include "bindings/barcoderecognition/PyT_QRExtend_BB829E59.h"
+#include "bindings/barcoderecognition/PyT_Quadrang_B7C27E55.h"
+#include "bindings/barcoderecognition/PyT_QualityS_E5641CCF.h"
+#include "bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"
+#include "bindings/barcoderecognition/PyT_XDimensi_DE9D6DDB.h"
+#include "bindings/barcoderecognition/PyT_XmlSeria_3E8837C7.h"
+#include "bindings/barcoderecognition/PyT_XmlSeria_8A5CC296.h"
 #include "bindings/common/PyT_Processo_B61BF9BD.h"
 #include "bindings/complexbarcode/PyT_AddressT_8BEC71B2.h"
 #include "bindings/complexbarcode/PyT_Address_B39FDA3C.h"
@@ -129,12 +165,15 @@
 #include "bindings/generation/PyT_TextAlig_C71C3784.h"
 #include "bindings/generation/PyT_TwoDComp_1A105381.h"
 #include "bindings/generation/PyT_Unit_63CCB7D0.h"
+#include "bindings/generic/PyC_2480B914.h"
 #include "bindings/generic/PyC_34014FDE.h"
 #include "bindings/generic/PyC_43BAE34C.h"
 #include "bindings/generic/PyC_6202524C.h"
 #include "bindings/generic/PyC_77E5614F.h"
+#include "bindings/generic/PyC_95AB9E0E.h"
 #include "bindings/generic/PyC_B3A70401.h"
 #include "bindings/generic/PyC_C7376DB2.h"
+#include "bindings/generic/PyC_C79CBDA4.h"
 
 // Bases before derived types, nested types after their outer type.
 const RegistrationRow kRegistrationRows[] = {
@@ -149,15 +188,15 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generation, "Unit", &wrpPy_tyds_63CCB7D0_Unit, nullptr),
     class_row(RegistrationTarget::Generation, "PatchCodeParameters", &wrpPy_tyds_8CBE77BB_PatchCodeParameters, nullptr),
     enum_row(RegistrationTarget::Root, "CustomerInformationInterpretingType", "vexlor.barcode.CustomerInformationInterpretingType", wrpPy_eypi_420EA358_CustomerInformationInterpretingType, &wrpPy_tyds_420EA358_CustomerInformationInterpretingType),
-    // barcoderecognition: BarCodeConfidence (not bound yet)
-    // barcoderecognition: BarcodeQualityMode (not bound yet)
-    // barcoderecognition: ChecksumValidation (not bound yet)
-    // barcoderecognition: Code128SubType (not bound yet)
-    // barcoderecognition: ComplexBackgroundMode (not bound yet)
-    // barcoderecognition: DeconvolutionMode (not bound yet)
-    // barcoderecognition: InverseImageMode (not bound yet)
-    // barcoderecognition: XDimensionMode (not bound yet)
-    // root: XmlSerializationType (not bound yet)
+    enum_row(RegistrationTarget::BarcodeRecognition, "BarCodeConfidence", "vexlor.barcode.barcoderecognition.BarCodeConfidence", wrpPy_eypi_A59B76E6_BarCodeConfidence, &wrpPy_tyds_A59B76E6_BarCodeConfidence),
+    enum_row(RegistrationTarget::BarcodeRecognition, "BarcodeQualityMode", "vexlor.barcode.barcoderecognition.BarcodeQualityMode", wrpPy_eypi_47520F9B_BarcodeQualityMode, &wrpPy_tyds_47520F9B_BarcodeQualityMode),
+    enum_row(RegistrationTarget::BarcodeRecognition, "ChecksumValidation", "vexlor.barcode.barcoderecognition.ChecksumValidation", wrpPy_eypi_AB9695BC_ChecksumValidation, &wrpPy_tyds_AB9695BC_ChecksumValidation),
+    enum_row(RegistrationTarget::BarcodeRecognition, "Code128SubType", "vexlor.barcode.barcoderecognition.Code128SubType", wrpPy_eypi_57F96EF4_Code128SubType, &wrpPy_tyds_57F96EF4_Code128SubType),
+    enum_row(RegistrationTarget::BarcodeRecognition, "ComplexBackgroundMode", "vexlor.barcode.barcoderecognition.ComplexBackgroundMode", wrpPy_eypi_08EBBF02_ComplexBackgroundMode, &wrpPy_tyds_08EBBF02_ComplexBackgroundMode),
+    enum_row(RegistrationTarget::BarcodeRecognition, "DeconvolutionMode", "vexlor.barcode.barcoderecognition.DeconvolutionMode", wrpPy_eypi_C128D4E8_DeconvolutionMode, &wrpPy_tyds_C128D4E8_DeconvolutionMode),
+    enum_row(RegistrationTarget::BarcodeRecognition, "InverseImageMode", "vexlor.barcode.barcoderecognition.InverseImageMode", wrpPy_eypi_49F955E0_InverseImageMode, &wrpPy_tyds_49F955E0_InverseImageMode),
+    enum_row(RegistrationTarget::BarcodeRecognition, "XDimensionMode", "vexlor.barcode.barcoderecognition.XDimensionMode", wrpPy_eypi_DE9D6DDB_XDimensionMode, &wrpPy_tyds_DE9D6DDB_XDimensionMode),
+    enum_row(RegistrationTarget::Root, "XmlSerializationType", "vexlor.barcode.XmlSerializationType", wrpPy_eypi_8A5CC296_XmlSerializationType, &wrpPy_tyds_8A5CC296_XmlSerializationType),
     class_row(RegistrationTarget::Generation, "Padding", &wrpPy_tyds_ACF2376D_Padding, nullptr),
     class_row(RegistrationTarget::Generation, "MaxiCodeParameters", &wrpPy_tyds_F70B3D71_MaxiCodeParameters, nullptr),
     class_row(RegistrationTarget::Generation, "ImageParameters", &wrpPy_tyds_809E5543_ImageParameters, nullptr),
@@ -229,41 +268,41 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generation, "BaseGenerationParameters", &wrpPy_tyds_04021F4E_BaseGenerationParameters, nullptr),
     class_row(RegistrationTarget::Generation, "CMYKColor", &wrpPy_tyds_04797225_CMYKColor, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeParameters", &wrpPy_tyds_D31B05BD_BarcodeParameters, nullptr),
-    // root: XmlSerializationAttribute (not bound yet)
+    class_row(RegistrationTarget::Root, "XmlSerializationAttribute", &wrpPy_tyds_3E8837C7_XmlSerializationAttribute, nullptr),
     interface_row(RegistrationTarget::BarcodeRecognition, "AustraliaPostCustomerInformationDecoder", wrpPy_tpcr_87D3C02A_AustraliaPostCustomerInformationDecoder),
     class_row(RegistrationTarget::BarcodeRecognition, "AustraliaPostSettings", &wrpPy_tyds_C4FE63A1_AustraliaPostSettings, nullptr),
-    // barcoderecognition: BarCodeExtendedParameters (not bound yet)
-    // barcoderecognition: BarCodeReader (not bound yet)
-    // barcoderecognition: BarCodeRegionParameters (not bound yet)
-    // barcoderecognition: BarCodeResult (not bound yet)
-    // barcoderecognition: BaseDecodeType (not bound yet)
-    // barcoderecognition: BaseExtendedParameters (not bound yet)
-    // barcoderecognition: Code128DataPortion (not bound yet)
-    // barcoderecognition: DecodeType (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "BarCodeExtendedParameters", &wrpPy_tyds_4C5EBDBF_BarCodeExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "BarCodeReader", &wrpPy_tyds_AC7598F0_BarCodeReader, wrpPy_eypi_AC7598F0_BarCodeReader),
+    class_row(RegistrationTarget::BarcodeRecognition, "BarCodeRegionParameters", &wrpPy_tyds_FB10BF46_BarCodeRegionParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "BarCodeResult", &wrpPy_tyds_F891F56E_BarCodeResult, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "BaseDecodeType", &wrpPy_tyds_0C7DD8BF_BaseDecodeType, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "BaseExtendedParameters", &wrpPy_tyds_0DBB2657_BaseExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "Code128DataPortion", &wrpPy_tyds_BA1EEFE8_Code128DataPortion, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "DecodeType", &wrpPy_tyds_49FA06A7_DecodeType, wrpPy_eypi_49FA06A7_DecodeType),
     class_row(RegistrationTarget::Generation, "BaseEncodeType", &wrpPy_tyds_1E21D8F1_BaseEncodeType, nullptr),
-    // barcoderecognition: Quadrangle (not bound yet)
-    // barcoderecognition: QualitySettings (not bound yet)
-    // barcoderecognition: BarcodeSettings (not bound yet)
-    // root: BuildVersionInfo (not bound yet)
-    // _generic: _IterWrapper_95AB9E0E (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "Quadrangle", &wrpPy_tyds_B7C27E55_Quadrangle, wrpPy_eypi_B7C27E55_Quadrangle),
+    class_row(RegistrationTarget::BarcodeRecognition, "QualitySettings", &wrpPy_tyds_E5641CCF_QualitySettings, wrpPy_eypi_E5641CCF_QualitySettings),
+    class_row(RegistrationTarget::BarcodeRecognition, "BarcodeSettings", &wrpPy_tyds_E437B156_BarcodeSettings, nullptr),
+    class_row(RegistrationTarget::Root, "BuildVersionInfo", &wrpPy_tyds_FFCD4ACF_BuildVersionInfo, wrpPy_eypi_FFCD4ACF_BuildVersionInfo),
+    class_row(RegistrationTarget::Generic, "_IterWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_6202524C", &wrpPygn_tyds_6202524C_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_34014FDE", &wrpPygn_tyds_34014FDE_ArrayWrapper, nullptr),
-    // _generic: _ArrayWrapper_2480B914 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ArrayWrapper_2480B914", &wrpPygn_tyds_2480B914_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_77E5614F", &wrpPygn_tyds_77E5614F_ArrayWrapper, nullptr),
-    // _generic: _ArrayWrapper_C79CBDA4 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ArrayWrapper_C79CBDA4", &wrpPygn_tyds_C79CBDA4_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_6202524C", &wrpPygn_tyds_6202524C_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ListWrapper, nullptr),
-    // _generic: _ArrayWrapper_95AB9E0E (not bound yet)
-    // _generic: _ListWrapper_2480B914 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ArrayWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_ArrayWrapper, nullptr),
+    class_row(RegistrationTarget::Generic, "_ListWrapper_2480B914", &wrpPygn_tyds_2480B914_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_43BAE34C", &wrpPygn_tyds_43BAE34C_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_B3A70401", &wrpPygn_tyds_B3A70401_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_34014FDE", &wrpPygn_tyds_34014FDE_IterWrapper, nullptr),
-    // _generic: _IterWrapper_2480B914 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_2480B914", &wrpPygn_tyds_2480B914_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_77E5614F", &wrpPygn_tyds_77E5614F_IterWrapper, nullptr),
-    // _generic: _IterWrapper_C79CBDA4 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_C79CBDA4", &wrpPygn_tyds_C79CBDA4_IterWrapper, nullptr),
     class_row(RegistrationTarget::Common, "ProcessorSettings", &wrpPy_tyds_B61BF9BD_ProcessorSettings, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "Address", &wrpPy_tyds_B39FDA3C_Address, nullptr),
     enum_row(RegistrationTarget::Generation, "TwoDComponentType", "vexlor.barcode.generation.TwoDComponentType", wrpPy_eypi_1A105381_TwoDComponentType, &wrpPy_tyds_1A105381_TwoDComponentType),
@@ -291,30 +330,30 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetext", &wrpPy_tyds_3D508B8E_MaxiCodeCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MailmarkCodetext", &wrpPy_tyds_09A79A44_MailmarkCodetext, nullptr),
     class_row(RegistrationTarget::Generation, "DotCodeExtCodetextBuilder", &wrpPy_tyds_77FFC20D_DotCodeExtCodetextBuilder, nullptr),
-    // barcoderecognition: AztecExtendedParameters (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "AztecExtendedParameters", &wrpPy_tyds_49DDD931_AztecExtendedParameters, nullptr),
     class_row(RegistrationTarget::Generation, "QrExtCodetextBuilder", &wrpPy_tyds_6EFF832E_QrExtCodetextBuilder, nullptr),
-    // barcoderecognition: SingleDecodeType (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "SingleDecodeType", &wrpPy_tyds_1B043F7C_SingleDecodeType, nullptr),
     class_row(RegistrationTarget::Generation, "SymbologyEncodeType", &wrpPy_tyds_4CF47014_SymbologyEncodeType, nullptr),
-    // barcoderecognition: QRExtendedParameters (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "QRExtendedParameters", &wrpPy_tyds_BB829E59_QRExtendedParameters, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCLICComplexCodetext", &wrpPy_tyds_33F9EA50_HIBCLICComplexCodetext, nullptr),
-    // barcoderecognition: OneDExtendedParameters (not bound yet)
-    // barcoderecognition: MultiDecodeType (not bound yet)
-    // barcoderecognition: MaxiCodeExtendedParameters (not bound yet)
-    // barcoderecognition: GS1CompositeBarExtendedParameters (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "OneDExtendedParameters", &wrpPy_tyds_281FC461_OneDExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "MultiDecodeType", &wrpPy_tyds_A86E4A9C_MultiDecodeType, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "MaxiCodeExtendedParameters", &wrpPy_tyds_8831E319_MaxiCodeExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "GS1CompositeBarExtendedParameters", &wrpPy_tyds_F10DB61B_GS1CompositeBarExtendedParameters, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "Mailmark2DCodetext", &wrpPy_tyds_6FD0E023_Mailmark2DCodetext, nullptr),
-    // barcoderecognition: DotCodeExtendedParameters (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "DotCodeExtendedParameters", &wrpPy_tyds_E2ACF96A_DotCodeExtendedParameters, nullptr),
     nested_enum_row(&wrpPy_tyds_B8F90BB0_SwissQRBill, "QrBillStandardVersion", "vexlor.barcode.complexbarcode.SwissQRBill+QrBillStandardVersion", wrpPy_eypi_246DACBF_QrBillStandardVersion, &wrpPy_tyds_246DACBF_QrBillStandardVersion),
-    // barcoderecognition: Pdf417ExtendedParameters (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "Pdf417ExtendedParameters", &wrpPy_tyds_B07757AF_Pdf417ExtendedParameters, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCPASCodetext", &wrpPy_tyds_CFECC4F2_HIBCPASCodetext, nullptr),
-    // barcoderecognition: DataBarExtendedParameters (not bound yet)
-    // barcoderecognition: CodabarExtendedParameters (not bound yet)
-    // barcoderecognition: Code128ExtendedParameters (not bound yet)
-    // barcoderecognition: DataMatrixExtendedParameters (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "DataBarExtendedParameters", &wrpPy_tyds_31BB90BB_DataBarExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "CodabarExtendedParameters", &wrpPy_tyds_80D74954_CodabarExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "Code128ExtendedParameters", &wrpPy_tyds_E622272B_Code128ExtendedParameters, nullptr),
+    class_row(RegistrationTarget::BarcodeRecognition, "DataMatrixExtendedParameters", &wrpPy_tyds_ABD5E199_DataMatrixExtendedParameters, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCLICCombinedCodetext", &wrpPy_tyds_C65F2BCD_HIBCLICCombinedCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "HIBCLICSecondaryAndAdditionalDataCodetext", &wrpPy_tyds_4B8102F3_HIBCLICSecondaryAndAdditionalDataCodetext, nullptr),
     nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "SubfileProperties", &wrpPy_tyds_D6C97849_SubfileProperties, nullptr),
     nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "OptionalFields", &wrpPy_tyds_E2866695_OptionalFields, nullptr),
-    // barcoderecognition: MultyDecodeType (not bound yet)
+    class_row(RegistrationTarget::BarcodeRecognition, "MultyDecodeType", &wrpPy_tyds_58F3331A_MultyDecodeType, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardCodetext", &wrpPy_tyds_EE38DF96_MaxiCodeStandardCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandartSecondMessage", &wrpPy_tyds_1D908D9C_MaxiCodeStandartSecondMessage, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredCodetext", &wrpPy_tyds_7471A59E_MaxiCodeStructuredCodetext, nullptr),

@@ -161,6 +161,22 @@ BUILTIN_KINDS = {
                       convert="wrpPy_convqref_py_to_clr_9113D087_FontStyle", result_type="int32_t",
                       build="converted_result({r}, wrpPy_convqref_clr_to_py_9113D087_FontStyle)", cs_wire="int",
                       cs_in="(Vexlor.Drawing.FontStyle){v}", cs_result="int", cs_out="(int){v}"),
+    # Any .NET object: in through the variant conversion, out as the Python
+    # object the .NET side builds for it (a wrapper of Object for the rest).
+    "object": Kind(name="object", cs_type="object", slot="VariantArg", init="kNoVariant",
+                   convert="fn_conv_py_variant_to_clr_variant", by_pointer=True, result_type="PyObject*",
+                   build="object_result({r})", cs_wire="VariantArg*", cs_in="Variants.ToObject({v})",
+                   cs_result="IntPtr", cs_out="PyElements.ToPython({v})"),
+    "Point": Kind(name="Point", cs_type="System.Drawing.Point", slot="VariantArg", init="kNoVariant",
+                  convert="wrpPy_convqref_py_to_clr_49E9716C_Point", by_pointer=True, result_type="void*",
+                  build="handle_result({r}, wrpPy_convqref_clr_to_py_49E9716C_Point)", cs_wire="VariantArg*",
+                  cs_in="Handles.Get<System.Drawing.Point>({v}->Value)", cs_result="IntPtr",
+                  cs_out="Handles.Alloc({v})"),
+    "Rectangle": Kind(name="Rectangle", cs_type="System.Drawing.Rectangle", slot="VariantArg", init="kNoVariant",
+                      convert="wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle", by_pointer=True, result_type="void*",
+                      build="handle_result({r}, wrpPy_convqref_clr_to_py_2C7C4A35_Rectangle)",
+                      cs_wire="VariantArg*", cs_in="Handles.Get<System.Drawing.Rectangle>({v}->Value)",
+                      cs_result="IntPtr", cs_out="Handles.Alloc({v})"),
     "Bitmap": Kind(name="Bitmap", cs_type="Vexlor.Drawing.Bitmap", slot="void*", init="nullptr",
                    convert="wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap", result_type="void*",
                    build="handle_result({r}, wrpPy_convqref_clr_to_py_F62F7BDE_Bitmap)", cs_wire="IntPtr",
@@ -184,6 +200,12 @@ class Param:
 class Overload:
     params: list[Param]
     returns: Kind | None  # None for void
+    # Emitted once as a function of its own (kind htgn) that the overload
+    # groups of derived types try too.
+    shared: bool = False
+    # An attempt of a derived type's group that calls its base type's shared
+    # overload: (base type name, index of the overload in the base's method).
+    inherited: tuple[str, int] | None = None
 
 
 @dataclasses.dataclass
@@ -195,6 +217,11 @@ class Method:
 
     def entry(self, index: int) -> str:
         return f"call_{index:03d}_{self.name}"
+
+    def own_overloads(self) -> list[Overload]:
+        """The overloads with entries of this type's own; attempts that call a
+        base type's shared overload come after them."""
+        return [o for o in self.overloads if o.inherited is None]
 
 
 @dataclasses.dataclass
@@ -275,7 +302,7 @@ class ClassType(NamedType):
         for index, params in enumerate(self.ctors):
             result.append((f"ctor_{index:03d}_{self.name}", "void*", [param_cpp(p) for p in params]))
         for method in self.methods:
-            for index, overload in enumerate(method.overloads):
+            for index, overload in enumerate(method.own_overloads()):
                 params = ([] if method.static else ["void*"]) + [param_cpp(p) for p in overload.params]
                 returns = overload.returns.result_type if overload.returns else "void"
                 result.append((method.entry(index), returns, params))
@@ -542,9 +569,16 @@ class Api:
             returns_text = m.get("returns", "void")
             overloads = []
             for o in m["overloads"]:
+                if isinstance(o, dict) and "inherit" in o:
+                    overloads.append(Overload(params=[], returns=None, inherited=(o["inherit"], o["overload"])))
+                    continue
                 params, returns = (o, returns_text) if isinstance(o, list) else (o["params"], o.get("returns", returns_text))
                 overloads.append(Overload(params=[self._param(p) for p in params],
-                                          returns=None if returns == "void" else self.kind(returns)))
+                                          returns=None if returns == "void" else self.kind(returns),
+                                          shared=isinstance(o, dict) and o.get("shared", False)))
+            own = [o.inherited is None for o in overloads]
+            if own != sorted(own, reverse=True):
+                raise SystemExit(f"{entry['name']}.{m['name']}: inherited attempts must follow the own overloads")
             methods.append(Method(name=m["name"], py_name=m.get("py", snake(m["name"])),
                                   static=m.get("static", False), overloads=overloads))
         properties = []

@@ -111,7 +111,7 @@ class InteropClass:
             self.add(f"ctor_{index:03d}_{cls.name}", wire,
                      self.lent + [f"return Handles.Alloc(new {target}({', '.join(args)}));"], "IntPtr")
         for method in cls.methods:
-            for index, overload in enumerate(method.overloads):
+            for index, overload in enumerate(method.own_overloads()):
                 wire, args, after = self.wire_params(overload.params, not method.static)
                 receiver = target if method.static else f"Handles.Get<{target}>(self)"
                 statements, result = self.call(f"{receiver}.{method.name}", args, after, overload.returns)

@@ -114,3 +114,7 @@ PyTypeObject wrpPy_tyds_B61BF9BD_ProcessorSettings = class_type({
     wrpPy_tpsb_B61BF9BD_ProcessorSettings_tp_new,
     nullptr,
 });
+
+PyObject* wrpPy_conv_clr_to_py_B61BF9BD_ProcessorSettings(void* handle) noexcept {
+    return fn_conv_clr_sealtp_to_py_sealtp(handle, &wrpPy_tyds_B61BF9BD_ProcessorSettings);
+}

@@ -8,3 +8,4 @@
 // vexlor.barcode.common.ProcessorSettings
 extern PyTypeObject wrpPy_tyds_B61BF9BD_ProcessorSettings;
 bool wrpPy_bltp_B61BF9BD_ProcessorSettings_is_not_valid(std::string& message);
+PyObject* wrpPy_conv_clr_to_py_B61BF9BD_ProcessorSettings(void* handle) noexcept;

@@ -91,6 +91,15 @@ PyObject* Overloads::fail() {
     return nullptr;
 }
 
+PyObject* shared_parse_failed(PyObject** error) {
+    *error = shl_take_exception();
+    if (*error == nullptr) {
+        Py_INCREF(Py_None);
+        *error = Py_None;
+    }
+    return nullptr;
+}
+
 PyObject* object_result(PyObject* value) {
     if (python_error()) {
         Py_XDECREF(value);
@@ -126,6 +135,11 @@ PyObject* with_out_value(PyObject* result, PyObject* list, void* handle, PyObjec
 int refuse_class_value(PyObject* obj, PyTypeObject* type) {
     PyErr_Clear();
     PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", short_name(type), Py_TYPE(obj)->tp_name);
+    return 0;
+}
+
+int refuse_class_value_chained(PyObject* obj, PyTypeObject* type) {
+    PyShlErr_ChainFormat(PyExc_TypeError, "can't build %s value from '%s'", short_name(type), Py_TYPE(obj)->tp_name);
     return 0;
 }
 

@@ -12,8 +12,8 @@
 
 #include "module/companion_types.h"
 #include "module/sollen_capsule.h"
-#include "runtime/builtin_support.h"
 #include "runtime/arg_helpers.h"
+#include "runtime/builtin_support.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
 #include "runtime/decimal_conv.h"
@@ -28,9 +28,9 @@ namespace vexlor::binding {
 using StateFn = const PyHostState& (*)();
 using DependencyFn = bool (*)(std::string& message);
 
-// One function with the built-in wrappers', so that a binding that also
-// uses the typed collections finds one handle_of.
+// The handle word of a sealed wrapper: the built-in wrappers' own reader.
 using ::handle_of;
+
 inline bool python_error() { return PyErr_Occurred() != nullptr; }
 
 // ---- host state --------------------------------------------------------
@@ -63,6 +63,8 @@ inline bool usable(const PyHostState& state) { return !PyShHostState_RaiseIfFail
 // TypeError "can't build <Type> value from '<obj type>'", replacing any
 // exception an assignability test left; returns 0.
 int refuse_class_value(PyObject* obj, PyTypeObject* type);
+// The same TypeError with the pending exception as its cause and context.
+int refuse_class_value_chained(PyObject* obj, PyTypeObject* type);
 
 // ---- type objects --------------------------------------------------------
 
@@ -111,11 +113,17 @@ public:
     }
     PyObject* fail();
     int fail_init() { return fail() == nullptr ? -1 : 0; }
+    // Keeps the parse error of an attempt made by a shared overload function.
+    void keep(PyObject* message) { messages_.push_back(message); }
 
 private:
     void keep_message();
     std::vector<PyObject*> messages_;
 };
+
+// A shared overload function's failed parse: the error goes to `error` for
+// the calling group to keep; returns NULL with nothing pending.
+PyObject* shared_parse_failed(PyObject** error);
 
 template <typename... Out>
 bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out... out) {
@@ -265,6 +273,9 @@ int class_from_python(PyObject* obj, void** out, PyTypeObject* type, StateFn sta
             *out = handle;
             return 1;
         }
+        // A .NET exception from the assignability test stays as the refusal's cause.
+        if (python_error())
+            return refuse_class_value_chained(obj, type);
     }
     return refuse_class_value(obj, type);
 }

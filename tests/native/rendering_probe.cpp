@@ -1,6 +1,7 @@
-// vexlor_renderprobe: a test-only extension for the rendering benchmark. It
-// calls the interop assembly's RenderingProbe, which generates and saves
-// barcodes in C# alone, through the shim that vexlor.barcode loaded.
+// vexlor_renderprobe: a test-only extension for the rendering and reading
+// benchmarks. It calls the interop assembly's RenderingProbe and ReadingProbe,
+// which generate, save and read barcodes in C# alone, through the shim that
+// vexlor.barcode loaded.
 #include <Python.h>
 #include <cstdint>
 
@@ -9,6 +10,14 @@
 namespace {
 
 constexpr char kProbeClass[] = "Vexlor.Tandro.Testing.RenderingProbe";
+constexpr char kReadingClass[] = "Vexlor.Tandro.Testing.ReadingProbe";
+
+bool valid_symbol(int symbol, int count) {
+    if (symbol >= 0 && symbol <= 1 && count >= 0)
+        return true;
+    PyErr_SetString(PyExc_ValueError, "symbol is 0 (QR) or 1 (Code 128); count is not negative");
+    return false;
+}
 
 // save_ticks(symbol, count, to_file) -> Stopwatch ticks for `count` saves as
 // PNG: symbol 0 is a QR code, 1 a Code 128 barcode; to a memory stream, or
@@ -19,16 +28,29 @@ PyObject* save_ticks(PyObject*, PyObject* args) {
     int to_file = 0;
     if (!PyArg_ParseTuple(args, "iip", &symbol, &count, &to_file))
         return nullptr;
-    if (symbol < 0 || symbol > 1 || count < 0) {
-        PyErr_SetString(PyExc_ValueError, "symbol is 0 (QR) or 1 (Code 128); count is not negative");
+    if (!valid_symbol(symbol, count))
         return nullptr;
-    }
     // Bound once: the benchmark measures the saves, not the binding.
     using save_fn = int64_t (*)(int, int, int);
     static save_fn entry = nullptr;
     if (entry == nullptr && (entry = probe::bind<save_fn>(kProbeClass, "SaveTicks")) == nullptr)
         return nullptr;
     int64_t ticks = entry(symbol, count, to_file);
+    return PyErr_Occurred() ? nullptr : PyLong_FromLongLong(ticks);
+}
+
+// read_ticks(symbol, count) -> Stopwatch ticks for `count` reads of the
+// symbol's PNG from memory, each through a new reader.
+PyObject* read_ticks(PyObject*, PyObject* args) {
+    int symbol = 0;
+    int count = 0;
+    if (!PyArg_ParseTuple(args, "ii", &symbol, &count) || !valid_symbol(symbol, count))
+        return nullptr;
+    using read_fn = int64_t (*)(int, int);
+    static read_fn entry = nullptr;
+    if (entry == nullptr && (entry = probe::bind<read_fn>(kReadingClass, "ReadTicks")) == nullptr)
+        return nullptr;
+    int64_t ticks = entry(symbol, count);
     return PyErr_Occurred() ? nullptr : PyLong_FromLongLong(ticks);
 }
 
@@ -39,6 +61,7 @@ PyObject* ticks_per_second(PyObject*, PyObject*) {
 
 PyMethodDef probe_methods[] = {
     {"save_ticks", save_ticks, METH_VARARGS, nullptr},
+    {"read_ticks", read_ticks, METH_VARARGS, nullptr},
     {"ticks_per_second", ticks_per_second, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -7,4 +7,10 @@ namespace Vexlor.BarCode
         NTable = 1,
         Other = 2,
     }
+
+    public enum XmlSerializationType
+    {
+        Attribute = 0,
+        Element = 1,
+    }
 }

@@ -21,15 +21,39 @@ namespace Vexlor.BarCode.Recognition
                                            EngineOptions options)
         {
             var clock = Stopwatch.StartNew();
-            var found = new List<Detection>();
-            foreach (Rectangle area in AreasOf(image, areas))
+            Rectangle[] searched = AreasOf(image, areas).ToArray();
+            var perArea = new List<Detection>[searched.Length];
+            for (int i = 0; i < perArea.Length; ++i)
+                perArea[i] = new List<Detection>();
+            if (plan.Formats.Count > 0)
             {
-                if (plan.Formats.Count > 0)
-                    ReadWithDecoders(image, area, plan, options, clock, found);
-                if (plan.AustraliaPost && !Stop(options, clock))
-                    found.AddRange(FourStateReader.Read(image, area, options));
+                // The decoders call nothing outside .NET, so areas may be searched side by side.
+                void Search(int i) => ReadWithDecoders(image, searched[i], plan, options, clock, perArea[i]);
+                if (options.Parallelism > 1 && searched.Length > 1)
+                {
+                    try
+                    {
+                        System.Threading.Tasks.Parallel.For(0, searched.Length,
+                            new System.Threading.Tasks.ParallelOptions { MaxDegreeOfParallelism = options.Parallelism }, Search);
+                    }
+                    catch (AggregateException e) when (e.InnerExceptions.Count > 0)
+                    {
+                        System.Runtime.ExceptionServices.ExceptionDispatchInfo.Capture(e.InnerExceptions[0]).Throw();
+                    }
+                }
+                else
+                {
+                    for (int i = 0; i < searched.Length; ++i)
+                        Search(i);
+                }
             }
-            return found;
+            // The four-state reader may call a customer decoder written in Python: calling thread only.
+            for (int i = 0; i < searched.Length && plan.AustraliaPost; ++i)
+            {
+                if (!Stop(options, clock))
+                    perArea[i].AddRange(FourStateReader.Read(image, searched[i], options));
+            }
+            return perArea.SelectMany(found => found).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>
@@ -127,6 +151,8 @@ namespace Vexlor.BarCode.Recognition
             };
             if (options.TryHarder)
                 hints[DecodeHintType.TRY_HARDER] = true;
+            // Codabar's start and stop characters go into the extended parameters.
+            hints[DecodeHintType.RETURN_CODABAR_START_END] = true;
             // FNC1 comes through as a separator; StripFnc drops it afterwards.
             hints[DecodeHintType.ASSUME_GS1] = true;
             if (!options.DetectEncoding)

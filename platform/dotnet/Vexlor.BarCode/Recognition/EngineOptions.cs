@@ -46,6 +46,9 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Guess the text encoding of byte data; otherwise ISO-8859-1.</summary>
         public bool DetectEncoding { get; init; } = true;
 
+        /// <summary>How many areas may be searched at once.</summary>
+        public int Parallelism { get; init; } = 1;
+
         /// <summary>Milliseconds; 0 for no limit.</summary>
         public int Timeout { get; init; }
 

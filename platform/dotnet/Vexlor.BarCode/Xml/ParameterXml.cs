@@ -49,9 +49,10 @@ namespace Vexlor.BarCode.Xml
             }
         }
 
+        // A property of an interface type holds code (a decoder), not a setting.
         private static PropertyInfo[] PropertiesOf(Type type) =>
             type.GetProperties(BindingFlags.Public | BindingFlags.Instance)
-                .Where(p => p.GetIndexParameters().Length == 0 && p.CanRead)
+                .Where(p => p.GetIndexParameters().Length == 0 && p.CanRead && !p.PropertyType.IsInterface)
                 .ToArray();
 
         private static bool IsLeaf(Type type) =>

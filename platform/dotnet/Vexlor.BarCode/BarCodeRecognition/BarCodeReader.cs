@@ -1,0 +1,236 @@
+using System;
+using System.Collections.Generic;
+using System.Drawing;
+using System.IO;
+using System.Linq;
+using System.Threading;
+using Vexlor.BarCode.Common;
+using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Xml;
+
+namespace Vexlor.BarCode.BarCodeRecognition
+{
+    /// <summary>
+    /// Reads the barcodes of a picture: a bitmap, an image file or a stream,
+    /// optionally only within areas of it and only of some decode types. The
+    /// picture is decoded when it is given (a stream is read to its end then
+    /// and never kept); reading runs on the calling thread.
+    /// </summary>
+    public sealed class BarCodeReader : IDisposable
+    {
+        private LuminanceImage _image;
+        private Rectangle[] _areas;
+        private BaseDecodeType[] _decodeTypes;
+        private QualitySettings _quality = QualitySettings.NormalQuality;
+        private BarCodeResult[] _found = Array.Empty<BarCodeResult>();
+        private int _timeout;
+        private volatile bool _aborted;
+        private bool _disposed;
+
+        public BarCodeReader() => SetTypes(null);
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image) : this() => SetBarCodeImage(image);
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image, params BaseDecodeType[] decodeTypes) : this(image) =>
+            SetTypes(decodeTypes);
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image, BaseDecodeType type) : this(image) => SetTypes(One(type));
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image, Rectangle area, params BaseDecodeType[] decodeTypes) : this()
+        {
+            SetBarCodeImage(image, area);
+            SetTypes(decodeTypes);
+        }
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image, Rectangle area, BaseDecodeType type) : this()
+        {
+            SetBarCodeImage(image, area);
+            SetTypes(One(type));
+        }
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image, Rectangle[] areas, params BaseDecodeType[] decodeTypes) : this()
+        {
+            SetBarCodeImage(image, areas);
+            SetTypes(decodeTypes);
+        }
+
+        public BarCodeReader(Vexlor.Drawing.Bitmap image, Rectangle[] areas, BaseDecodeType type) : this()
+        {
+            SetBarCodeImage(image, areas);
+            SetTypes(One(type));
+        }
+
+        public BarCodeReader(string filename) : this() => SetBarCodeImage(filename);
+
+        public BarCodeReader(string filename, params BaseDecodeType[] decodeTypes) : this(filename) => SetTypes(decodeTypes);
+
+        public BarCodeReader(string filename, BaseDecodeType type) : this(filename) => SetTypes(One(type));
+
+        public BarCodeReader(Stream stream) : this() => SetBarCodeImage(stream);
+
+        public BarCodeReader(Stream stream, BaseDecodeType type) : this(stream) => SetTypes(One(type));
+
+        public BarCodeReader(Stream stream, params BaseDecodeType[] decodeTypes) : this(stream) => SetTypes(decodeTypes);
+
+        public static ProcessorSettings ProcessorSettings => ProcessorSettings.Instance;
+
+        /// <summary>Milliseconds a read may take; 0 for no limit.</summary>
+        public int Timeout
+        {
+            get => _timeout;
+            set => _timeout = value >= 0 ? value
+                : throw new ArgumentOutOfRangeException(nameof(value), value, "the timeout cannot be negative");
+        }
+
+        public BarCodeResult[] FoundBarCodes => _found.ToArray();
+
+        public int FoundCount => _found.Length;
+
+        public QualitySettings QualitySettings
+        {
+            get => _quality;
+            set => _quality = value ?? throw new ArgumentNullException(nameof(value), "a reader needs quality settings");
+        }
+
+        public BarcodeSettings BarcodeSettings { get; } = new();
+
+        /// <summary>A null bitmap leaves the reader without a picture.</summary>
+        public void SetBarCodeImage(Vexlor.Drawing.Bitmap value)
+        {
+            _image = value == null ? null : LuminanceImage.FromBitmap(value);
+            _areas = null;
+        }
+
+        public void SetBarCodeImage(Vexlor.Drawing.Bitmap value, params Rectangle[] areas)
+        {
+            SetBarCodeImage(value);
+            _areas = areas?.ToArray();
+        }
+
+        public void SetBarCodeImage(Vexlor.Drawing.Bitmap value, Rectangle area) => SetBarCodeImage(value, new[] { area });
+
+        public void SetBarCodeImage(string filename)
+        {
+            _image = LuminanceImage.FromFile(filename);
+            _areas = null;
+        }
+
+        public void SetBarCodeImage(Stream stream)
+        {
+            _image = LuminanceImage.FromStream(stream);
+            _areas = null;
+        }
+
+        public void SetBarCodeReadType(params SingleDecodeType[] barcodeTypes) => SetTypes(barcodeTypes);
+
+        public void SetBarCodeReadType(BaseDecodeType type) => SetTypes(One(type));
+
+        /// <summary>Ends a read in progress (from code it calls back) with what it found so far.</summary>
+        public void Abort() => _aborted = true;
+
+        public BarCodeResult[] ReadBarCodes()
+        {
+            CheckNotDisposed();
+            if (_image == null)
+                throw new InvalidOperationException("the reader has no picture to read: set one first");
+            _aborted = false;
+            IEnumerable<SingleDecodeType> named = _decodeTypes.OfType<SingleDecodeType>();
+            var sets = _decodeTypes.OfType<MultiDecodeType>().ToList();
+            SymbologyPlan plan = SymbologyPlan.For(named.Select(t => t.TypeName),
+                                                   sets.SelectMany(s => s.Singles).Select(t => t.TypeName));
+            if (plan.Formats.Count == 0 && !plan.AustraliaPost && sets.Count > 0)
+                SymbologyPlan.For(sets.SelectMany(s => s.Singles).Select(t => t.TypeName), Array.Empty<string>());
+            List<Detection> found = Engine.Read(_image, _areas, plan, Options());
+            _found = found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
+            return _found.ToArray();
+        }
+
+        public bool ExportToXml(string xmlFile)
+        {
+            using var file = File.Create(xmlFile ?? throw new ArgumentNullException(nameof(xmlFile)));
+            return ExportToXml(file);
+        }
+
+        public bool ExportToXml(Stream xmlStream)
+        {
+            ReaderXml.Write(this, xmlStream ?? throw new ArgumentNullException(nameof(xmlStream)));
+            return true;
+        }
+
+        public static BarCodeReader ImportFromXml(string xmlFile)
+        {
+            using var file = File.OpenRead(xmlFile ?? throw new ArgumentNullException(nameof(xmlFile)));
+            return ImportFromXml(file);
+        }
+
+        public static BarCodeReader ImportFromXml(Stream xmlStream) =>
+            ReaderXml.Read(xmlStream ?? throw new ArgumentNullException(nameof(xmlStream)));
+
+        /// <summary>The decode types as set, for the settings file.</summary>
+        internal IReadOnlyList<BaseDecodeType> DecodeTypes => _decodeTypes;
+
+        internal void SetDecodeTypes(IEnumerable<BaseDecodeType> types) => SetTypes(types?.ToArray());
+
+        public void Dispose()
+        {
+            _disposed = true;
+            _image = null;
+            _found = Array.Empty<BarCodeResult>();
+        }
+
+        public override string ToString() =>
+            $"BarCodeReader({(_image == null ? "no picture" : $"{_image.Width}x{_image.Height}")}, {string.Join(", ", _decodeTypes.Select(t => t.ToString()))})";
+
+        private void CheckNotDisposed()
+        {
+            if (_disposed)
+                throw new ObjectDisposedException(nameof(BarCodeReader));
+        }
+
+        private static BaseDecodeType[] One(BaseDecodeType type) => type == null ? null : new[] { type };
+
+        /// <summary>No decode types read every symbology the library reads.</summary>
+        private void SetTypes(BaseDecodeType[] types)
+        {
+            if (types != null && types.Any(t => t == null))
+                throw new ArgumentNullException(nameof(types), "a decode type in the list is null");
+            _decodeTypes = types is { Length: > 0 } ? types.ToArray() : new BaseDecodeType[] { DecodeType.AllSupportedTypes };
+        }
+
+        private EngineOptions Options()
+        {
+            QualitySettings q = _quality;
+            BarcodeSettings b = BarcodeSettings;
+            AustraliaPostSettings post = b.AustraliaPost;
+            AustraliaPostCustomerInformationDecoder decoder = post.CustomerInformationDecoder;
+            return new EngineOptions
+            {
+                TryHarder = q.BarcodeQuality == BarcodeQualityMode.High || q.Deconvolution == DeconvolutionMode.Slow,
+                SinglePass = q.BarcodeQuality == BarcodeQualityMode.Low || q.Deconvolution == DeconvolutionMode.Fast,
+                Inverse = QualitySettings.ChoiceOf(q.InverseImage),
+                ComplexBackground = QualitySettings.ChoiceOf(q.ComplexBackground),
+                Scale = q.Scale,
+                AllowIncorrect = q.AllowIncorrectBarcodes,
+                Checksum = b.ChecksumValidation switch
+                {
+                    ChecksumValidation.On => Choice.On,
+                    ChecksumValidation.Off => Choice.Off,
+                    _ => Choice.Auto,
+                },
+                StripFnc = b.StripFNC,
+                DetectEncoding = b.DetectEncoding,
+                Timeout = _timeout,
+                Aborted = () => _aborted,
+                Parallelism = ProcessorSettings.Instance.Parallelism,
+                CustomerField = post.CustomerInformationInterpretingType switch
+                {
+                    CustomerInformationInterpretingType.NTable => CustomerField.NTable,
+                    CustomerInformationInterpretingType.Other => CustomerField.Other,
+                    _ => CustomerField.CTable,
+                },
+                IgnoreEndingFillers = post.IgnoreEndingFillingPatternsForCTable,
+                CustomerDecoder = decoder == null ? null : decoder.Decode,
+            };
+        }
+    }
+}

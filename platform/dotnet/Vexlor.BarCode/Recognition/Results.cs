@@ -1,0 +1,180 @@
+using System;
+using System.Drawing;
+using System.Linq;
+using System.Text;
+
+namespace Vexlor.BarCode.BarCodeRecognition
+{
+    /// <summary>One recognised barcode: what it says, what it is and where it lies.</summary>
+    public sealed class BarCodeResult : IEquatable<BarCodeResult>
+    {
+        /// <summary>A result as the reader found it.</summary>
+        internal BarCodeResult(SingleDecodeType codeType, string codeText, byte[] codeBytes, double readingQuality,
+                               BarCodeConfidence confidence, BarCodeRegionParameters region,
+                               BarCodeExtendedParameters extended)
+        {
+            CodeType = codeType ?? throw new ArgumentNullException(nameof(codeType));
+            CodeText = codeText;
+            CodeBytes = codeBytes;
+            ReadingQuality = readingQuality;
+            Confidence = confidence;
+            Region = region ?? new BarCodeRegionParameters(Quadrangle.Empty, 0);
+            Extended = extended ?? new BarCodeExtendedParameters();
+        }
+
+        /// <summary>A copy of another result.</summary>
+        public BarCodeResult(BarCodeResult result)
+            : this(Required(result).CodeType, result.CodeText, result.CodeBytes?.ToArray(), result.ReadingQuality,
+                   result.Confidence, result.Region, result.Extended)
+        {
+        }
+
+        private static BarCodeResult Required(BarCodeResult result) =>
+            result ?? throw new ArgumentNullException(nameof(result));
+
+        /// <summary>The raw bytes decoded in the named encoding; the code text for no name.</summary>
+        public string GetCodeText(string encoding)
+        {
+            if (encoding == null || CodeBytes == null)
+                return CodeText;
+            return Encoding.GetEncoding(encoding).GetString(CodeBytes);
+        }
+
+        public bool Equals(BarCodeResult other) =>
+            other is not null && CodeType.Equals(other.CodeType) && CodeText == other.CodeText
+            && (CodeBytes ?? Array.Empty<byte>()).SequenceEqual(other.CodeBytes ?? Array.Empty<byte>())
+            && Region.Equals(other.Region);
+
+        public override bool Equals(object obj) => Equals(obj as BarCodeResult);
+        public override int GetHashCode() => HashCode.Combine(CodeType, CodeText, Region);
+
+        public object Clone() => new BarCodeResult(this);
+
+        public double ReadingQuality { get; }
+        public BarCodeConfidence Confidence { get; }
+        public string CodeText { get; }
+        public byte[] CodeBytes { get; }
+        public SingleDecodeType CodeType { get; }
+        public string CodeTypeName => CodeType.TypeName;
+        public BarCodeRegionParameters Region { get; }
+        public BarCodeExtendedParameters Extended { get; }
+
+        public override string ToString() => $"{CodeTypeName}: {CodeText}";
+    }
+
+    /// <summary>Where a barcode lies in the image.</summary>
+    public sealed class BarCodeRegionParameters : IEquatable<BarCodeRegionParameters>
+    {
+        private readonly Point[] _points;
+
+        /// <summary>A region of four corners, turned by the given angle in degrees.</summary>
+        internal BarCodeRegionParameters(Quadrangle quadrangle, double angle)
+            : this(quadrangle, angle, quadrangle.IsEmpty
+                ? Array.Empty<Point>()
+                : new[] { quadrangle.LeftTop, quadrangle.RightTop, quadrangle.RightBottom, quadrangle.LeftBottom })
+        {
+        }
+
+        /// <summary>A region with the outline points the decoder reported.</summary>
+        internal BarCodeRegionParameters(Quadrangle quadrangle, double angle, Point[] points)
+        {
+            Quadrangle = new Quadrangle(quadrangle.LeftTop, quadrangle.RightTop, quadrangle.RightBottom,
+                                        quadrangle.LeftBottom);
+            Angle = angle;
+            _points = points?.ToArray() ?? Array.Empty<Point>();
+        }
+
+        public Quadrangle Quadrangle { get; }
+        public double Angle { get; }
+        /// <summary>The outline points, a new array at each read.</summary>
+        public Point[] Points => _points.ToArray();
+        public Rectangle Rectangle => Quadrangle.BoundingRectangle;
+
+        public bool Equals(BarCodeRegionParameters other) =>
+            other is not null && Quadrangle.Equals(other.Quadrangle) && Angle.Equals(other.Angle);
+
+        public override bool Equals(object obj) => Equals(obj as BarCodeRegionParameters);
+        public override int GetHashCode() => HashCode.Combine(Quadrangle, Angle);
+        public override string ToString() => $"{Quadrangle} at {Angle}°";
+    }
+
+    /// <summary>Four corner points of a barcode, not necessarily a rectangle.</summary>
+    public sealed class Quadrangle : IEquatable<Quadrangle>
+    {
+        public Quadrangle()
+        {
+        }
+
+        public Quadrangle(Point leftTop, Point rightTop, Point rightBottom, Point leftBottom)
+        {
+            LeftTop = leftTop;
+            RightTop = rightTop;
+            RightBottom = rightBottom;
+            LeftBottom = leftBottom;
+        }
+
+        /// <summary>A new empty quadrangle at each read.</summary>
+        public static Quadrangle Empty => new Quadrangle();
+
+        public Point LeftTop { get; set; }
+        public Point RightTop { get; set; }
+        public Point RightBottom { get; set; }
+        public Point LeftBottom { get; set; }
+
+        public bool IsEmpty => Corners.All(p => p.IsEmpty);
+
+        public Rectangle BoundingRectangle
+        {
+            get
+            {
+                if (IsEmpty)
+                    return Rectangle.Empty;
+                var corners = Corners;
+                int left = corners.Min(p => p.X), top = corners.Min(p => p.Y);
+                return Rectangle.FromLTRB(left, top, corners.Max(p => p.X), corners.Max(p => p.Y));
+            }
+        }
+
+        private Point[] Corners => new[] { LeftTop, RightTop, RightBottom, LeftBottom };
+
+        /// <summary>True for a point inside the quadrangle or on its edges.</summary>
+        public bool Contains(Point pt) => Contains(pt.X, pt.Y);
+
+        public bool Contains(int x, int y)
+        {
+            if (IsEmpty)
+                return false;
+            // Inside a convex or concave outline: the point is on no side's outer half-plane
+            // for every edge of the same winding (cross products of one sign, or zero on an edge).
+            var corners = Corners;
+            bool anyPositive = false, anyNegative = false;
+            for (int i = 0; i < 4; i++)
+            {
+                Point a = corners[i], b = corners[(i + 1) % 4];
+                long cross = (long)(b.X - a.X) * (y - a.Y) - (long)(b.Y - a.Y) * (x - a.X);
+                anyPositive |= cross > 0;
+                anyNegative |= cross < 0;
+            }
+            return !(anyPositive && anyNegative);
+        }
+
+        public bool Contains(Quadrangle quad)
+        {
+            if (quad == null)
+                throw new ArgumentNullException(nameof(quad));
+            return !quad.IsEmpty && quad.Corners.All(Contains);
+        }
+
+        public bool Contains(Rectangle rect) =>
+            !rect.IsEmpty && Contains(rect.Left, rect.Top) && Contains(rect.Right, rect.Top)
+            && Contains(rect.Right, rect.Bottom) && Contains(rect.Left, rect.Bottom);
+
+        public bool Equals(Quadrangle other) =>
+            other is not null && LeftTop == other.LeftTop && RightTop == other.RightTop
+            && RightBottom == other.RightBottom && LeftBottom == other.LeftBottom;
+
+        public override bool Equals(object obj) => Equals(obj as Quadrangle);
+        public override int GetHashCode() => HashCode.Combine(LeftTop, RightTop, RightBottom, LeftBottom);
+        public override string ToString() => $"Quadrangle({LeftTop}, {RightTop}, {RightBottom}, {LeftBottom})";
+    }
+}
