@@ -128,3 +128,38 @@ def test_a_collection_the_description_does_not_offer_is_refused(tmp_path):
              'statics = ["Names: list BaseEncodeType"]\n')
     with pytest.raises(SystemExit, match="gives BaseEncodeType no typed list"):
         _generic_api(tmp_path, probe)
+
+
+SHARED_BASE = ('[[class]]\nname = "Base"\nhash = "0000000B"\narea = "barcoderecognition"\nconverters = ["from_py"]\n'
+               '[[class.methods]]\nname = "Same"\nreturns = "bool"\n'
+               'overloads = [["other: int32"], { params = ["other: Base"], shared = true }]\n')
+
+
+def _derived(inherit):
+    return ('[[class]]\nname = "Derived"\nhash = "0000000D"\narea = "barcoderecognition"\nbase = "Base"\n'
+            f'[[class.methods]]\nname = "Same"\nreturns = "bool"\noverloads = {inherit}\n')
+
+
+def test_a_shared_overload_is_emitted_once_and_tried_by_the_derived_group(tmp_path):
+    import gen_cpp
+
+    api = _generic_api(tmp_path, SHARED_BASE + _derived('[["other: str"], { inherit = "Base", overload = 1 }]'))
+    files = gen_cpp.generate(api)
+    base = files["bindings/barcoderecognition/PyT_Base_0000000B.cpp"]
+    derived = files["bindings/barcoderecognition/PyT_Derived_0000000D.cpp"]
+    shared = "wrpPy_htgn_0000000B_Base_000_same"
+    assert base.count(f"PyObject* {shared}(") == 1 and shared in derived
+    assert "call_001_Same" in base and "call_001_Same" not in derived
+    # The derived host binds only its own overload's entry.
+    assert "call_001_Same" not in files["bindings/barcoderecognition/PyH_Derived_0000000D.h"]
+
+
+@pytest.mark.parametrize("inherit, message", [
+    ('[{ inherit = "Base", overload = 1 }, ["other: str"]]', "inherited attempts must follow"),
+    ('[["other: str"], { inherit = "Base", overload = 0 }]', "Base shares no overload 0"),
+])
+def test_misplaced_or_unshared_inherited_attempts_are_refused(tmp_path, inherit, message):
+    import gen_cpp
+
+    with pytest.raises(SystemExit, match=message):
+        gen_cpp.generate(_generic_api(tmp_path, SHARED_BASE + _derived(inherit)))
