@@ -693,10 +693,16 @@ def interface_files(api: Api, iface) -> dict[str, str]:
                 used.add(overload.returns.name)
             body += [f"auto r = {call};", f"return {overload.returns.build.format(r='r')};"]
         fn = name("mtfn", f"_000_{method.py_name}")
-        functions.append(f"PyObject* {fn}(PyObject* self, PyObject* args, PyObject* kwargs) {{\n"
-                         + "".join(f"    {line}\n" for line in body) + "}\n")
-        method_rows.append(f'{{"{method.py_name}", reinterpret_cast<PyCFunction>({fn}), '
-                           "METH_VARARGS | METH_KEYWORDS, nullptr},")
+        if params:
+            functions.append(f"PyObject* {fn}(PyObject* self, PyObject* args, PyObject* kwargs) {{\n"
+                             + "".join(f"    {line}\n" for line in body) + "}\n")
+            method_rows.append(f'{{"{method.py_name}", reinterpret_cast<PyCFunction>({fn}), '
+                               "METH_VARARGS | METH_KEYWORDS, nullptr},")
+        else:
+            # A method without parameters takes no arguments at all.
+            functions.append(f"PyObject* {fn}(PyObject* self, PyObject*) {{\n"
+                             + "".join(f"    {line}\n" for line in body) + "}\n")
+            method_rows.append(f'{{"{method.py_name}", {fn}, METH_NOARGS, nullptr}},')
 
         # The call from .NET into a Python implementation.
         c_params, out, convert = reverse_signature(iface, method)

@@ -27,7 +27,7 @@ int reverse_BaseEncodeType_result(PyObject* value, void* out) {
     return wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType(value, static_cast<void**>(out));
 }
 
-PyObject* wrpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext(PyObject* self, PyObject* args, PyObject* kwargs) {
+PyObject* wrpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext(PyObject* self, PyObject*) {
     void* handle = nullptr;
     if (!interface_method_handle(self, kInterface, "get_constructed_codetext", &handle))
         return nullptr;
@@ -47,7 +47,7 @@ PyObject* wrpPy_mtfn_E442B892_IComplexCodetext_000_init_from_string(PyObject* se
     return none_result();
 }
 
-PyObject* wrpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type(PyObject* self, PyObject* args, PyObject* kwargs) {
+PyObject* wrpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type(PyObject* self, PyObject*) {
     void* handle = nullptr;
     if (!interface_method_handle(self, kInterface, "get_barcode_type", &handle))
         return nullptr;
@@ -116,9 +116,9 @@ int wrpPy_uafn_E442B892_IComplexCodetext_GenericSetDict(PyObject* self, PyObject
 }
 
 PyMethodDef wrpPy_tymd_E442B892_IComplexCodetext[] = {
-    {"get_constructed_codetext", reinterpret_cast<PyCFunction>(wrpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"get_constructed_codetext", wrpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext, METH_NOARGS, nullptr},
     {"init_from_string", reinterpret_cast<PyCFunction>(wrpPy_mtfn_E442B892_IComplexCodetext_000_init_from_string), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_barcode_type", reinterpret_cast<PyCFunction>(wrpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"get_barcode_type", wrpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type, METH_NOARGS, nullptr},
     {"_type_of", wrpPy_blts_E442B892_IComplexCodetext_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_E442B892_IComplexCodetext_000_cast_to, METH_O | METH_STATIC, nullptr},
     {"_cast_from", wrpPy_blts_E442B892_IComplexCodetext_000_cast_from, METH_O, nullptr},

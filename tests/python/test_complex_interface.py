@@ -190,5 +190,9 @@ def test_cast_protocol():
     bound = cast.value
     assert type(bound) is IC and cast.code != 0
     assert bound.get_barcode_type() == gen.EncodeTypes.QR       # calls .NET through the handle
+    with pytest.raises(TypeError, match="takes no arguments"):
+        bound.get_barcode_type(1)
+    with pytest.raises(RuntimeError, match="the text is not a QR bill"):
+        bound.init_from_string(constructed_codetext="not a bill")
     assert str(bound.get_type().full_name) == "Vexlor.BarCode.ComplexBarcode.SwissQRCodetext"
     assert IC._type_of().full_name == "Vexlor.BarCode.ComplexBarcode.IComplexCodetext"
