@@ -31,11 +31,20 @@ def c_string_list(items) -> str:
 # Host classes
 
 
+# Host member functions named after the slot they serve rather than the entry.
+HOST_MEMBERS = {"btp_SqGetItem": "sq_item", "btp_SqSetItem": "sq_ass_item"}
+
+
+def host_member(entry: str) -> str:
+    return HOST_MEMBERS.get(entry, entry)
+
+
 def host_files(t, entries) -> dict[str, str]:
     cls = host_class(t)
     h_path = header_path(t, "PyH")
     forwards, fields = [], []
-    for name, result, params in entries:
+    for entry, result, params in entries:
+        name = host_member(entry)
         args = ", ".join(f"{p} a{i}" for i, p in enumerate(params))
         names = ", ".join(f"a{i}" for i in range(len(params)))
         ret = "" if result == "void" else "return "
@@ -54,7 +63,7 @@ def host_files(t, entries) -> dict[str, str]:
         + "\n".join(fields)
         + "\n};\n"
     )
-    binds = ",\n".join(f'        entry("{name}", {name}_)' for name, _, _ in entries)
+    binds = ",\n".join(f'        entry("{name}", {host_member(name)}_)' for name, _, _ in entries)
     source = (
         BANNER.format(source=t.source)
         + f'#include "{h_path}"\n\n'
@@ -336,8 +345,20 @@ class ClassWriter:
         for prop in cls.properties:
             self.write_property(prop)
         static_rows = self.write_statics()
+        if cls.item_type:
+            self.write_item_protocol()
         self.write_casts()
         return self.emit(static_rows, has_init)
+
+    def write_item_protocol(self):
+        """Item read and assignment by position through the two item entries;
+        the type gets no other sequence, mapping or iterator slot."""
+        element = self.api.types[self.cls.item_type]
+        self.used_types.add(element.name)
+        self.function(f"PyObject* {self.name('bltp', '_sq_item')}(PyObject* self, Py_ssize_t index)", [
+            f"return sequence_item<Host>(self, index, &Host::sq_item, wrpPy_conv_clr_to_py_{element.id});"])
+        self.function(f"int {self.name('bltp', '_sq_ass_item')}(PyObject* self, Py_ssize_t index, PyObject* value)", [
+            f"return sequence_assign<Host>(self, index, value, &Host::sq_ass_item, wrpPy_conv_py_to_clr_{element.id});"])
 
     def emit(self, static_rows: list[str], has_init: bool) -> dict[str, str]:
         cls, name = self.cls, self.name
@@ -406,9 +427,15 @@ class ClassWriter:
                           + "    {nullptr, nullptr, nullptr, nullptr, nullptr},\n};\n")
         base = f"&wrpPy_tyds_{self.api.types[cls.base].id}" if cls.base else "nullptr"
         init = name("tpsb", "_tp_init") if has_init else "nullptr"
+        sequence = ""
+        if cls.item_type:
+            # Only item read and assignment: no length, so no negative indices and no len().
+            tables.append(f"PySequenceMethods {name('tysd')} = {{\n    nullptr,\n    nullptr,\n    nullptr,\n"
+                          f"    {name('bltp', '_sq_item')},\n    nullptr,\n    {name('bltp', '_sq_ass_item')},\n}};\n")
+            sequence = f"    &{name('tysd')},\n"
         type_object = (f"PyTypeObject {name('tyds')} = class_type({{\n"
                        f'    "{cls.tp_name}",\n    {name("tymd")},\n    {getset},\n    {base},\n'
-                       f"    {name('tpsb', '_tp_new')},\n    {init},\n}});\n")
+                       f"    {name('tpsb', '_tp_new')},\n    {init},\n{sequence}}});\n")
         exported = [type_object] + self.shared_functions
         if self.to_py:
             exported.append(f"PyObject* {name('conv_clr_to_py')}(void* handle) noexcept {{\n"
@@ -572,6 +599,9 @@ def converter_use(api: Api) -> tuple[set[str], set[str]]:
                 from_py.add(prop.kind.name)
         for static in cls.statics:
             to_py.add(static.kind.name)
+        if cls.item_type:
+            to_py.add(cls.item_type)
+            from_py.add(cls.item_type)
     return to_py, from_py
 
 
