@@ -25,7 +25,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
         /// <summary>A copy of another result.</summary>
         public BarCodeResult(BarCodeResult result)
             : this(Required(result).CodeType, result.CodeText, result.CodeBytes?.ToArray(), result.ReadingQuality,
-                   result.Confidence, result.Region, result.Extended)
+                   result.Confidence, result.Region, result.Extended?.Copy())
         {
         }
 
