@@ -215,8 +215,11 @@ class ClassWriter:
             self.pending.append(method.py_name)
             return
         self_arg = None if method.static else "handle_of(self)"
-        no_params = len(method.overloads) == 1 and not method.overloads[0].params
-        kind = "mgfn" if len(method.overloads) > 1 else "mtfn"
+        # An attempt shared with the type tree goes through its own function, so
+        # even a lone one makes an overload group.
+        grouped = len(method.overloads) > 1 or any(o.shared or o.inherited for o in method.overloads)
+        no_params = not grouped and not method.overloads[0].params
+        kind = "mgfn" if grouped else "mtfn"
         fn = self.name(kind, f"_000_{method.py_name}")
         body = []
         if method.static:
@@ -226,7 +229,7 @@ class ClassWriter:
             signature = f"PyObject* {fn}(PyObject* self, PyObject*)"
             flags = "METH_NOARGS"
         else:
-            if len(method.overloads) == 1:
+            if not grouped:
                 body += self.attempt(method.overloads[0], method.entry(0), self_arg, False, "nullptr")
             else:
                 body.append("Overloads overloads;")
