@@ -64,13 +64,57 @@ Overloads::~Overloads() {
         Py_DECREF(message);
 }
 
-void Overloads::keep_message() {
+bool Overloads::arguments_fit(PyObject* args, PyObject* kwargs, const char* const* keywords) {
+    Py_ssize_t count = 0;
+    while (keywords[count] != nullptr)
+        ++count;
+    const Py_ssize_t positional = PyTuple_GET_SIZE(args);
+    const Py_ssize_t named = kwargs != nullptr ? PyDict_GET_SIZE(kwargs) : 0;
+    if (positional + named != count)
+        return false;
+    Py_ssize_t position = 0;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    while (named > 0 && PyDict_Next(kwargs, &position, &key, &value)) {
+        if (!PyUnicode_Check(key))
+            return false;
+        bool known = false;
+        for (Py_ssize_t i = positional; i < count && !known; ++i)
+            known = PyUnicode_CompareWithASCIIString(key, keywords[i]) == 0;
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+void Overloads::settle_failure() {
+    if (!python_error())
+        return;
+    const bool refused = PyErr_ExceptionMatches(PyExc_TypeError) || PyErr_ExceptionMatches(PyExc_ValueError) ||
+                         PyErr_ExceptionMatches(PyExc_OverflowError);
+    if (!refused) {
+        stopped_ = true;
+        return;
+    }
+    if (!explaining_) {
+        PyErr_Clear();
+        return;
+    }
     PyObject* exception = shl_take_exception();
     if (exception != nullptr)
         messages_.push_back(exception);
 }
 
+bool Overloads::explain() {
+    if (stopped_ || explaining_)
+        return false;
+    explaining_ = true;
+    return true;
+}
+
 PyObject* Overloads::fail() {
+    if (stopped_)
+        return nullptr;
     PyObject* list = PyList_New(static_cast<Py_ssize_t>(messages_.size()));
     if (list == nullptr)
         return nullptr;

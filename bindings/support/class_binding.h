@@ -20,13 +20,19 @@
 #include "runtime/scalar_conv.h"
 #include "runtime/stream_conv.h"
 #include "runtime/string_conv.h"
+#include "runtime/thread_exit.h"
 
 namespace vexlor::binding {
 
 using StateFn = const PyHostState& (*)();
 using DependencyFn = bool (*)(std::string& message);
 
-inline void* handle_of(PyObject* self) { return reinterpret_cast<PySealTpObject*>(self)->handle; }
+// Every member reaches .NET through one of handle_of, usable or the argument
+// parsers, which arm the calling thread's hold at interpreter exit.
+inline void* handle_of(PyObject* self) {
+    hold_thread_at_exit();
+    return reinterpret_cast<PySealTpObject*>(self)->handle;
+}
 inline bool python_error() { return PyErr_Occurred() != nullptr; }
 
 // ---- host state --------------------------------------------------------
@@ -54,7 +60,10 @@ inline bool report_failure(const PyHostState& state, std::string& message) {
 }
 
 // True when the type can reach .NET; otherwise its TypeError is raised.
-inline bool usable(const PyHostState& state) { return !PyShHostState_RaiseIfFailed(state); }
+inline bool usable(const PyHostState& state) {
+    hold_thread_at_exit();
+    return !PyShHostState_RaiseIfFailed(state);
+}
 
 // TypeError "can't build <Type> value from '<obj type>'", replacing any
 // exception an assignability test left; returns 0.
@@ -87,11 +96,22 @@ int bind_instance(PyObject* self, void* handle);
 constexpr PyStringArg kNoString{-1, 0, nullptr};
 constexpr VariantArg kNoVariant{0, nullptr};
 
-// Tries the overloads of one member in order, keeping each failed parse's
-// message; fail() raises TypeError with the list of them.
+// Tries the overloads of one member in order. The first round skips, without
+// a word, each overload whose parameters the call's arguments cannot fill,
+// and drops the refusals of the converters; only when no overload fits does
+// a second round (explain) keep the text of each overload's refusal, and
+// fail() raises TypeError with the list of them. A conversion that fails
+// otherwise than by refusing (TypeError, or the ValueError or OverflowError
+// of a range check) stops the trial: fail() passes its exception on as is.
+//
+//     Overloads overloads;
+//     do {
+//         ... if (overloads.parse(...)) return the call's result ...
+//     } while (overloads.explain());
+//     return overloads.fail();
 class Overloads {
 public:
-    Overloads() = default;
+    Overloads() { hold_thread_at_exit(); }
     Overloads(const Overloads&) = delete;
     Overloads& operator=(const Overloads&) = delete;
     ~Overloads();
@@ -99,21 +119,31 @@ public:
     template <typename... Out>
     bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords,
                Out... out) {
+        if (stopped_ || (!explaining_ && !arguments_fit(args, kwargs, keywords)))
+            return false;
         if (PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...))
             return true;
-        keep_message();
+        settle_failure();
         return false;
     }
+    // True once, to run the overloads again for their messages.
+    bool explain();
     PyObject* fail();
     int fail_init() { return fail() == nullptr ? -1 : 0; }
 
 private:
-    void keep_message();
+    // Whether the positional and keyword arguments name each parameter
+    // exactly once: the shape every generated format (all required) takes.
+    static bool arguments_fit(PyObject* args, PyObject* kwargs, const char* const* keywords);
+    void settle_failure();
     std::vector<PyObject*> messages_;
+    bool explaining_ = false;
+    bool stopped_ = false;
 };
 
 template <typename... Out>
 bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out... out) {
+    hold_thread_at_exit();
     return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...) != 0;
 }
 
@@ -153,6 +183,7 @@ bool setter_value(PyObject* self, PyObject* value, const char* name, int (*conve
                      Py_TYPE(self)->tp_name, name);
         return false;
     }
+    hold_thread_at_exit();
     return convert(value, out) == 1;
 }
 inline int setter_status() { return python_error() ? -1 : 0; }

@@ -101,6 +101,21 @@ PyObject* live_handles(PyObject*, PyObject*) {
     return entry != nullptr ? PyLong_FromLongLong(entry()) : nullptr;
 }
 
+// Deliberate leaks, for the test of the reference and handle checks: one
+// reference to the argument, and one .NET handle, per call.
+PyObject* leak_reference(PyObject*, PyObject* value) {
+    Py_INCREF(value);
+    Py_RETURN_NONE;
+}
+
+PyObject* leak_handle(PyObject*, PyObject*) {
+    auto entry = bind<void* (*)()>("NewHandle");
+    if (entry == nullptr)
+        return nullptr;
+    entry();
+    Py_RETURN_NONE;
+}
+
 PyObject* echo_int(PyObject*, PyObject* value) {
     // Bound once: the benchmark measures the call, not the binding.
     static auto entry = bind<int (*)(int)>("EchoInt");
@@ -119,6 +134,8 @@ PyMethodDef probe_methods[] = {
     {"hand_over_order", hand_over_order, METH_NOARGS, nullptr},
     {"live_handles", live_handles, METH_NOARGS, nullptr},
     {"echo_int", echo_int, METH_O, nullptr},
+    {"leak_reference", leak_reference, METH_O, nullptr},
+    {"leak_handle", leak_handle, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

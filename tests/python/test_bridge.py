@@ -172,6 +172,26 @@ def test_host_start_failure_fails_the_import_with_its_message_and_again_later(en
     assert done.stdout.splitlines() == [line, line]
 
 
+@pytest.mark.parametrize("variable", ["", "/nonexistent"], ids=["unset", "no runtime there"])
+def test_a_shim_not_found_names_the_folder_searched_and_the_variables(variable):
+    done = run_import({"NETCORE_WRAPPER_NETCORE_DIR_vexlor": variable}, """
+        import os, sys
+        try:
+            import vexlor.barcode
+        except ImportError as failure:
+            cause = failure.__cause__
+            print(str(cause))
+            print(*cause.__notes__, sep="\\n")
+            print(os.path.dirname(os.path.realpath(sys.executable)))
+        """)
+    assert done.returncode == 0, done.stderr
+    message, note, executable_folder = done.stdout.splitlines()
+    assert message == "DynamicLibrary::load"
+    assert f"looked for libvexlor.embed.drovan.so in '{executable_folder}'" in note
+    assert "Set NETCORE_WRAPPER_NETCORE_DIR_vexlor to the folder" in note
+    assert "NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor" in note
+
+
 def test_process_that_started_the_runtime_exits_cleanly_after_one_shutdown():
     done = run_import({"COREHOST_TRACE": "1"}, "import vexlor.barcode")
     assert done.returncode == 0, done.stderr
