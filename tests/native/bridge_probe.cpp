@@ -27,7 +27,8 @@ PyObject* throw_dotnet(PyObject*, PyObject* args) {
     auto entry = bind<int (*)(const PyStringArg*)>("ThrowInvalidOperation");
     if (entry == nullptr)
         return nullptr;
-    PyStringArg view{static_cast<int32_t>(PyUnicode_GET_LENGTH(message)), PyUnicode_KIND(message),
+    PyStringArg view{static_cast<int32_t>(PyUnicode_GET_LENGTH(message)),
+                     static_cast<int32_t>(PyUnicode_KIND(message)),
                      PyUnicode_DATA(message)};
     if (pending != Py_None)
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(pending)), pending);
@@ -63,7 +64,8 @@ PyObject* echo_str(PyObject*, PyObject* text) {
         return nullptr;
     PyStringArg view{-1, 1, nullptr};
     if (text != Py_None)
-        view = PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(text)), PyUnicode_KIND(text),
+        view = PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(text)),
+                           static_cast<int32_t>(PyUnicode_KIND(text)),
                            PyUnicode_DATA(text)};
     return entry(&view);
 }
