@@ -2,10 +2,12 @@
 interpreter and fails a test whose total reference count
 (sys.gettotalrefcount()) or live .NET handle count grows run over run.
 
-Only the test function runs again, with the fixture values of its regular
-run, so pytest's own bookkeeping (tmp_path, reports, captures) stays out of
-the counts. The first counts are taken after the regular run, which warms
-every cache the test fills once.
+Each repeat is a whole run of the test (its function-scoped fixtures set up
+and torn down again, wider fixtures kept), but the counts leave pytest's own
+bookkeeping out: its reports are dropped, and the report sections and the
+finalizers it adds to wider fixtures per run are dropped after each run. The first counts are taken after the regular run, which warms every
+cache the test fills once. A test marked refcount_exempt(reason) runs once:
+for growth that is the interpreter's own, not this system's.
 
     scripts/refcount     (builds for python3.11-dbg, then runs the suite so)
 """
@@ -14,6 +16,7 @@ import gc
 import sys
 
 import pytest
+from _pytest.runner import CallInfo, runtestprotocol
 
 REPEATS = 3
 
@@ -23,21 +26,22 @@ def pytest_configure(config):
         raise pytest.UsageError("the reference count check needs a debug interpreter, such as python3.11-dbg")
 
 
+class _Sibling:
+    """Stands for a next test of the same parent: a teardown towards it ends
+    the test's own fixtures only."""
+
+    def __init__(self, item):
+        self._chain = item.listchain()[:-1]
+
+    def listchain(self):
+        return self._chain
+
+
 def _live_handles():
     if "vexlor.barcode" not in sys.modules:
         return 0
     import vexlor_testprobe
     return vexlor_testprobe.live_handles()
-
-
-def _settle_fixtures(arguments):
-    """Lets pytest's recording fixtures drop what a run recorded: their
-    records grow with every run by design."""
-    for value in arguments.values():
-        if isinstance(value, pytest.MonkeyPatch):
-            value.undo()
-        elif isinstance(value, (pytest.WarningsRecorder, pytest.LogCaptureFixture)):
-            value.clear()
 
 
 def _count(into, index):
@@ -47,21 +51,63 @@ def _count(into, index):
     into[1][index] = _live_handles()
 
 
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_call(item):
-    outcome = yield
-    if outcome.excinfo is not None:
-        return
-    # The function itself, not item.runtest(), whose hooks keep records.
-    arguments = {name: item.funcargs[name] for name in item._fixtureinfo.argnames}
+def _wider_fixtures(item):
+    return [fixturedef for fixturedefs in item._fixtureinfo.name2fixturedefs.values()
+            for fixturedef in fixturedefs if fixturedef.scope != "function"]
+
+
+def _run_again(item, sibling):
+    """One more run; the text of its first failure, if any."""
+    # pytest's records of the run: a wider fixture keeps a finalizer per use
+    # by a function-scoped one (tmp_path of tmp_path_factory) until it ends,
+    # and the item keeps its report sections; all are no-ops or done by now.
+    # The session and module nodes keep one more per run too.
+    wider = [fixturedef._finalizers for fixturedef in _wider_fixtures(item)]
+    wider += [finalizers for node, (finalizers, _) in item.session._setupstate.stack.items() if node is not item]
+    kept = [len(finalizers) for finalizers in wider]
+    reports = runtestprotocol(item, nextitem=sibling, log=False)
+    for finalizers, count in zip(wider, kept):
+        del finalizers[count:]
+    item._report_sections.clear()
+    failed = [report for report in reports if report.failed]
+    return f"a repeated run failed in {failed[0].when}:\n{failed[0].longreprtext}" if failed else None
+
+
+def _growth(item, sibling):
+    """Why the test fails the check, or None."""
     counts = (array.array("q", bytes(8 * (REPEATS + 1))), array.array("q", bytes(8 * (REPEATS + 1))))
-    _settle_fixtures(arguments)
     _count(counts, 0)
     for run in range(1, REPEATS + 1):
-        item.obj(**arguments)
-        _settle_fixtures(arguments)
+        failure = _run_again(item, sibling)
+        if failure is not None:
+            return failure
         _count(counts, run)
     for numbers, what in zip(counts, ["references", ".NET handles"]):
         steps = [after - before for before, after in zip(numbers, numbers[1:])]
         if all(step > 0 for step in steps):
-            raise AssertionError(f"{what} grow run over run: {steps}")
+            return f"{what} grow run over run: {steps}"
+    return None
+
+
+@pytest.hookimpl(tryfirst=True)
+def pytest_runtest_protocol(item, nextitem):
+    if not isinstance(item, pytest.Function) or item.get_closest_marker("refcount_exempt") is not None:
+        return None
+    item.ihook.pytest_runtest_logstart(nodeid=item.nodeid, location=item.location)
+    sibling = _Sibling(item)
+    reports = runtestprotocol(item, nextitem=sibling, log=False)
+    if not any(report.failed or report.skipped for report in reports):
+        problem = _growth(item, sibling)
+        if problem is not None:
+            call = next(report for report in reports if report.when == "call")
+            call.outcome, call.longrepr = "failed", problem
+    # The teardown towards the real next test ends the wider fixtures (the
+    # test's own hooks have run their teardown already).
+    ending = CallInfo.from_call(lambda: item.session._setupstate.teardown_exact(nextitem), when="teardown")
+    final = item.ihook.pytest_runtest_makereport(item=item, call=ending)
+    if reports[-1].when == "teardown" and not reports[-1].failed:
+        reports[-1] = final
+    for report in reports:
+        item.ihook.pytest_runtest_logreport(report=report)
+    item.ihook.pytest_runtest_logfinish(nodeid=item.nodeid, location=item.location)
+    return True

@@ -70,6 +70,7 @@ def take_error_without_traceback_module(monkeypatch, exception):
     return probe.take_error(exception), reports
 
 
+@pytest.mark.refcount_exempt("the interpreter grows by itself with each unraisable report a hook keeps")
 def test_catch_and_clear_falls_back_when_traceback_cannot_be_imported(monkeypatch):
     taken, reports = take_error_without_traceback_module(monkeypatch, ValueError("bad"))
     assert taken == (0, "ValueError: bad", False)
@@ -83,6 +84,7 @@ class Unprintable(Exception):
         raise RuntimeError("no text")
 
 
+@pytest.mark.refcount_exempt("the interpreter grows by itself with each unraisable report a hook keeps")
 def test_catch_and_clear_reports_a_text_that_cannot_be_made(monkeypatch):
     # Consumed but not delivered: a code of its own, never taken for success.
     taken, reports = take_error_without_traceback_module(monkeypatch, Unprintable())
