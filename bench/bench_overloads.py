@@ -1,6 +1,9 @@
 """Cost of reaching a member's second or third overload beside its first, in
 nanoseconds per call, measured in the same run; the trial skips the
-overloads that do not fit without building their error texts.
+overloads that do not fit without building their error texts. The ratios
+include each overload's own work: set_code_text's first takes one byte
+string, its third two texts and a flag; by keyword, the interpreter also
+builds a dictionary of as many names.
 
     scripts/bench            (or: python3 bench/bench_overloads.py after a build)
 """
@@ -18,7 +21,11 @@ def main():
             ("1st (code_bytes)", "f(b'hello')"),
             ("2nd (code_text, encoding)", "f('hello', 'utf-8')"),
             ("3rd (code_text, encoding, insert_bom)", "f('hello', 'utf-8', False)"),
-            ("2nd, by keyword", "f(code_text='hello', encoding='utf-8')"),
+        ], {"f": g.set_code_text}),
+        ("set_code_text, by keyword", [
+            ("1st", "f(code_bytes=b'hello')"),
+            ("2nd", "f(code_text='hello', encoding='utf-8')"),
+            ("3rd", "f(code_text='hello', encoding='utf-8', insert_bom=False)"),
         ], {"f": g.set_code_text}),
         ("BarcodeGenerator(...)", [
             ("1st (encode_type)", "C(E.QR)"),

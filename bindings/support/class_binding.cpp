@@ -64,27 +64,38 @@ Overloads::~Overloads() {
         Py_DECREF(message);
 }
 
-bool Overloads::arguments_fit(PyObject* args, PyObject* kwargs, const char* const* keywords) {
+PyObject* Overloads::arguments_in_order(PyObject* args, PyObject* kwargs, const char* const* keywords) {
     Py_ssize_t count = 0;
     while (keywords[count] != nullptr)
         ++count;
     const Py_ssize_t positional = PyTuple_GET_SIZE(args);
     const Py_ssize_t named = kwargs != nullptr ? PyDict_GET_SIZE(kwargs) : 0;
     if (positional + named != count)
-        return false;
+        return nullptr;
+    if (named == 0)
+        return Py_NewRef(args);
+    PyObject* ordered = PyTuple_New(count);
+    if (ordered == nullptr) {
+        PyErr_Clear();  // the explaining round meets the same shortage
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < positional; ++i)
+        PyTuple_SET_ITEM(ordered, i, Py_NewRef(PyTuple_GET_ITEM(args, i)));
     Py_ssize_t position = 0;
     PyObject* key = nullptr;
     PyObject* value = nullptr;
-    while (named > 0 && PyDict_Next(kwargs, &position, &key, &value)) {
-        if (!PyUnicode_Check(key))
-            return false;
-        bool known = false;
-        for (Py_ssize_t i = positional; i < count && !known; ++i)
-            known = PyUnicode_CompareWithASCIIString(key, keywords[i]) == 0;
-        if (!known)
-            return false;
+    while (PyDict_Next(kwargs, &position, &key, &value)) {
+        Py_ssize_t slot = positional;
+        while (slot < count && !(PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, keywords[slot]) == 0))
+            ++slot;
+        // Two keys with one text (a str subclass hashing otherwise) do not fit.
+        if (slot == count || PyTuple_GET_ITEM(ordered, slot) != nullptr) {
+            Py_DECREF(ordered);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(ordered, slot, Py_NewRef(value));
     }
-    return true;
+    return ordered;
 }
 
 void Overloads::settle_failure() {

@@ -119,12 +119,21 @@ public:
     template <typename... Out>
     bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords,
                Out... out) {
-        if (stopped_ || (!explaining_ && !arguments_fit(args, kwargs, keywords)))
+        if (stopped_)
             return false;
-        if (PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...))
-            return true;
-        settle_failure();
-        return false;
+        int parsed = 0;
+        if (explaining_) {
+            parsed = PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...);
+        } else {
+            PyObject* ordered = arguments_in_order(args, kwargs, keywords);
+            if (ordered == nullptr)
+                return false;
+            parsed = PyArg_ParseTuple(ordered, format, out...);
+            Py_DECREF(ordered);
+        }
+        if (!parsed)
+            settle_failure();
+        return parsed != 0;
     }
     // True once, to run the overloads again for their messages.
     bool explain();
@@ -132,9 +141,11 @@ public:
     int fail_init() { return fail() == nullptr ? -1 : 0; }
 
 private:
-    // Whether the positional and keyword arguments name each parameter
-    // exactly once: the shape every generated format (all required) takes.
-    static bool arguments_fit(PyObject* args, PyObject* kwargs, const char* const* keywords);
+    // The arguments as one tuple in parameter order when the positional and
+    // keyword arguments name each parameter exactly once (every generated
+    // format has required parameters only); null, with no exception, when
+    // they do not. Parsing a tuple spares the keyword lookups by C string.
+    static PyObject* arguments_in_order(PyObject* args, PyObject* kwargs, const char* const* keywords);
     void settle_failure();
     std::vector<PyObject*> messages_;
     bool explaining_ = false;

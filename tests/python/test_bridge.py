@@ -189,7 +189,9 @@ def test_a_shim_not_found_names_the_folder_searched_and_the_variables(variable):
     assert done.returncode == 0, done.stderr
     message, note, executable_folder = done.stdout.splitlines()
     assert message == "DynamicLibrary::load"
-    assert f"looked for libvexlor.embed.drovan.so in '{executable_folder}'" in note
+    state = f"is '{variable}'" if variable else "is not set"
+    searched = f"looked for libvexlor.embed.drovan.so in '{executable_folder}'"
+    assert f"{searched} (NETCORE_WRAPPER_NETCORE_DIR_vexlor {state})" in note
     assert "Set NETCORE_WRAPPER_NETCORE_DIR_vexlor to the folder" in note
     assert "NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor" in note
 

@@ -185,6 +185,23 @@ def test_each_overload_is_reached_by_position_and_by_name(arguments, expected):
         assert generator.code_text == expected
 
 
+class OtherHash(str):
+    """Equal in text to a parameter name, but not the same dictionary key."""
+
+    def __hash__(self):
+        return 7
+
+    def __eq__(self, other):
+        return self is other
+
+
+def test_two_keywords_with_one_name_fit_no_overload():
+    kwargs = {"code_text": "text", OtherHash("code_text"): "again"}
+    with pytest.raises(TypeError) as raised:
+        gen.BarcodeGenerator(gen.EncodeTypes.QR).set_code_text(**kwargs)
+    assert len(raised.value.args[0]) == 3
+
+
 @pytest.mark.parametrize("call, first", [
     (lambda g: g.set_code_text("text", encoding="utf-8", extra=1),
      "function takes at most 1 argument (3 given)"),
