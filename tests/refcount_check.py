@@ -76,12 +76,18 @@ def _run_again(item, sibling):
 def _growth(item, sibling):
     """Why the test fails the check, or None."""
     counts = (array.array("q", bytes(8 * (REPEATS + 1))), array.array("q", bytes(8 * (REPEATS + 1))))
-    _count(counts, 0)
-    for run in range(1, REPEATS + 1):
-        failure = _run_again(item, sibling)
-        if failure is not None:
-            return failure
-        _count(counts, run)
+    # What exists now, the regular run's leftovers included, is frozen: the
+    # collections between the runs then look at the runs' own objects only.
+    gc.freeze()
+    try:
+        _count(counts, 0)
+        for run in range(1, REPEATS + 1):
+            failure = _run_again(item, sibling)
+            if failure is not None:
+                return failure
+            _count(counts, run)
+    finally:
+        gc.unfreeze()
     for numbers, what in zip(counts, ["references", ".NET handles"]):
         steps = [after - before for before, after in zip(numbers, numbers[1:])]
         if all(step > 0 for step in steps):
