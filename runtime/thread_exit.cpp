@@ -7,6 +7,8 @@
 
 #include <memory>
 
+// glibc's cleanup list of the thread, as binaries built before the current
+// pthread_cleanup_push use it.
 extern "C" {
 void _pthread_cleanup_push(struct _pthread_cleanup_buffer* buffer, void (*routine)(void*), void* arg);
 void _pthread_cleanup_pop(struct _pthread_cleanup_buffer* buffer, int execute);
@@ -31,12 +33,9 @@ struct PopAndFree {
 // Off the thread's stack, on purpose (see below).
 thread_local std::unique_ptr<_pthread_cleanup_buffer, PopAndFree> t_exit_buffer;
 
-}  // namespace
-
-namespace {
-
-// Runs as the first step of the exit's unwinding, before any frame is left.
-// An exit that is not the interpreter's own goes on as usual.
+// Runs as the first step of the exit's unwinding, before any frame is left,
+// and never returns: the thread stays where the interpreter stopped it,
+// holding no lock. An exit that is not the interpreter's own goes on.
 void hold_if_finalizing(void*) {
     if (!_Py_IsFinalizing())
         return;
