@@ -96,7 +96,20 @@ void HostEnvironment::initialize(bool debug, const char* host_suffix, const char
 
     const std::string shim_path = pal::build_path(netcore_dir_, shim_name);
     trace::verbose("Loading: '%s'", shim_path.c_str());
-    library_ = DynamicLibrary::load(shim_path, shim_name);
+    try {
+        library_ = DynamicLibrary::load(shim_path, shim_name);
+    } catch (const std::runtime_error& failure) {
+        const std::string variable = suffixed(kRuntimeFolderVariable, host_suffix);
+        std::string set_to;
+        const std::string now = pal::getenv(variable.c_str(), set_to) ? "is '" + set_to + "'" : "is not set";
+        throw ShimNotLoadedException(
+            failure, "The .NET host looked for " + shim_name + " in '" + netcore_dir_ + "' (" + variable + " " +
+                         now + "). Set " + variable +
+                         " to the folder whose netcore<major>.<minor> subfolder holds it, and " +
+                         suffixed(kAssemblyFolderVariable, host_suffix) +
+                         " to the assemblies' folder (a build's runtime/ and assemblies/ folders; "
+                         "scripts/devenv.sh sets both).");
+    }
     trace::info("wrap dll loaded");
     library_->set_can_free(false);  // the shim stays for the life of the process
 

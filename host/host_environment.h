@@ -23,6 +23,18 @@ private:
     std::string message_;
 };
 
+// The shim could not be loaded: the load's own message, and for the user the
+// folder that was searched and the variable that sets it.
+class ShimNotLoadedException : public std::runtime_error {
+public:
+    ShimNotLoadedException(const std::runtime_error& failure, std::string hint)
+        : std::runtime_error(failure), hint_(std::move(hint)) {}
+    const std::string& hint() const noexcept { return hint_; }
+
+private:
+    std::string hint_;
+};
+
 class HostEnvironment {
 public:
     // Code returned by try_create_delegate while the host is not started.

@@ -7,6 +7,7 @@
 #include "host/object_host.h"
 #include "runtime/callback_tables.h"
 #include "runtime/error_bridge.h"
+#include "runtime/py_compat.h"
 
 namespace {
 
@@ -15,12 +16,27 @@ void* as_pointer(Fn* fn) {
     return reinterpret_cast<void*>(fn);
 }
 
+// A note on the pending exception (shown under its traceback), which leaves
+// its message as it is.
+void add_note_to_pending(const char* note) {
+    PyObject* exception = shl_take_exception();
+    PyObject* done = PyObject_CallMethod(exception, "add_note", "s", note);
+    if (done == nullptr)
+        PyErr_Clear();
+    Py_XDECREF(done);
+    shl_restore_exception(exception);
+}
+
 }  // namespace
 
 int initialize_clr_host(const char* unused_text, const char* assembly_name, bool debug_shim,
                         const char* host_suffix, const char* module_name) noexcept {
     try {
         HostEnvironment::instance(unused_text, debug_shim, host_suffix, module_name, nullptr, nullptr);
+    } catch (const ShimNotLoadedException& failure) {
+        PyErr_SetString(PyExc_TypeError, failure.what());
+        add_note_to_pending(failure.hint().c_str());
+        return -1;
     } catch (const std::exception& failure) {
         PyErr_SetString(PyExc_TypeError, failure.what());
         return -1;

@@ -4,6 +4,8 @@
 // The view holds its own copy of the bytes rather than pointing into .NET
 // memory, and is revoked when the callback returns: a file object that kept
 // the view (or a memoryview of it) can never reach .NET memory afterwards.
+// While lent it reads as bytes do: len(), indexing, slicing to bytes, and the
+// buffer protocol for bytes() and memoryview().
 #pragma once
 
 #include <Python.h>
@@ -22,8 +24,8 @@ extern PyTypeObject wrpPye_tyds_ShlBufferView;
 PyObject* fn_create_shlbuffer_view(const void* data, Py_ssize_t length, int read_only) noexcept;
 
 // Copies the first `count` bytes that Python wrote into `target` (when not
-// null), then revokes the view: its len() becomes 0 and every new request
-// for its buffer raises ValueError.
+// null), then revokes the view: its len() becomes 0, and indexing, slicing
+// and every new request for its buffer raise ValueError.
 void fn_revoke_shlbuffer_view(PyObject* view, void* target, Py_ssize_t count) noexcept;
 
 VEXLOR_C_API_END

@@ -12,6 +12,7 @@
 #include "runtime/builtin_hosts.h"
 #include "runtime/object_model.h"
 #include "runtime/records.h"
+#include "runtime/thread_exit.h"
 
 // The state of a type from its own host, then the hosts it depends on, in
 // order: the first host that cannot be bound decides, and only the first
@@ -30,7 +31,11 @@ const PyHostState& colbase_state();
 const PyHostState& rocolbase_state();
 const PyHostState& stream_state();
 
-inline void* handle_of(PyObject* self) { return reinterpret_cast<PySealTpObject*>(self)->handle; }
+// Arms the calling thread's hold at interpreter exit, as the class bindings do.
+inline void* handle_of(PyObject* self) {
+    vexlor::hold_thread_at_exit();
+    return reinterpret_cast<PySealTpObject*>(self)->handle;
+}
 
 // A static wrapper type with the slots every built-in wrapper shares:
 // deallocation, hash and comparison through .NET, the constructor fault, no

@@ -183,13 +183,20 @@ class ClassWriter:
         call = f"host().{entry}({self.call_args(params, self_arg)})"
         success = on_success(call) if on_success else self.outcome(call, overload)
         if overloaded:
-            lines += self.parse_call("if (overloads.parse", fmt, params, ") {", " " * 8)
+            lines += self.parse_call("if (overloads.parse", fmt, params, ") {", " " * 12)
             lines += ["    " + s for s in success]
             lines.append("}")
             return ["{"] + ["    " + s for s in lines] + ["}"]
         lines += self.parse_call("if (!parse", fmt, params, ")", " " * 4)
         lines.append(f"    return {fail};")
         return lines + success
+
+    @staticmethod
+    def overload_trial(attempts: list[str], fail: str) -> list[str]:
+        """The overloads' attempts in a trial whose second round only explains
+        why none fitted."""
+        return (["Overloads overloads;", "do {"] + ["    " + line for line in attempts]
+                + ["} while (overloads.explain());", fail])
 
     def write_ctors(self):
         ctors = self.cls.ctors
@@ -202,11 +209,11 @@ class ClassWriter:
         if len(ctors) == 1:
             body = self.attempt(Overload(ctors[0], None), f"ctor_000_{self.cls.name}", None, False, "-1", bind)
         else:
-            body = ["Overloads overloads;"]
+            attempts = []
             for index, params in enumerate(ctors):
-                body += self.attempt(Overload(params, None), f"ctor_{index:03d}_{self.cls.name}", None, True,
-                                     "-1", bind)
-            body.append("return overloads.fail_init();")
+                attempts += self.attempt(Overload(params, None), f"ctor_{index:03d}_{self.cls.name}", None, True,
+                                         "-1", bind)
+            body = self.overload_trial(attempts, "return overloads.fail_init();")
         self.function(f"int {name}(PyObject* self, PyObject* args, PyObject* kwargs)", body)
         return True
 
@@ -232,13 +239,13 @@ class ClassWriter:
             if not grouped:
                 body += self.attempt(method.overloads[0], method.entry(0), self_arg, False, "nullptr")
             else:
-                body.append("Overloads overloads;")
+                attempts = []
                 for index, overload in enumerate(method.overloads):
                     if overload.shared or overload.inherited:
-                        body += gen_overload_groups.attempt(self, method, overload, index)
+                        attempts += gen_overload_groups.attempt(self, method, overload, index)
                     else:
-                        body += self.attempt(overload, method.entry(index), self_arg, True, "nullptr")
-                body.append("return overloads.fail();")
+                        attempts += self.attempt(overload, method.entry(index), self_arg, True, "nullptr")
+                body += self.overload_trial(attempts, "return overloads.fail();")
             signature = f"PyObject* {fn}(PyObject* self, PyObject* args, PyObject* kwargs)"
             flags = "METH_VARARGS | METH_KEYWORDS"
         if method.static:
@@ -406,8 +413,8 @@ class ClassWriter:
             "",
             f"using Host = {host_class(cls)};",
             "",
-            "const Host& host() { return Host::get_instance(); }",
-            "",
+            *(["const Host& host() { return Host::get_instance(); }", ""]
+              if any("host()" in f for f in self.functions) else []),
             f"const PyHostState& state() {{\n    static const PyHostState aggregate = aggregate_state<Host>({dependency});"
             "\n    return aggregate;\n}",
             "",

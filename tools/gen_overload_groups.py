@@ -50,7 +50,7 @@ def attempt(writer, method: Method, overload: Overload, index: int) -> list[str]
         emit_shared(writer, method, overload, index, name)
     self_arg = "nullptr" if method.static else "self"
     return [
-        "{",
+        "if (overloads.trying()) {",
         "    PyObject* failed = nullptr;",
         f"    PyObject* result = {name}({self_arg}, args, kwargs, &failed);",
         "    if (failed == nullptr)",

@@ -32,236 +32,246 @@ PyObject* wrpPy_tpsb_AC7598F0_BarCodeReader_tp_new(PyTypeObject* type, PyObject*
 
 int wrpPy_tpsb_AC7598F0_BarCodeReader_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {nullptr};
-        if (overloads.parse(args, kwargs, "", keywords)) {
-            return bind_instance(self, host().ctor_000_BarCodeReader());
+    do {
+        {
+            static const char* const keywords[] = {nullptr};
+            if (overloads.parse(args, kwargs, "", keywords)) {
+                return bind_instance(self, host().ctor_000_BarCodeReader());
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", nullptr};
-        void* image = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image)) {
-            return bind_instance(self, host().ctor_001_BarCodeReader(image));
+        {
+            static const char* const keywords[] = {"image", nullptr};
+            void* image = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image)) {
+                return bind_instance(self, host().ctor_001_BarCodeReader(image));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", "decode_types", nullptr};
-        void* image = nullptr;
-        VariantArg decode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
-            return bind_instance(self, host().ctor_002_BarCodeReader(image, &decode_types));
+        {
+            static const char* const keywords[] = {"image", "decode_types", nullptr};
+            void* image = nullptr;
+            VariantArg decode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
+                return bind_instance(self, host().ctor_002_BarCodeReader(image, &decode_types));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", "type", nullptr};
-        void* image = nullptr;
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
-                            wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
-            return bind_instance(self, host().ctor_003_BarCodeReader(image, type));
+        {
+            static const char* const keywords[] = {"image", "type", nullptr};
+            void* image = nullptr;
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
+                                wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
+                return bind_instance(self, host().ctor_003_BarCodeReader(image, type));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", "area", "decode_types", nullptr};
-        void* image = nullptr;
-        VariantArg area = kNoVariant;
-        VariantArg decode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
-                            wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &area,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
-            return bind_instance(self, host().ctor_004_BarCodeReader(image, &area, &decode_types));
+        {
+            static const char* const keywords[] = {"image", "area", "decode_types", nullptr};
+            void* image = nullptr;
+            VariantArg area = kNoVariant;
+            VariantArg decode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
+                                wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &area,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
+                return bind_instance(self, host().ctor_004_BarCodeReader(image, &area, &decode_types));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", "area", "type", nullptr};
-        void* image = nullptr;
-        VariantArg area = kNoVariant;
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
-                            wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &area,
-                            wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
-            return bind_instance(self, host().ctor_005_BarCodeReader(image, &area, type));
+        {
+            static const char* const keywords[] = {"image", "area", "type", nullptr};
+            void* image = nullptr;
+            VariantArg area = kNoVariant;
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
+                                wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &area,
+                                wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
+                return bind_instance(self, host().ctor_005_BarCodeReader(image, &area, type));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", "areas", "decode_types", nullptr};
-        void* image = nullptr;
-        VariantArg areas = kNoVariant;
-        VariantArg decode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
-                            wrpPygn_conv_py_to_clr_array_2AD3CFDB, &areas,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
-            return bind_instance(self, host().ctor_006_BarCodeReader(image, &areas, &decode_types));
+        {
+            static const char* const keywords[] = {"image", "areas", "decode_types", nullptr};
+            void* image = nullptr;
+            VariantArg areas = kNoVariant;
+            VariantArg decode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
+                                wrpPygn_conv_py_to_clr_array_2AD3CFDB, &areas,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
+                return bind_instance(self, host().ctor_006_BarCodeReader(image, &areas, &decode_types));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"image", "areas", "type", nullptr};
-        void* image = nullptr;
-        VariantArg areas = kNoVariant;
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
-                            wrpPygn_conv_py_to_clr_array_2AD3CFDB, &areas,
-                            wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
-            return bind_instance(self, host().ctor_007_BarCodeReader(image, &areas, type));
+        {
+            static const char* const keywords[] = {"image", "areas", "type", nullptr};
+            void* image = nullptr;
+            VariantArg areas = kNoVariant;
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &image,
+                                wrpPygn_conv_py_to_clr_array_2AD3CFDB, &areas,
+                                wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
+                return bind_instance(self, host().ctor_007_BarCodeReader(image, &areas, type));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", nullptr};
-        PyStringArg filename = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
-            return bind_instance(self, host().ctor_008_BarCodeReader(&filename));
+        {
+            static const char* const keywords[] = {"filename", nullptr};
+            PyStringArg filename = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
+                return bind_instance(self, host().ctor_008_BarCodeReader(&filename));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", "decode_types", nullptr};
-        PyStringArg filename = kNoString;
-        VariantArg decode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &filename,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
-            return bind_instance(self, host().ctor_009_BarCodeReader(&filename, &decode_types));
+        {
+            static const char* const keywords[] = {"filename", "decode_types", nullptr};
+            PyStringArg filename = kNoString;
+            VariantArg decode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &filename,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
+                return bind_instance(self, host().ctor_009_BarCodeReader(&filename, &decode_types));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", "type", nullptr};
-        PyStringArg filename = kNoString;
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &filename,
-                            wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
-            return bind_instance(self, host().ctor_010_BarCodeReader(&filename, type));
+        {
+            static const char* const keywords[] = {"filename", "type", nullptr};
+            PyStringArg filename = kNoString;
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &filename,
+                                wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
+                return bind_instance(self, host().ctor_010_BarCodeReader(&filename, type));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"stream", nullptr};
-        VariantArg stream = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &stream)) {
-            return bind_instance(self, host().ctor_011_BarCodeReader(&stream));
+        {
+            static const char* const keywords[] = {"stream", nullptr};
+            VariantArg stream = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &stream)) {
+                return bind_instance(self, host().ctor_011_BarCodeReader(&stream));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"stream", "type", nullptr};
-        VariantArg stream = kNoVariant;
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPye_conv_py_to_clr_stream, &stream,
-                            wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
-            return bind_instance(self, host().ctor_012_BarCodeReader(&stream, type));
+        {
+            static const char* const keywords[] = {"stream", "type", nullptr};
+            VariantArg stream = kNoVariant;
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPye_conv_py_to_clr_stream, &stream,
+                                wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
+                return bind_instance(self, host().ctor_012_BarCodeReader(&stream, type));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"stream", "decode_types", nullptr};
-        VariantArg stream = kNoVariant;
-        VariantArg decode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPye_conv_py_to_clr_stream, &stream,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
-            return bind_instance(self, host().ctor_013_BarCodeReader(&stream, &decode_types));
+        {
+            static const char* const keywords[] = {"stream", "decode_types", nullptr};
+            VariantArg stream = kNoVariant;
+            VariantArg decode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPye_conv_py_to_clr_stream, &stream,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &decode_types)) {
+                return bind_instance(self, host().ctor_013_BarCodeReader(&stream, &decode_types));
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 
 PyObject* wrpPy_mgfn_AC7598F0_BarCodeReader_000_set_bar_code_image(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"value", nullptr};
-        void* value = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &value)) {
-            host().call_000_SetBarCodeImage(handle_of(self), value);
-            return none_result();
+    do {
+        {
+            static const char* const keywords[] = {"value", nullptr};
+            void* value = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &value)) {
+                host().call_000_SetBarCodeImage(handle_of(self), value);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"value", "areas", nullptr};
-        void* value = nullptr;
-        VariantArg areas = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &value,
-                            wrpPygn_conv_py_to_clr_array_2AD3CFDB, &areas)) {
-            host().call_001_SetBarCodeImage(handle_of(self), value, &areas);
-            return none_result();
+        {
+            static const char* const keywords[] = {"value", "areas", nullptr};
+            void* value = nullptr;
+            VariantArg areas = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &value,
+                                wrpPygn_conv_py_to_clr_array_2AD3CFDB, &areas)) {
+                host().call_001_SetBarCodeImage(handle_of(self), value, &areas);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"value", "area", nullptr};
-        void* value = nullptr;
-        VariantArg area = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &value,
-                            wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &area)) {
-            host().call_002_SetBarCodeImage(handle_of(self), value, &area);
-            return none_result();
+        {
+            static const char* const keywords[] = {"value", "area", nullptr};
+            void* value = nullptr;
+            VariantArg area = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_F62F7BDE_Bitmap, &value,
+                                wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &area)) {
+                host().call_002_SetBarCodeImage(handle_of(self), value, &area);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", nullptr};
-        PyStringArg filename = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
-            host().call_003_SetBarCodeImage(handle_of(self), &filename);
-            return none_result();
+        {
+            static const char* const keywords[] = {"filename", nullptr};
+            PyStringArg filename = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
+                host().call_003_SetBarCodeImage(handle_of(self), &filename);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"stream", nullptr};
-        VariantArg stream = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &stream)) {
-            host().call_004_SetBarCodeImage(handle_of(self), &stream);
-            return none_result();
+        {
+            static const char* const keywords[] = {"stream", nullptr};
+            VariantArg stream = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &stream)) {
+                host().call_004_SetBarCodeImage(handle_of(self), &stream);
+                return none_result();
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
 PyObject* wrpPy_mgfn_AC7598F0_BarCodeReader_000_set_bar_code_read_type(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"barcode_types", nullptr};
-        VariantArg barcode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
-            host().call_000_SetBarCodeReadType(handle_of(self), &barcode_types);
-            return none_result();
+    do {
+        {
+            static const char* const keywords[] = {"barcode_types", nullptr};
+            VariantArg barcode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
+                host().call_000_SetBarCodeReadType(handle_of(self), &barcode_types);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"type", nullptr};
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
-            host().call_001_SetBarCodeReadType(handle_of(self), type);
-            return none_result();
+        {
+            static const char* const keywords[] = {"type", nullptr};
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &type)) {
+                host().call_001_SetBarCodeReadType(handle_of(self), type);
+                return none_result();
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
 PyObject* wrpPy_mgfn_AC7598F0_BarCodeReader_000_export_to_xml(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"xml_file", nullptr};
-        PyStringArg xml_file = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
-            auto r = host().call_000_ExportToXml(handle_of(self), &xml_file);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"xml_file", nullptr};
+            PyStringArg xml_file = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
+                auto r = host().call_000_ExportToXml(handle_of(self), &xml_file);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"xml_stream", nullptr};
-        VariantArg xml_stream = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml_stream)) {
-            auto r = host().call_001_ExportToXml(handle_of(self), &xml_stream);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"xml_stream", nullptr};
+            VariantArg xml_stream = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml_stream)) {
+                auto r = host().call_001_ExportToXml(handle_of(self), &xml_stream);
+                return bool_result(r);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
@@ -269,22 +279,24 @@ PyObject* wrpPy_mgfn_AC7598F0_BarCodeReader_000_import_from_xml(PyObject*, PyObj
     if (!usable(state()))
         return nullptr;
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"xml_file", nullptr};
-        PyStringArg xml_file = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
-            auto r = host().call_000_ImportFromXml(&xml_file);
-            return handle_result(r, wrpPy_conv_clr_to_py_AC7598F0_BarCodeReader);
+    do {
+        {
+            static const char* const keywords[] = {"xml_file", nullptr};
+            PyStringArg xml_file = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
+                auto r = host().call_000_ImportFromXml(&xml_file);
+                return handle_result(r, wrpPy_conv_clr_to_py_AC7598F0_BarCodeReader);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"xml_stream", nullptr};
-        VariantArg xml_stream = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml_stream)) {
-            auto r = host().call_001_ImportFromXml(&xml_stream);
-            return handle_result(r, wrpPy_conv_clr_to_py_AC7598F0_BarCodeReader);
+        {
+            static const char* const keywords[] = {"xml_stream", nullptr};
+            VariantArg xml_stream = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml_stream)) {
+                auto r = host().call_001_ImportFromXml(&xml_stream);
+                return handle_result(r, wrpPy_conv_clr_to_py_AC7598F0_BarCodeReader);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

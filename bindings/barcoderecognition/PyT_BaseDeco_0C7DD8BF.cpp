@@ -26,31 +26,33 @@ PyObject* wrpPy_tpsb_0C7DD8BF_BaseDecodeType_tp_new(PyTypeObject* type, PyObject
 
 PyObject* wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"other", nullptr};
-        void* other = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, &other)) {
-            auto r = host().call_000_Equals(handle_of(self), other);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"other", nullptr};
+            void* other = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, &other)) {
+                auto r = host().call_000_Equals(handle_of(self), other);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"other", nullptr};
-        void* other = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_A86E4A9C_MultiDecodeType, &other)) {
-            auto r = host().call_001_Equals(handle_of(self), other);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"other", nullptr};
+            void* other = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_A86E4A9C_MultiDecodeType, &other)) {
+                auto r = host().call_001_Equals(handle_of(self), other);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
+        }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
@@ -58,32 +60,34 @@ PyObject* wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject*, PyObject* 
     if (!usable(state()))
         return nullptr;
     Overloads overloads;
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
-    {
-        static const char* const keywords[] = {"parsing_type", "result", nullptr};
-        PyStringArg parsing_type = kNoString;
-        PyObject* result = nullptr;
-        void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &parsing_type,
-                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
-            auto r = host().call_001_TryParse(&parsing_type, &result_out);
-            return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
+    do {
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
         }
-    }
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
+        {
+            static const char* const keywords[] = {"parsing_type", "result", nullptr};
+            PyStringArg parsing_type = kNoString;
+            PyObject* result = nullptr;
+            void* result_out = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &parsing_type,
+                                fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+                auto r = host().call_001_TryParse(&parsing_type, &result_out);
+                return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
+            }
+        }
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
+        }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -31,30 +31,32 @@ PyObject* wrpPy_mgfn_49FA06A7_DecodeType_000_try_parse(PyObject*, PyObject* args
     if (!usable(state()))
         return nullptr;
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"parsing_type", "result", nullptr};
-        PyStringArg parsing_type = kNoString;
-        PyObject* result = nullptr;
-        void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &parsing_type,
-                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
-            auto r = host().call_000_TryParse(&parsing_type, &result_out);
-            return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType);
+    do {
+        {
+            static const char* const keywords[] = {"parsing_type", "result", nullptr};
+            PyStringArg parsing_type = kNoString;
+            PyObject* result = nullptr;
+            void* result_out = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &parsing_type,
+                                fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+                auto r = host().call_000_TryParse(&parsing_type, &result_out);
+                return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"parsing_type", "result", nullptr};
-        PyStringArg parsing_type = kNoString;
-        PyObject* result = nullptr;
-        void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &parsing_type,
-                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
-            auto r = host().call_001_TryParse(&parsing_type, &result_out);
-            return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
+        {
+            static const char* const keywords[] = {"parsing_type", "result", nullptr};
+            PyStringArg parsing_type = kNoString;
+            PyObject* result = nullptr;
+            void* result_out = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &parsing_type,
+                                fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+                auto r = host().call_001_TryParse(&parsing_type, &result_out);
+                return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -27,22 +27,24 @@ PyObject* wrpPy_tpsb_A86E4A9C_MultiDecodeType_tp_new(PyTypeObject* type, PyObjec
 
 int wrpPy_tpsb_A86E4A9C_MultiDecodeType_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"barcode_types", nullptr};
-        VariantArg barcode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
-            return bind_instance(self, host().ctor_000_MultiDecodeType(&barcode_types));
+    do {
+        {
+            static const char* const keywords[] = {"barcode_types", nullptr};
+            VariantArg barcode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
+                return bind_instance(self, host().ctor_000_MultiDecodeType(&barcode_types));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"barcode_types", nullptr};
-        VariantArg barcode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types)) {
-            return bind_instance(self, host().ctor_001_MultiDecodeType(&barcode_types));
+        {
+            static const char* const keywords[] = {"barcode_types", nullptr};
+            VariantArg barcode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types)) {
+                return bind_instance(self, host().ctor_001_MultiDecodeType(&barcode_types));
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 
@@ -50,62 +52,66 @@ PyObject* wrpPy_mgfn_A86E4A9C_MultiDecodeType_000_try_parse(PyObject*, PyObject*
     if (!usable(state()))
         return nullptr;
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"parsing_type", "result", nullptr};
-        PyStringArg parsing_type = kNoString;
-        PyObject* result = nullptr;
-        void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &parsing_type,
-                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
-            auto r = host().call_000_TryParse(&parsing_type, &result_out);
-            return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
+    do {
+        {
+            static const char* const keywords[] = {"parsing_type", "result", nullptr};
+            PyStringArg parsing_type = kNoString;
+            PyObject* result = nullptr;
+            void* result_out = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &parsing_type,
+                                fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+                auto r = host().call_000_TryParse(&parsing_type, &result_out);
+                return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
+            }
         }
-    }
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
+        }
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
+        }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
 PyObject* wrpPy_mgfn_A86E4A9C_MultiDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"other", nullptr};
-        void* other = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_A86E4A9C_MultiDecodeType, &other)) {
-            auto r = host().call_000_Equals(handle_of(self), other);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"other", nullptr};
+            void* other = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_A86E4A9C_MultiDecodeType, &other)) {
+                auto r = host().call_000_Equals(handle_of(self), other);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"other", nullptr};
-        void* other = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, &other)) {
-            auto r = host().call_001_Equals(handle_of(self), other);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"other", nullptr};
+            void* other = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, &other)) {
+                auto r = host().call_001_Equals(handle_of(self), other);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
+        }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

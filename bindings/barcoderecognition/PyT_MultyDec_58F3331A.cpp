@@ -26,22 +26,24 @@ PyObject* wrpPy_tpsb_58F3331A_MultyDecodeType_tp_new(PyTypeObject* type, PyObjec
 
 int wrpPy_tpsb_58F3331A_MultyDecodeType_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"barcode_types", nullptr};
-        VariantArg barcode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
-            return bind_instance(self, host().ctor_000_MultyDecodeType(&barcode_types));
+    do {
+        {
+            static const char* const keywords[] = {"barcode_types", nullptr};
+            VariantArg barcode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPygn_conv_py_to_clr_array_2480B914, &barcode_types)) {
+                return bind_instance(self, host().ctor_000_MultyDecodeType(&barcode_types));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"barcode_types", nullptr};
-        VariantArg barcode_types = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types)) {
-            return bind_instance(self, host().ctor_001_MultyDecodeType(&barcode_types));
+        {
+            static const char* const keywords[] = {"barcode_types", nullptr};
+            VariantArg barcode_types = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPygn_conv_py_to_clr_array_A3D1E3C0, &barcode_types)) {
+                return bind_instance(self, host().ctor_001_MultyDecodeType(&barcode_types));
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 

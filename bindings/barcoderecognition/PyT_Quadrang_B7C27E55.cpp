@@ -23,67 +23,72 @@ PyObject* wrpPy_tpsb_B7C27E55_Quadrangle_tp_new(PyTypeObject* type, PyObject*, P
 
 int wrpPy_tpsb_B7C27E55_Quadrangle_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {nullptr};
-        if (overloads.parse(args, kwargs, "", keywords)) {
-            return bind_instance(self, host().ctor_000_Quadrangle());
+    do {
+        {
+            static const char* const keywords[] = {nullptr};
+            if (overloads.parse(args, kwargs, "", keywords)) {
+                return bind_instance(self, host().ctor_000_Quadrangle());
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"left_top", "right_top", "right_bottom", "left_bottom", nullptr};
-        VariantArg left_top = kNoVariant;
-        VariantArg right_top = kNoVariant;
-        VariantArg right_bottom = kNoVariant;
-        VariantArg left_bottom = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&O&O&O&", keywords,
-                            wrpPy_convqref_py_to_clr_49E9716C_Point, &left_top,
-                            wrpPy_convqref_py_to_clr_49E9716C_Point, &right_top,
-                            wrpPy_convqref_py_to_clr_49E9716C_Point, &right_bottom,
-                            wrpPy_convqref_py_to_clr_49E9716C_Point, &left_bottom)) {
-            return bind_instance(self, host().ctor_001_Quadrangle(&left_top, &right_top, &right_bottom, &left_bottom));
+        {
+            static const char* const keywords[] = {"left_top", "right_top", "right_bottom", "left_bottom", nullptr};
+            VariantArg left_top = kNoVariant;
+            VariantArg right_top = kNoVariant;
+            VariantArg right_bottom = kNoVariant;
+            VariantArg left_bottom = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&O&O&O&", keywords,
+                                wrpPy_convqref_py_to_clr_49E9716C_Point, &left_top,
+                                wrpPy_convqref_py_to_clr_49E9716C_Point, &right_top,
+                                wrpPy_convqref_py_to_clr_49E9716C_Point, &right_bottom,
+                                wrpPy_convqref_py_to_clr_49E9716C_Point, &left_bottom)) {
+                return bind_instance(self, host().ctor_001_Quadrangle(&left_top, &right_top, &right_bottom, &left_bottom));
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 
 PyObject* wrpPy_mgfn_B7C27E55_Quadrangle_000_contains(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"pt", nullptr};
-        VariantArg pt = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_convqref_py_to_clr_49E9716C_Point, &pt)) {
-            auto r = host().call_000_Contains(handle_of(self), &pt);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"pt", nullptr};
+            VariantArg pt = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_convqref_py_to_clr_49E9716C_Point, &pt)) {
+                auto r = host().call_000_Contains(handle_of(self), &pt);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"x", "y", nullptr};
-        int32_t x = 0;
-        int32_t y = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_long_to_clr_int32, &x,
-                            fn_conv_py_long_to_clr_int32, &y)) {
-            auto r = host().call_001_Contains(handle_of(self), x, y);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"x", "y", nullptr};
+            int32_t x = 0;
+            int32_t y = 0;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_long_to_clr_int32, &x,
+                                fn_conv_py_long_to_clr_int32, &y)) {
+                auto r = host().call_001_Contains(handle_of(self), x, y);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"quad", nullptr};
-        void* quad = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_conv_py_to_clr_B7C27E55_Quadrangle, &quad)) {
-            auto r = host().call_002_Contains(handle_of(self), quad);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"quad", nullptr};
+            void* quad = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_B7C27E55_Quadrangle, &quad)) {
+                auto r = host().call_002_Contains(handle_of(self), quad);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"rect", nullptr};
-        VariantArg rect = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &rect)) {
-            auto r = host().call_003_Contains(handle_of(self), &rect);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"rect", nullptr};
+            VariantArg rect = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, &rect)) {
+                auto r = host().call_003_Contains(handle_of(self), &rect);
+                return bool_result(r);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -26,31 +26,33 @@ PyObject* wrpPy_tpsb_1B043F7C_SingleDecodeType_tp_new(PyTypeObject* type, PyObje
 
 PyObject* wrpPy_mgfn_1B043F7C_SingleDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"other", nullptr};
-        void* other = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, &other)) {
-            auto r = host().call_000_Equals(handle_of(self), other);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"other", nullptr};
+            void* other = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, &other)) {
+                auto r = host().call_000_Equals(handle_of(self), other);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"other", nullptr};
-        void* other = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_A86E4A9C_MultiDecodeType, &other)) {
-            auto r = host().call_001_Equals(handle_of(self), other);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"other", nullptr};
+            void* other = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_A86E4A9C_MultiDecodeType, &other)) {
+                auto r = host().call_001_Equals(handle_of(self), other);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        PyObject* failed = nullptr;
-        PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
-        if (failed == nullptr)
-            return result;
-        overloads.keep(failed);
-    }
+        if (overloads.trying()) {
+            PyObject* failed = nullptr;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
+            if (failed == nullptr)
+                return result;
+            overloads.keep(failed);
+        }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -37,36 +37,38 @@ int wrpPy_tpsb_7A87EE35_ComplexBarcodeGenerator_tp_init(PyObject* self, PyObject
 
 PyObject* wrpPy_mgfn_7A87EE35_ComplexBarcodeGenerator_000_save(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"stream", "format", nullptr};
-        VariantArg stream = kNoVariant;
-        int32_t format = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPye_conv_py_to_clr_stream, &stream,
-                            wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
-            host().call_000_Save(handle_of(self), &stream, format);
-            return none_result();
+    do {
+        {
+            static const char* const keywords[] = {"stream", "format", nullptr};
+            VariantArg stream = kNoVariant;
+            int32_t format = 0;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPye_conv_py_to_clr_stream, &stream,
+                                wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
+                host().call_000_Save(handle_of(self), &stream, format);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", "format", nullptr};
-        PyStringArg filename = kNoString;
-        int32_t format = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &filename,
-                            wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
-            host().call_001_Save(handle_of(self), &filename, format);
-            return none_result();
+        {
+            static const char* const keywords[] = {"filename", "format", nullptr};
+            PyStringArg filename = kNoString;
+            int32_t format = 0;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &filename,
+                                wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
+                host().call_001_Save(handle_of(self), &filename, format);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", nullptr};
-        PyStringArg filename = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
-            host().call_002_Save(handle_of(self), &filename);
-            return none_result();
+        {
+            static const char* const keywords[] = {"filename", nullptr};
+            PyStringArg filename = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
+                host().call_002_Save(handle_of(self), &filename);
+                return none_result();
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -35,26 +35,28 @@ int wrpPy_tpsb_CFECC4F2_HIBCPASCodetext_tp_init(PyObject* self, PyObject* args, 
 
 PyObject* wrpPy_mgfn_CFECC4F2_HIBCPASCodetext_000_add_record(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"data_type", "data", nullptr};
-        int32_t data_type = 0;
-        PyStringArg data = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_conv_py_to_clr_AFE8AB95_HIBCPASDataType, &data_type,
-                            fn_conv_py_string_to_clr_string, &data)) {
-            host().call_000_AddRecord(handle_of(self), data_type, &data);
-            return none_result();
+    do {
+        {
+            static const char* const keywords[] = {"data_type", "data", nullptr};
+            int32_t data_type = 0;
+            PyStringArg data = kNoString;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_conv_py_to_clr_AFE8AB95_HIBCPASDataType, &data_type,
+                                fn_conv_py_string_to_clr_string, &data)) {
+                host().call_000_AddRecord(handle_of(self), data_type, &data);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"record", nullptr};
-        void* record = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_7A7A667A_HIBCPASRecord, &record)) {
-            host().call_001_AddRecord(handle_of(self), record);
-            return none_result();
+        {
+            static const char* const keywords[] = {"record", nullptr};
+            void* record = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_7A7A667A_HIBCPASRecord, &record)) {
+                host().call_001_AddRecord(handle_of(self), record);
+                return none_result();
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -24,22 +24,24 @@ PyObject* wrpPy_tpsb_7A7A667A_HIBCPASRecord_tp_new(PyTypeObject* type, PyObject*
 
 int wrpPy_tpsb_7A7A667A_HIBCPASRecord_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"data_type", "data", nullptr};
-        int32_t data_type = 0;
-        PyStringArg data = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_conv_py_to_clr_AFE8AB95_HIBCPASDataType, &data_type,
-                            fn_conv_py_string_to_clr_string, &data)) {
-            return bind_instance(self, host().ctor_000_HIBCPASRecord(data_type, &data));
+    do {
+        {
+            static const char* const keywords[] = {"data_type", "data", nullptr};
+            int32_t data_type = 0;
+            PyStringArg data = kNoString;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_conv_py_to_clr_AFE8AB95_HIBCPASDataType, &data_type,
+                                fn_conv_py_string_to_clr_string, &data)) {
+                return bind_instance(self, host().ctor_000_HIBCPASRecord(data_type, &data));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {nullptr};
-        if (overloads.parse(args, kwargs, "", keywords)) {
-            return bind_instance(self, host().ctor_001_HIBCPASRecord());
+        {
+            static const char* const keywords[] = {nullptr};
+            if (overloads.parse(args, kwargs, "", keywords)) {
+                return bind_instance(self, host().ctor_001_HIBCPASRecord());
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 

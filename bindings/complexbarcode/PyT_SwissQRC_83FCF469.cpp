@@ -25,19 +25,22 @@ PyObject* wrpPy_tpsb_83FCF469_SwissQRCodetext_tp_new(PyTypeObject* type, PyObjec
 
 int wrpPy_tpsb_83FCF469_SwissQRCodetext_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"bill", nullptr};
-        void* bill = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_conv_py_to_clr_B8F90BB0_SwissQRBill, &bill)) {
-            return bind_instance(self, host().ctor_000_SwissQRCodetext(bill));
+    do {
+        {
+            static const char* const keywords[] = {"bill", nullptr};
+            void* bill = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_B8F90BB0_SwissQRBill, &bill)) {
+                return bind_instance(self, host().ctor_000_SwissQRCodetext(bill));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {nullptr};
-        if (overloads.parse(args, kwargs, "", keywords)) {
-            return bind_instance(self, host().ctor_001_SwissQRCodetext());
+        {
+            static const char* const keywords[] = {nullptr};
+            if (overloads.parse(args, kwargs, "", keywords)) {
+                return bind_instance(self, host().ctor_001_SwissQRCodetext());
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 

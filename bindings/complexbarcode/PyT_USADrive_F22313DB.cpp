@@ -31,46 +31,51 @@ int wrpPy_tpsb_F22313DB_USADriveIdJurisdSubfile_tp_init(PyObject* self, PyObject
 
 PyObject* wrpPy_mgfn_F22313DB_USADriveIdJurisdSubfile_000_remove_at(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"index", nullptr};
-        int32_t index = 0;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_long_to_clr_int32, &index)) {
-            auto r = host().call_000_RemoveAt(handle_of(self), index);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"index", nullptr};
+            int32_t index = 0;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_long_to_clr_int32, &index)) {
+                auto r = host().call_000_RemoveAt(handle_of(self), index);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"id", nullptr};
-        PyStringArg id = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &id)) {
-            auto r = host().call_001_RemoveAt(handle_of(self), &id);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"id", nullptr};
+            PyStringArg id = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &id)) {
+                auto r = host().call_001_RemoveAt(handle_of(self), &id);
+                return bool_result(r);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
 PyObject* wrpPy_mgfn_F22313DB_USADriveIdJurisdSubfile_000_add_or_replace(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"node", nullptr};
-        void* node = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPy_conv_py_to_clr_4BBEF78F_DataElement, &node)) {
-            auto r = host().call_000_AddOrReplace(handle_of(self), node);
-            return handle_result(r, wrpPy_conv_clr_to_py_4BBEF78F_DataElement);
+    do {
+        {
+            static const char* const keywords[] = {"node", nullptr};
+            void* node = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_4BBEF78F_DataElement, &node)) {
+                auto r = host().call_000_AddOrReplace(handle_of(self), node);
+                return handle_result(r, wrpPy_conv_clr_to_py_4BBEF78F_DataElement);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"id", "value", nullptr};
-        PyStringArg id = kNoString;
-        PyStringArg value = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &id,
-                            fn_conv_py_string_to_clr_string, &value)) {
-            auto r = host().call_001_AddOrReplace(handle_of(self), &id, &value);
-            return handle_result(r, wrpPy_conv_clr_to_py_4BBEF78F_DataElement);
+        {
+            static const char* const keywords[] = {"id", "value", nullptr};
+            PyStringArg id = kNoString;
+            PyStringArg value = kNoString;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &id,
+                                fn_conv_py_string_to_clr_string, &value)) {
+                auto r = host().call_001_AddOrReplace(handle_of(self), &id, &value);
+                return handle_result(r, wrpPy_conv_clr_to_py_4BBEF78F_DataElement);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -27,117 +27,126 @@ PyObject* wrpPy_tpsb_6288C95C_BarcodeGenerator_tp_new(PyTypeObject* type, PyObje
 
 int wrpPy_tpsb_6288C95C_BarcodeGenerator_tp_init(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"type", nullptr};
-        void* type = nullptr;
-        if (overloads.parse(args, kwargs, "O&", keywords,
-                            wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type)) {
-            return bind_instance(self, host().ctor_000_BarcodeGenerator(type));
+    do {
+        {
+            static const char* const keywords[] = {"type", nullptr};
+            void* type = nullptr;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type)) {
+                return bind_instance(self, host().ctor_000_BarcodeGenerator(type));
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"type", "code_text", nullptr};
-        void* type = nullptr;
-        PyStringArg code_text = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type,
-                            fn_conv_py_string_to_clr_string, &code_text)) {
-            return bind_instance(self, host().ctor_001_BarcodeGenerator(type, &code_text));
+        {
+            static const char* const keywords[] = {"type", "code_text", nullptr};
+            void* type = nullptr;
+            PyStringArg code_text = kNoString;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, &type,
+                                fn_conv_py_string_to_clr_string, &code_text)) {
+                return bind_instance(self, host().ctor_001_BarcodeGenerator(type, &code_text));
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail_init();
 }
 
 PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_set_code_text(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"code_bytes", nullptr};
-        BytesArgScope code_bytes;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_bytes_to_clr_bytes, &code_bytes.arg)) {
-            host().call_000_SetCodeText(handle_of(self), &code_bytes.arg);
-            return none_result();
+    do {
+        {
+            static const char* const keywords[] = {"code_bytes", nullptr};
+            BytesArgScope code_bytes;
+            if (overloads.parse(args, kwargs, "O&", keywords,
+                                fn_conv_py_bytes_to_clr_bytes, &code_bytes.arg)) {
+                host().call_000_SetCodeText(handle_of(self), &code_bytes.arg);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"code_text", "encoding", nullptr};
-        PyStringArg code_text = kNoString;
-        PyStringArg encoding = kNoString;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &code_text,
-                            fn_conv_py_string_to_clr_string, &encoding)) {
-            host().call_001_SetCodeText(handle_of(self), &code_text, &encoding);
-            return none_result();
+        {
+            static const char* const keywords[] = {"code_text", "encoding", nullptr};
+            PyStringArg code_text = kNoString;
+            PyStringArg encoding = kNoString;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &code_text,
+                                fn_conv_py_string_to_clr_string, &encoding)) {
+                host().call_001_SetCodeText(handle_of(self), &code_text, &encoding);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"code_text", "encoding", "insert_bom", nullptr};
-        PyStringArg code_text = kNoString;
-        PyStringArg encoding = kNoString;
-        int32_t insert_bom = 0;
-        if (overloads.parse(args, kwargs, "O&O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &code_text,
-                            fn_conv_py_string_to_clr_string, &encoding,
-                            fn_conv_py_bool_to_clr_bool, &insert_bom)) {
-            host().call_002_SetCodeText(handle_of(self), &code_text, &encoding, insert_bom);
-            return none_result();
+        {
+            static const char* const keywords[] = {"code_text", "encoding", "insert_bom", nullptr};
+            PyStringArg code_text = kNoString;
+            PyStringArg encoding = kNoString;
+            int32_t insert_bom = 0;
+            if (overloads.parse(args, kwargs, "O&O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &code_text,
+                                fn_conv_py_string_to_clr_string, &encoding,
+                                fn_conv_py_bool_to_clr_bool, &insert_bom)) {
+                host().call_002_SetCodeText(handle_of(self), &code_text, &encoding, insert_bom);
+                return none_result();
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
 PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_save(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"stream", "format", nullptr};
-        VariantArg stream = kNoVariant;
-        int32_t format = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            wrpPye_conv_py_to_clr_stream, &stream,
-                            wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
-            host().call_000_Save(handle_of(self), &stream, format);
-            return none_result();
+    do {
+        {
+            static const char* const keywords[] = {"stream", "format", nullptr};
+            VariantArg stream = kNoVariant;
+            int32_t format = 0;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                wrpPye_conv_py_to_clr_stream, &stream,
+                                wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
+                host().call_000_Save(handle_of(self), &stream, format);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", "format", nullptr};
-        PyStringArg filename = kNoString;
-        int32_t format = 0;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &filename,
-                            wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
-            host().call_001_Save(handle_of(self), &filename, format);
-            return none_result();
+        {
+            static const char* const keywords[] = {"filename", "format", nullptr};
+            PyStringArg filename = kNoString;
+            int32_t format = 0;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &filename,
+                                wrpPy_conv_py_to_clr_C50913C9_BarCodeImageFormat, &format)) {
+                host().call_001_Save(handle_of(self), &filename, format);
+                return none_result();
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"filename", nullptr};
-        PyStringArg filename = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
-            host().call_002_Save(handle_of(self), &filename);
-            return none_result();
+        {
+            static const char* const keywords[] = {"filename", nullptr};
+            PyStringArg filename = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &filename)) {
+                host().call_002_Save(handle_of(self), &filename);
+                return none_result();
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
 PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_export_to_xml(PyObject* self, PyObject* args, PyObject* kwargs) {
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"xml_file", nullptr};
-        PyStringArg xml_file = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
-            auto r = host().call_000_ExportToXml(handle_of(self), &xml_file);
-            return bool_result(r);
+    do {
+        {
+            static const char* const keywords[] = {"xml_file", nullptr};
+            PyStringArg xml_file = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
+                auto r = host().call_000_ExportToXml(handle_of(self), &xml_file);
+                return bool_result(r);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"xml", nullptr};
-        VariantArg xml = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml)) {
-            auto r = host().call_001_ExportToXml(handle_of(self), &xml);
-            return bool_result(r);
+        {
+            static const char* const keywords[] = {"xml", nullptr};
+            VariantArg xml = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml)) {
+                auto r = host().call_001_ExportToXml(handle_of(self), &xml);
+                return bool_result(r);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 
@@ -145,22 +154,24 @@ PyObject* wrpPy_mgfn_6288C95C_BarcodeGenerator_000_import_from_xml(PyObject*, Py
     if (!usable(state()))
         return nullptr;
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"xml_file", nullptr};
-        PyStringArg xml_file = kNoString;
-        if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
-            auto r = host().call_000_ImportFromXml(&xml_file);
-            return handle_result(r, wrpPy_conv_clr_to_py_6288C95C_BarcodeGenerator);
+    do {
+        {
+            static const char* const keywords[] = {"xml_file", nullptr};
+            PyStringArg xml_file = kNoString;
+            if (overloads.parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &xml_file)) {
+                auto r = host().call_000_ImportFromXml(&xml_file);
+                return handle_result(r, wrpPy_conv_clr_to_py_6288C95C_BarcodeGenerator);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"xml", nullptr};
-        VariantArg xml = kNoVariant;
-        if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml)) {
-            auto r = host().call_001_ImportFromXml(&xml);
-            return handle_result(r, wrpPy_conv_clr_to_py_6288C95C_BarcodeGenerator);
+        {
+            static const char* const keywords[] = {"xml", nullptr};
+            VariantArg xml = kNoVariant;
+            if (overloads.parse(args, kwargs, "O&", keywords, wrpPye_conv_py_to_clr_stream, &xml)) {
+                auto r = host().call_001_ImportFromXml(&xml);
+                return handle_result(r, wrpPy_conv_clr_to_py_6288C95C_BarcodeGenerator);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -27,30 +27,32 @@ PyObject* wrpPy_mgfn_1E21D8F1_BaseEncodeType_000_try_parse(PyObject*, PyObject* 
     if (!usable(state()))
         return nullptr;
     Overloads overloads;
-    {
-        static const char* const keywords[] = {"parsing_type", "result", nullptr};
-        PyStringArg parsing_type = kNoString;
-        PyObject* result = nullptr;
-        void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &parsing_type,
-                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
-            auto r = host().call_000_TryParse(&parsing_type, &result_out);
-            return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType);
+    do {
+        {
+            static const char* const keywords[] = {"parsing_type", "result", nullptr};
+            PyStringArg parsing_type = kNoString;
+            PyObject* result = nullptr;
+            void* result_out = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &parsing_type,
+                                fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+                auto r = host().call_000_TryParse(&parsing_type, &result_out);
+                return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType);
+            }
         }
-    }
-    {
-        static const char* const keywords[] = {"parsing_type", "result", nullptr};
-        PyStringArg parsing_type = kNoString;
-        PyObject* result = nullptr;
-        void* result_out = nullptr;
-        if (overloads.parse(args, kwargs, "O&O&", keywords,
-                            fn_conv_py_string_to_clr_string, &parsing_type,
-                            fn_conv_py_orefpar_to_clr_orefpar, &result)) {
-            auto r = host().call_001_TryParse(&parsing_type, &result_out);
-            return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_4CF47014_SymbologyEncodeType);
+        {
+            static const char* const keywords[] = {"parsing_type", "result", nullptr};
+            PyStringArg parsing_type = kNoString;
+            PyObject* result = nullptr;
+            void* result_out = nullptr;
+            if (overloads.parse(args, kwargs, "O&O&", keywords,
+                                fn_conv_py_string_to_clr_string, &parsing_type,
+                                fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+                auto r = host().call_001_TryParse(&parsing_type, &result_out);
+                return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_4CF47014_SymbologyEncodeType);
+            }
         }
-    }
+    } while (overloads.explain());
     return overloads.fail();
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 using Host = PyHost_cs_4CF47014_SymbologyEncodeType;
 
-const Host& host() { return Host::get_instance(); }
-
 const PyHostState& state() {
     static const PyHostState aggregate = aggregate_state<Host>(wrpPy_bltp_1E21D8F1_BaseEncodeType_is_not_valid);
     return aggregate;

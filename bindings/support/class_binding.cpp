@@ -68,13 +68,68 @@ Overloads::~Overloads() {
         Py_DECREF(message);
 }
 
-void Overloads::keep_message() {
+PyObject* Overloads::arguments_in_order(PyObject* args, PyObject* kwargs, const char* const* keywords) {
+    Py_ssize_t count = 0;
+    while (keywords[count] != nullptr)
+        ++count;
+    const Py_ssize_t positional = PyTuple_GET_SIZE(args);
+    const Py_ssize_t named = kwargs != nullptr ? PyDict_GET_SIZE(kwargs) : 0;
+    if (positional + named != count)
+        return nullptr;
+    if (named == 0)
+        return Py_NewRef(args);
+    PyObject* ordered = PyTuple_New(count);
+    if (ordered == nullptr) {
+        PyErr_Clear();  // the explaining round meets the same shortage
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < positional; ++i)
+        PyTuple_SET_ITEM(ordered, i, Py_NewRef(PyTuple_GET_ITEM(args, i)));
+    Py_ssize_t position = 0;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    while (PyDict_Next(kwargs, &position, &key, &value)) {
+        Py_ssize_t slot = positional;
+        while (slot < count && !(PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, keywords[slot]) == 0))
+            ++slot;
+        // Two keys with one text (a str subclass hashing otherwise) do not fit.
+        if (slot == count || PyTuple_GET_ITEM(ordered, slot) != nullptr) {
+            Py_DECREF(ordered);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(ordered, slot, Py_NewRef(value));
+    }
+    return ordered;
+}
+
+void Overloads::settle_failure() {
+    if (!python_error())
+        return;
+    const bool refused = PyErr_ExceptionMatches(PyExc_TypeError) || PyErr_ExceptionMatches(PyExc_ValueError) ||
+                         PyErr_ExceptionMatches(PyExc_OverflowError);
+    if (!refused) {
+        stopped_ = true;
+        return;
+    }
+    if (!explaining_) {
+        PyErr_Clear();
+        return;
+    }
     PyObject* exception = shl_take_exception();
     if (exception != nullptr)
         messages_.push_back(exception);
 }
 
+bool Overloads::explain() {
+    if (stopped_ || explaining_)
+        return false;
+    explaining_ = true;
+    return true;
+}
+
 PyObject* Overloads::fail() {
+    if (stopped_)
+        return nullptr;
     PyObject* list = PyList_New(static_cast<Py_ssize_t>(messages_.size()));
     if (list == nullptr)
         return nullptr;
@@ -89,6 +144,14 @@ PyObject* Overloads::fail() {
     PyErr_SetObject(PyExc_TypeError, list);
     Py_DECREF(list);
     return nullptr;
+}
+
+void Overloads::keep(PyObject* failed) {
+    if (PyExceptionInstance_Check(failed))
+        shl_restore_exception(failed);
+    else
+        Py_DECREF(failed);
+    settle_failure();
 }
 
 PyObject* shared_parse_failed(PyObject** error) {

@@ -22,6 +22,7 @@
 #include "runtime/scalar_conv.h"
 #include "runtime/stream_conv.h"
 #include "runtime/string_conv.h"
+#include "runtime/thread_exit.h"
 
 namespace vexlor::binding {
 
@@ -58,7 +59,10 @@ inline bool report_failure(const PyHostState& state, std::string& message) {
 }
 
 // True when the type can reach .NET; otherwise its TypeError is raised.
-inline bool usable(const PyHostState& state) { return !PyShHostState_RaiseIfFailed(state); }
+inline bool usable(const PyHostState& state) {
+    hold_thread_at_exit();
+    return !PyShHostState_RaiseIfFailed(state);
+}
 
 // TypeError "can't build <Type> value from '<obj type>'", replacing any
 // exception an assignability test left; returns 0.
@@ -94,11 +98,22 @@ int bind_instance(PyObject* self, void* handle);
 constexpr PyStringArg kNoString{-1, 0, nullptr};
 constexpr VariantArg kNoVariant{0, nullptr};
 
-// Tries the overloads of one member in order, keeping each failed parse's
-// message; fail() raises TypeError with the list of them.
+// Tries the overloads of one member in order. The first round skips, without
+// a word, each overload whose parameters the call's arguments cannot fill,
+// and drops the refusals of the converters; only when no overload fits does
+// a second round (explain) keep the text of each overload's refusal, and
+// fail() raises TypeError with the list of them. A conversion that fails
+// otherwise than by refusing (TypeError, or the ValueError or OverflowError
+// of a range check) stops the trial: fail() passes its exception on as is.
+//
+//     Overloads overloads;
+//     do {
+//         ... if (overloads.parse(...)) return the call's result ...
+//     } while (overloads.explain());
+//     return overloads.fail();
 class Overloads {
 public:
-    Overloads() = default;
+    Overloads() { hold_thread_at_exit(); }
     Overloads(const Overloads&) = delete;
     Overloads& operator=(const Overloads&) = delete;
     ~Overloads();
@@ -106,19 +121,42 @@ public:
     template <typename... Out>
     bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords,
                Out... out) {
-        if (PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...))
-            return true;
-        keep_message();
-        return false;
+        if (stopped_)
+            return false;
+        int parsed = 0;
+        if (explaining_) {
+            parsed = PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...);
+        } else {
+            PyObject* ordered = arguments_in_order(args, kwargs, keywords);
+            if (ordered == nullptr)
+                return false;
+            parsed = PyArg_ParseTuple(ordered, format, out...);
+            Py_DECREF(ordered);
+        }
+        if (!parsed)
+            settle_failure();
+        return parsed != 0;
     }
+    // True once, to run the overloads again for their messages.
+    bool explain();
     PyObject* fail();
     int fail_init() { return fail() == nullptr ? -1 : 0; }
-    // Keeps the parse error of an attempt made by a shared overload function.
-    void keep(PyObject* message) { messages_.push_back(message); }
+    // False once a conversion failed otherwise than by refusal: the trial is over.
+    bool trying() const { return !stopped_; }
+    // Settles the parse error (reference stolen) of an attempt made by a
+    // shared overload function as if this trial had parsed it.
+    void keep(PyObject* failed);
 
 private:
-    void keep_message();
+    // The arguments as one tuple in parameter order when the positional and
+    // keyword arguments name each parameter exactly once (every generated
+    // format has required parameters only); null, with no exception, when
+    // they do not. Parsing a tuple spares the keyword lookups by C string.
+    static PyObject* arguments_in_order(PyObject* args, PyObject* kwargs, const char* const* keywords);
+    void settle_failure();
     std::vector<PyObject*> messages_;
+    bool explaining_ = false;
+    bool stopped_ = false;
 };
 
 // A shared overload function's failed parse: the error goes to `error` for
@@ -127,6 +165,7 @@ PyObject* shared_parse_failed(PyObject** error);
 
 template <typename... Out>
 bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out... out) {
+    hold_thread_at_exit();
     return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char**>(keywords), out...) != 0;
 }
 
@@ -166,6 +205,7 @@ bool setter_value(PyObject* self, PyObject* value, const char* name, int (*conve
                      Py_TYPE(self)->tp_name, name);
         return false;
     }
+    hold_thread_at_exit();
     return convert(value, out) == 1;
 }
 inline int setter_status() { return python_error() ? -1 : 0; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "host/pal.h"
 #include "host/trace.h"
@@ -88,10 +89,19 @@ TEST_P(TraceSwitch, FollowsCorehostTrace) {
     unsetenv("COREHOST_TRACE");
 }
 
+// Test names from the variable's value, so that ctest -R can pick one.
+std::string trace_case_name(const ::testing::TestParamInfo<TraceCase>& info) {
+    std::string name = info.param.value[0] == '\0' ? "empty" : "";
+    for (const char* c = info.param.value; *c != '\0'; ++c)
+        name += *c == '-' ? std::string("minus") : std::string(1, *c);
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, TraceSwitch,
                          ::testing::Values(TraceCase{"1", true}, TraceCase{"2abc", true},
                                            TraceCase{"0", false}, TraceCase{"-1", false},
-                                           TraceCase{"abc", false}, TraceCase{"", false}));
+                                           TraceCase{"abc", false}, TraceCase{"", false}),
+                         trace_case_name);
 
 TEST(Trace, UnsetVariableLeavesTracingAsItWas) {
     trace::enable();

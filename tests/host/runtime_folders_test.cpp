@@ -1,3 +1,4 @@
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -62,7 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderNameCase{"netcore8.0.1", false}, FolderNameCase{"netcore.8", false},
                       FolderNameCase{"netcore8.", false}, FolderNameCase{"netcore8.x", false},
                       FolderNameCase{"Netcore8.0", false}, FolderNameCase{"net", false},
-                      FolderNameCase{"netcore-1.0", false}));
+                      FolderNameCase{"netcore-1.0", false}),
+    // Test names from the folder name, so that ctest -R can pick one.
+    [](const ::testing::TestParamInfo<FolderNameCase>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? std::string(1, *c)
+                    : *c == '.'                                  ? std::string("_dot_")
+                                                                 : std::string("_dash_");
+        return name;
+    });
 
 TEST(FolderNames, NumberBeyond32BitsFailsWithStoi) {
     NetcoreVersion version;

@@ -27,7 +27,8 @@ PyObject* throw_dotnet(PyObject*, PyObject* args) {
     auto entry = bind<int (*)(const PyStringArg*)>("ThrowInvalidOperation");
     if (entry == nullptr)
         return nullptr;
-    PyStringArg view{static_cast<int32_t>(PyUnicode_GET_LENGTH(message)), PyUnicode_KIND(message),
+    PyStringArg view{static_cast<int32_t>(PyUnicode_GET_LENGTH(message)),
+                     static_cast<int32_t>(PyUnicode_KIND(message)),
                      PyUnicode_DATA(message)};
     if (pending != Py_None)
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(pending)), pending);
@@ -63,7 +64,8 @@ PyObject* echo_str(PyObject*, PyObject* text) {
         return nullptr;
     PyStringArg view{-1, 1, nullptr};
     if (text != Py_None)
-        view = PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(text)), PyUnicode_KIND(text),
+        view = PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(text)),
+                           static_cast<int32_t>(PyUnicode_KIND(text)),
                            PyUnicode_DATA(text)};
     return entry(&view);
 }
@@ -101,6 +103,21 @@ PyObject* live_handles(PyObject*, PyObject*) {
     return entry != nullptr ? PyLong_FromLongLong(entry()) : nullptr;
 }
 
+// Deliberate leaks, for the test of the reference and handle checks: one
+// reference to the argument, and one .NET handle, per call.
+PyObject* leak_reference(PyObject*, PyObject* value) {
+    Py_INCREF(value);
+    Py_RETURN_NONE;
+}
+
+PyObject* leak_handle(PyObject*, PyObject*) {
+    auto entry = bind<void* (*)()>("NewHandle");
+    if (entry == nullptr)
+        return nullptr;
+    entry();
+    Py_RETURN_NONE;
+}
+
 PyObject* echo_int(PyObject*, PyObject* value) {
     // Bound once: the benchmark measures the call, not the binding.
     static auto entry = bind<int (*)(int)>("EchoInt");
@@ -119,6 +136,8 @@ PyMethodDef probe_methods[] = {
     {"hand_over_order", hand_over_order, METH_NOARGS, nullptr},
     {"live_handles", live_handles, METH_NOARGS, nullptr},
     {"echo_int", echo_int, METH_O, nullptr},
+    {"leak_reference", leak_reference, METH_O, nullptr},
+    {"leak_handle", leak_handle, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -27,7 +27,8 @@ Fn entry(const char* method) {
 }
 
 PyStringArg view_of(PyObject* str) {
-    return PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(str)), PyUnicode_KIND(str), PyUnicode_DATA(str)};
+    return PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(str)),
+                       static_cast<int32_t>(PyUnicode_KIND(str)), PyUnicode_DATA(str)};
 }
 
 PyBytesArg bytes_of(PyObject* bytes) {

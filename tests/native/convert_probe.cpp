@@ -64,7 +64,8 @@ Fn module_fn(const char* name) {
 #define MODULE_FN(name) module_fn<decltype(&name)>(#name)
 
 PyStringArg view_of(PyObject* text) {
-    return PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(text)), PyUnicode_KIND(text), PyUnicode_DATA(text)};
+    return PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(text)),
+                       static_cast<int32_t>(PyUnicode_KIND(text)), PyUnicode_DATA(text)};
 }
 
 // --- Wire forms ---------------------------------------------------------------

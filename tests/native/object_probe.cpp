@@ -37,7 +37,8 @@ bool int_to_handle(PyObject* value, void** handle) {
 }
 
 PyStringArg view_of(PyObject* str) {
-    return PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(str)), PyUnicode_KIND(str), PyUnicode_DATA(str)};
+    return PyStringArg{static_cast<int32_t>(PyUnicode_GET_LENGTH(str)),
+                       static_cast<int32_t>(PyUnicode_KIND(str)), PyUnicode_DATA(str)};
 }
 
 // A VariantArg from (kind, value): kinds 2 and 6 carry the object itself,

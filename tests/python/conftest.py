@@ -16,6 +16,11 @@ os.environ.setdefault("NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor", str(BUILD_DIR / "as
 sys.path.insert(0, str(PYTHON_DIR))
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "refcount_exempt(reason): the reference count check (tests/refcount_check.py) "
+                            "runs the test once only, for growth that is the interpreter's own")
+
+
 def _live_handles():
     """The interop assembly's count of live .NET handles; None before the
     runtime is started in this process."""

@@ -70,6 +70,7 @@ def take_error_without_traceback_module(monkeypatch, exception):
     return probe.take_error(exception), reports
 
 
+@pytest.mark.refcount_exempt("the interpreter grows by itself with each unraisable report a hook keeps")
 def test_catch_and_clear_falls_back_when_traceback_cannot_be_imported(monkeypatch):
     taken, reports = take_error_without_traceback_module(monkeypatch, ValueError("bad"))
     assert taken == (0, "ValueError: bad", False)
@@ -83,6 +84,7 @@ class Unprintable(Exception):
         raise RuntimeError("no text")
 
 
+@pytest.mark.refcount_exempt("the interpreter grows by itself with each unraisable report a hook keeps")
 def test_catch_and_clear_reports_a_text_that_cannot_be_made(monkeypatch):
     # Consumed but not delivered: a code of its own, never taken for success.
     taken, reports = take_error_without_traceback_module(monkeypatch, Unprintable())
@@ -170,6 +172,28 @@ def test_host_start_failure_fails_the_import_with_its_message_and_again_later(en
     assert done.returncode == 0, done.stderr
     line = f"One or more errors occurred while loading the module 'vexlor.barcode' (-1007)|{message}"
     assert done.stdout.splitlines() == [line, line]
+
+
+@pytest.mark.parametrize("variable", ["", "/nonexistent"], ids=["unset", "no runtime there"])
+def test_a_shim_not_found_names_the_folder_searched_and_the_variables(variable):
+    done = run_import({"NETCORE_WRAPPER_NETCORE_DIR_vexlor": variable}, """
+        import os, sys
+        try:
+            import vexlor.barcode
+        except ImportError as failure:
+            cause = failure.__cause__
+            print(str(cause))
+            print(*cause.__notes__, sep="\\n")
+            print(os.path.dirname(os.path.realpath(sys.executable)))
+        """)
+    assert done.returncode == 0, done.stderr
+    message, note, executable_folder = done.stdout.splitlines()
+    assert message == "DynamicLibrary::load"
+    state = f"is '{variable}'" if variable else "is not set"
+    searched = f"looked for libvexlor.embed.drovan.so in '{executable_folder}'"
+    assert f"{searched} (NETCORE_WRAPPER_NETCORE_DIR_vexlor {state})" in note
+    assert "Set NETCORE_WRAPPER_NETCORE_DIR_vexlor to the folder" in note
+    assert "NETCORE_WRAPPER_ASSEMBLY_DIR_vexlor" in note
 
 
 def test_process_that_started_the_runtime_exits_cleanly_after_one_shutdown():

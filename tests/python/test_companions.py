@@ -255,6 +255,7 @@ def test_safe_handle_type_test(make, expected):
     assert safe_handle_is_type(make()) == expected
 
 
+@pytest.mark.refcount_exempt("the interpreter grows by itself with each unraisable report a hook keeps")
 def test_safe_handle_releases_its_handle_when_it_dies():
     # A handle nobody allocated: releasing it fails (no runtime, or an unknown
     # handle), and the failure must surface as unraisable, not crash or vanish.

@@ -142,6 +142,79 @@ def test_overload_messages_name_each_converter():
     assert raised.value.args[0][:2] == ["can't build Stream from 'int'", "can't build String from 'int'"]
 
 
+class Raising:
+    """Fails the stream converter's instance checks with `error`."""
+
+    def __init__(self, error):
+        self.error = error
+
+    @property
+    def __class__(self):
+        raise self.error
+
+
+@pytest.mark.parametrize("make_error", [KeyboardInterrupt, lambda: SystemExit(3), MemoryError,
+                                        lambda: RecursionError("deep")],
+                         ids=["KeyboardInterrupt", "SystemExit", "MemoryError", "RecursionError"])
+def test_a_conversion_failing_otherwise_than_by_refusal_stops_the_trial(make_error):
+    generator = gen.BarcodeGenerator(gen.EncodeTypes.QR)
+    error = make_error()
+    with pytest.raises(type(error)) as raised:
+        generator.save(Raising(error), gen.BarCodeImageFormat.PNG)
+    assert raised.value is error
+
+
+@pytest.mark.parametrize("arguments, expected", [
+    ((b"bytes",), "bytes"),
+    (("text", "utf-8"), "text"),
+    (("text", "utf-8", True), "\ufefftext"),
+    ((), None),
+], ids=["first", "second", "third", "none"])
+def test_each_overload_is_reached_by_position_and_by_name(arguments, expected):
+    names = {1: ["code_bytes"], 2: ["code_text", "encoding"], 3: ["code_text", "encoding", "insert_bom"]}
+    for by_name in (False, True):
+        generator = gen.BarcodeGenerator(gen.EncodeTypes.QR)
+        kwargs = dict(zip(names.get(len(arguments), []), arguments)) if by_name else {}
+        if expected is None:
+            with pytest.raises(TypeError) as raised:
+                generator.set_code_text(*([] if by_name else arguments), **kwargs)
+            assert len(raised.value.args[0]) == 3
+            continue
+        generator.set_code_text(*([] if by_name else arguments), **kwargs)
+        assert generator.code_text == expected
+
+
+class OtherHash(str):
+    """Equal in text to a parameter name, but not the same dictionary key."""
+
+    def __hash__(self):
+        return 7
+
+    def __eq__(self, other):
+        return self is other
+
+
+def test_two_keywords_with_one_name_fit_no_overload():
+    kwargs = {"code_text": "text", OtherHash("code_text"): "again"}
+    with pytest.raises(TypeError) as raised:
+        gen.BarcodeGenerator(gen.EncodeTypes.QR).set_code_text(**kwargs)
+    assert len(raised.value.args[0]) == 3
+
+
+@pytest.mark.parametrize("call, first", [
+    (lambda g: g.set_code_text("text", encoding="utf-8", extra=1),
+     "function takes at most 1 argument (3 given)"),
+    (lambda g: g.set_code_text("text", code_text="again"),
+     "function takes at most 1 argument (2 given)"),
+    (lambda g: g.set_code_text(code_bytes=3), "can't build byte[] from 'int'"),
+], ids=["unknown keyword", "twice", "refused"])
+def test_the_list_of_refusals_is_the_parsers_own(call, first):
+    with pytest.raises(TypeError) as raised:
+        call(gen.BarcodeGenerator(gen.EncodeTypes.QR))
+    listed = raised.value.args[0]
+    assert len(listed) == 3 and listed[0] == first
+
+
 def test_int_for_an_enumeration_parameter_is_refused():
     with pytest.raises(TypeError) as raised:
         gen.BarcodeGenerator(gen.EncodeTypes.QR).save("x.png", 3)

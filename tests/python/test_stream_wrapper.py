@@ -376,6 +376,50 @@ def test_a_kept_buffer_view_is_revoked_when_the_call_ends(drive, seen):
         kept[:4] = b"late"
 
 
+READS = {
+    "len": len,
+    "index": lambda b: b[0],
+    "negative index": lambda b: b[-1],
+    "slice": lambda b: b[:4],
+    "stepped slice": lambda b: b[-1:1:-2],
+    "empty slice": lambda b: b[5:2],
+    "bytes": bytes,
+    "memoryview": lambda b: memoryview(b).tobytes(),
+    "iteration": list,
+    "in": lambda b: ord("t") in b,
+    "out of range": lambda b: pytest.raises(IndexError, lambda: b[len(b)]).typename,
+}
+
+
+class Reader(io.RawIOBase):
+    """Applies every read to each buffer it is given to write, as ordinary
+    file-like code does; bytes with the same content are the oracle."""
+
+    def __init__(self):
+        self.seen, self.expected, self.views = [], [], []
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        self.views.append(b)
+        self.seen.append({name: read(b) for name, read in READS.items()})
+        self.expected.append({name: read(bytes(memoryview(b))) for name, read in READS.items()})
+        return len(b)
+
+
+def test_a_lent_buffer_reads_as_bytes_during_the_write_and_is_revoked_after():
+    reader = Reader()
+    colprobe.write_to(reader, b"written bytes", 100)
+    assert reader.seen == reader.expected and reader.seen[0]["slice"] == b"writ"
+    view = reader.views[0]
+    for read in (lambda b: b[0], lambda b: b[:4], list):
+        with pytest.raises(ValueError, match="lent for a call that has ended"):
+            read(view)
+    with pytest.raises(TypeError, match="must be integers or slices"):
+        view["0"]
+
+
 def test_a_read_into_the_view_reaches_dotnet():
     assert colprobe.read_from(Keeper(), -1, 10) == b"kept"
 

@@ -66,6 +66,10 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static long LiveHandles() => Interop.Handles.LiveCount;
 
+        /// <summary>A new handle of a new object, for the leak checks' own test.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr NewHandle() => Interop.Handles.Alloc(new object());
+
         /// <summary>The cheapest possible entry: the floor of a .NET call.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int EchoInt(int value) => value;
