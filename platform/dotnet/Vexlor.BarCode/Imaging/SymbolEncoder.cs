@@ -15,11 +15,14 @@ namespace Vexlor.BarCode.Imaging
     /// <summary>The modules of one encoded symbol, without its quiet zone.</summary>
     internal sealed class EncodedSymbol
     {
-        public EncodedSymbol(BitMatrix modules, bool linear, int quietZone, string humanReadable, bool hasBearers)
+        public EncodedSymbol(BitMatrix modules, bool linear, int quietLeft, int quietRight, string humanReadable,
+                             bool hasBearers)
         {
             Modules = modules;
             IsLinear = linear;
-            QuietZone = quietZone;
+            QuietZone = Math.Max(quietLeft, quietRight);
+            QuietLeft = quietLeft;
+            QuietRight = quietRight;
             HumanReadable = humanReadable;
             HasBearers = hasBearers;
         }
@@ -32,6 +35,11 @@ namespace Vexlor.BarCode.Imaging
 
         /// <summary>Modules of background kept on every side, for the reader.</summary>
         public int QuietZone { get; }
+
+        /// <summary>Modules of background before and after the bars: the
+        /// EAN and UPC symbols ask for different amounts on their two sides.</summary>
+        public int QuietLeft { get; }
+        public int QuietRight { get; }
 
         /// <summary>The text printed under a linear symbol: the code text with
         /// the check digit the symbology adds.</summary>
@@ -47,7 +55,7 @@ namespace Vexlor.BarCode.Imaging
         /// <summary>How one encode type is written: the writer's format, the
         /// quiet zone in modules, and the code text as the writer wants it.</summary>
         private sealed record Symbology(BarcodeFormat Format, int QuietZone, Func<string, string> Prepare,
-                                        char? Gs1Separator = null)
+                                        char? Gs1Separator = null, int? QuietRight = null)
         {
             public bool IsLinear => Format is not (BarcodeFormat.QR_CODE or BarcodeFormat.DATA_MATRIX
                 or BarcodeFormat.AZTEC or BarcodeFormat.PDF_417);
@@ -70,10 +78,11 @@ namespace Vexlor.BarCode.Imaging
             [EncodeTypes.Code39FullASCII] = new(BarcodeFormat.CODE_39, LinearQuietZone, null),
             [EncodeTypes.Code93] = new(BarcodeFormat.CODE_93, LinearQuietZone, null),
             [EncodeTypes.Codabar] = new(BarcodeFormat.CODABAR, LinearQuietZone, null),  // start and stop: see Encode
-            [EncodeTypes.EAN13] = new(BarcodeFormat.EAN_13, LinearQuietZone, t => WithCheckDigit(t, 13)),
-            [EncodeTypes.EAN8] = new(BarcodeFormat.EAN_8, LinearQuietZone, t => WithCheckDigit(t, 8)),
-            [EncodeTypes.UPCA] = new(BarcodeFormat.UPC_A, LinearQuietZone, t => WithCheckDigit(t, 12)),
-            [EncodeTypes.UPCE] = new(BarcodeFormat.UPC_E, LinearQuietZone, UpcE),
+            // The EAN and UPC quiet zones, left and right, as their symbology specifies them.
+            [EncodeTypes.EAN13] = new(BarcodeFormat.EAN_13, 11, t => WithCheckDigit(t, 13), QuietRight: 7),
+            [EncodeTypes.EAN8] = new(BarcodeFormat.EAN_8, 7, t => WithCheckDigit(t, 8), QuietRight: 7),
+            [EncodeTypes.UPCA] = new(BarcodeFormat.UPC_A, 9, t => WithCheckDigit(t, 12), QuietRight: 9),
+            [EncodeTypes.UPCE] = new(BarcodeFormat.UPC_E, 9, UpcE, QuietRight: 7),
             [EncodeTypes.Interleaved2of5] = new(BarcodeFormat.ITF, LinearQuietZone, Digits),
             [EncodeTypes.ITF14] = new(BarcodeFormat.ITF, LinearQuietZone, t => WithCheckDigit(t, 14)),
             [EncodeTypes.MSI] = new(BarcodeFormat.MSI, LinearQuietZone, Digits),
@@ -97,6 +106,12 @@ namespace Vexlor.BarCode.Imaging
                     $"DataMatrix with {settings.DataMatrixEccType} cannot be generated: this library writes ECC 200 only");
             }
             string text = codeText ?? string.Empty;
+            int capacity = Capacity(symbology.Format);
+            if (text.Length > capacity)
+            {
+                throw new ArgumentException(
+                    $"{type.TypeName} holds at most {capacity} characters; the code text has {text.Length}: {Quoted(text)}");
+            }
             try
             {
                 if (symbology.Prepare != null)
@@ -112,13 +127,39 @@ namespace Vexlor.BarCode.Imaging
                 bool itf = symbology.Format == BarcodeFormat.ITF;
                 // GS1 text is shown as written, with its identifiers in brackets.
                 string shown = symbology.Gs1Separator is null ? text : codeText;
-                return new EncodedSymbol(modules, symbology.IsLinear, itf ? settings.ItfQuietZone : symbology.QuietZone,
+                int quietLeft = itf ? settings.ItfQuietZone : symbology.QuietZone;
+                return new EncodedSymbol(modules, symbology.IsLinear, quietLeft, symbology.QuietRight ?? quietLeft,
                                          shown, type.Equals(EncodeTypes.ITF14));
             }
             catch (Exception e) when (e is ArgumentException or WriterException or System.FormatException)
             {
-                throw new ArgumentException($"{type.TypeName} cannot encode \"{codeText}\": {e.Message}", e);
+                throw new ArgumentException($"{type.TypeName} cannot encode {Quoted(codeText)}: {Shortened(e.Message, 200)}", e);
             }
+        }
+
+        /// <summary>The most characters a symbol can hold, checked before any
+        /// encoding work: digits, the densest content, in the largest symbol
+        /// at the lowest error correction. The encoder refuses what still does
+        /// not fit. A linear symbol of more than 80 characters is too wide
+        /// for a scanner to read.</summary>
+        private static int Capacity(BarcodeFormat format) => format switch
+        {
+            BarcodeFormat.QR_CODE => 7089,
+            BarcodeFormat.DATA_MATRIX => 3116,
+            BarcodeFormat.AZTEC => 3832,
+            BarcodeFormat.PDF_417 => 2710,
+            _ => 80,
+        };
+
+        /// <summary>The start of a code text in quotes, for a message that stays short however long the text is.</summary>
+        internal static string Quoted(string text) => "\"" + Shortened(text ?? string.Empty, 40) + "\"";
+
+        private static string Shortened(string text, int most)
+        {
+            if (text.Length <= most)
+                return text;
+            int cut = char.IsHighSurrogate(text[most - 1]) ? most - 1 : most;  // never half a character
+            return text[..cut] + $"\u2026 ({text.Length} characters)";
         }
 
         private static BarcodeWriterPixelData Writer(BarcodeFormat format, EncodingOptions options) =>
