@@ -53,7 +53,7 @@ namespace Vexlor.BarCode.Imaging
         public Color BarColor { get; private init; }
 
         /// <summary>In the bar colour: the bars or modules, and bearer bars.</summary>
-        public IReadOnlyList<Rectangle> Bars { get; private init; }
+        public Rectangle[] Bars { get; private init; }
         public IReadOnlyList<TextLine> Texts { get; private init; }
         public FrameLine Border { get; private init; }
 
@@ -156,7 +156,9 @@ namespace Vexlor.BarCode.Imaging
             Block[] below = { settings.TextLocation == CodeLocation.Below ? codeText : null, Measure(settings.CaptionBelow) };
 
             int border = settings.Border is null ? 0 : (int)MathF.Round(settings.Border.Width);
-            int contentWidth = above.Concat(below).Where(b => b != null).Select(b => b.Needs).Append(symbolWidth).Max();
+            int contentWidth = symbolWidth;
+            foreach (Block block in above.Concat(below))
+                contentWidth = Math.Max(contentWidth, block?.Needs ?? 0);
             int left = border + (int)MathF.Round(settings.Padding.Left);
             int y = border + (int)MathF.Round(settings.Padding.Top);
             var texts = new List<TextLine>();
@@ -187,13 +189,16 @@ namespace Vexlor.BarCode.Imaging
             int width = checked(left + contentWidth + (int)MathF.Round(settings.Padding.Right) + border);
             int height = checked(y + (int)MathF.Round(settings.Padding.Bottom) + border);
 
-            var bars = new List<Rectangle>();
             int x0 = symbolLeft + quietLeft + (sides ? bearer : 0);
             int y0 = symbolTop + (symbol.IsLinear ? bearer : quiet);
+            int tall = symbol.IsLinear ? barHeight : module;
+            // Counted first, so that the bars fill an array of their own size
+            // (a plain array keeps the first barcode of a process free of JIT work).
+            var bars = new Rectangle[Runs(symbol.Modules) + (bearer > 0 ? (sides ? 4 : 2) : 0)];
+            int count = 0;
             for (int row = 0; row < rows; ++row)
             {
                 int top = y0 + row * module;
-                int tall = symbol.IsLinear ? barHeight : module;
                 for (int column = 0; column < columns;)
                 {
                     if (!symbol.Modules[column, row])
@@ -204,18 +209,18 @@ namespace Vexlor.BarCode.Imaging
                     int run = column;
                     while (run < columns && symbol.Modules[run, row])
                         ++run;
-                    bars.Add(new Rectangle(x0 + column * module, top, (run - column) * module, tall));
+                    bars[count++] = new Rectangle(x0 + column * module, top, (run - column) * module, tall);
                     column = run;
                 }
             }
             if (bearer > 0)
             {
-                bars.Add(new Rectangle(symbolLeft, symbolTop, symbolWidth, bearer));
-                bars.Add(new Rectangle(symbolLeft, symbolTop + symbolHeight - bearer, symbolWidth, bearer));
+                bars[count++] = new Rectangle(symbolLeft, symbolTop, symbolWidth, bearer);
+                bars[count++] = new Rectangle(symbolLeft, symbolTop + symbolHeight - bearer, symbolWidth, bearer);
                 if (sides)
                 {
-                    bars.Add(new Rectangle(symbolLeft, symbolTop + bearer, bearer, barHeight));
-                    bars.Add(new Rectangle(symbolLeft + symbolWidth - bearer, symbolTop + bearer, bearer, barHeight));
+                    bars[count++] = new Rectangle(symbolLeft, symbolTop + bearer, bearer, barHeight);
+                    bars[count++] = new Rectangle(symbolLeft + symbolWidth - bearer, symbolTop + bearer, bearer, barHeight);
                 }
             }
 
@@ -238,6 +243,24 @@ namespace Vexlor.BarCode.Imaging
                     new RectangleF(border / 2f, border / 2f, width - border, height - border), border,
                     settings.Border.Color, settings.Border.DashStyle),
             };
+        }
+
+        /// <summary>The runs of dark modules, row by row.</summary>
+        private static int Runs(ZXing.Common.BitMatrix modules)
+        {
+            int runs = 0;
+            for (int row = 0; row < modules.Height; ++row)
+            {
+                bool dark = false;
+                for (int column = 0; column < modules.Width; ++column)
+                {
+                    bool next = modules[column, row];
+                    if (next && !dark)
+                        ++runs;
+                    dark = next;
+                }
+            }
+            return runs;
         }
 
         /// <summary>The bearer bars of ITF-14: their thickness (the module's

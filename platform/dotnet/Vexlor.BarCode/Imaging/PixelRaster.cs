@@ -1,5 +1,6 @@
 using System;
 using System.Drawing;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using SkiaSharp;
 
@@ -37,8 +38,9 @@ namespace Vexlor.BarCode.Imaging
             if (!layout.IsPixelAligned || layout.Border is { DashStyle: not Generation.BorderDashStyle.Solid })
                 return FromSkia(layout);
             bool grey = IsOpaqueGrey(layout.BackColor) && IsOpaqueGrey(layout.BarColor)
-                        && Array.TrueForAll(ToArray(layout.Texts), t => IsOpaqueGrey(t.Color))
                         && (layout.Border is null || IsOpaqueGrey(layout.Border.Color));
+            foreach (BarcodeLayout.TextLine text in layout.Texts)
+                grey &= IsOpaqueGrey(text.Color);
             var straight = new PixelRaster(layout.Width, layout.Height, grey);
             straight.Fill(0, 0, layout.Width, layout.Height, layout.BackColor);
             foreach (Rectangle bar in layout.Bars)
@@ -54,14 +56,6 @@ namespace Vexlor.BarCode.Imaging
                 straight.Fill(right - w, w, right, bottom - w, frame.Color);
             }
             return straight.Placed(layout);
-        }
-
-        private static BarcodeLayout.TextLine[] ToArray(System.Collections.Generic.IReadOnlyList<BarcodeLayout.TextLine> texts)
-        {
-            var array = new BarcodeLayout.TextLine[texts.Count];
-            for (int i = 0; i < array.Length; ++i)
-                array[i] = texts[i];
-            return array;
         }
 
         private static bool IsOpaqueGrey(Color c) => c.A == 255 && c.R == c.G && c.G == c.B;
@@ -82,11 +76,13 @@ namespace Vexlor.BarCode.Imaging
                 int row = y * Width;
                 if (Grey != null)
                 {
-                    Grey.AsSpan(row + left, right - left).Fill(color.R);
+                    Unsafe.InitBlockUnaligned(ref Grey[row + left], color.R, (uint)(right - left));
                 }
                 else if (color.A == 255)
                 {
-                    Rgba.AsSpan(row + left, right - left).Fill(Word(color));
+                    uint word = Word(color);
+                    for (int x = left; x < right; ++x)
+                        Rgba[row + x] = word;
                 }
                 else
                 {

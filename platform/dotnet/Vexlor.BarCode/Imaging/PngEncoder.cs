@@ -1,6 +1,5 @@
 using System;
 using System.Buffers.Binary;
-using System.Collections.Generic;
 using System.IO;
 using System.IO.Compression;
 
@@ -29,8 +28,8 @@ namespace Vexlor.BarCode.Imaging
 
         public static byte[] Encode(PixelRaster raster, float resolution)
         {
-            // Two colours at most: the palette entries, the background's first.
-            var colours = new List<uint>(2);
+            // For two colours, the palette entries, the first met first.
+            var colours = new uint[2];
             Kind kind = raster.Grey != null ? GreyKind(raster.Grey, colours) : ColourKind(raster.Rgba, colours);
             using var output = new MemoryStream();
             output.Write(s_signature);
@@ -51,10 +50,10 @@ namespace Vexlor.BarCode.Imaging
 
             if (kind == Kind.TwoColour)
             {
-                Span<byte> palette = stackalloc byte[3 * colours.Count];
-                Span<byte> alpha = stackalloc byte[colours.Count];
+                Span<byte> palette = stackalloc byte[3 * colours.Length];
+                Span<byte> alpha = stackalloc byte[colours.Length];
                 bool seeThrough = false;
-                for (int i = 0; i < colours.Count; ++i)
+                for (int i = 0; i < colours.Length; ++i)
                 {
                     uint c = colours[i];
                     palette[3 * i] = (byte)c;
@@ -81,45 +80,52 @@ namespace Vexlor.BarCode.Imaging
             return output.ToArray();
         }
 
-        private static Kind GreyKind(byte[] grey, List<uint> colours)
+        private static Kind GreyKind(byte[] grey, uint[] colours)
         {
-            Span<bool> seen = stackalloc bool[256];
-            var levels = new List<byte>(3);
+            int first = grey[0], second = -1;
             foreach (byte level in grey)
             {
-                if (seen[level])
+                if (level == first || level == second)
                     continue;
-                seen[level] = true;
-                levels.Add(level);
-                if (levels.Count > 2)
+                if (second >= 0)
                     return Kind.Grey;
+                second = level;
             }
-            foreach (byte level in levels)
-                colours.Add(level | (uint)level << 8 | (uint)level << 16 | 0xFF000000u);
-            bool blackAndWhite = levels.TrueForAll(l => l is 0 or 255);
-            return blackAndWhite ? Kind.Bilevel : Kind.TwoColour;
+            if (second < 0)
+                second = first;  // one colour: both entries alike
+            colours[0] = (uint)first * 0x010101u | 0xFF000000u;
+            colours[1] = (uint)second * 0x010101u | 0xFF000000u;
+            return first is 0 or 255 && second is 0 or 255 ? Kind.Bilevel : Kind.TwoColour;
         }
 
-        private static Kind ColourKind(uint[] rgba, List<uint> colours)
+        private static Kind ColourKind(uint[] rgba, uint[] colours)
         {
-            bool opaque = true, grey = true;
+            bool opaque = true, grey = true, two = true, haveSecond = false;
+            uint first = rgba[0], second = first;
             foreach (uint c in rgba)
             {
-                if (colours.Count <= 2 && !colours.Contains(c))
-                    colours.Add(c);
+                if (c != first && (!haveSecond || c != second))
+                {
+                    two &= !haveSecond;  // a third colour
+                    second = c;
+                    haveSecond = true;
+                }
                 opaque &= c >> 24 == 255;
                 grey &= (byte)c == (byte)(c >> 8) && (byte)c == (byte)(c >> 16);
             }
-            if (colours.Count <= 2)
+            if (two)
+            {
+                colours[0] = first;
+                colours[1] = second;
                 return Kind.TwoColour;
-            colours.Clear();
+            }
             return !opaque ? Kind.Rgba : grey ? Kind.Grey : Kind.Rgb;
         }
 
         /// <summary>The scanlines, each behind its filter byte, deflated. Rows
         /// that repeat the one above (every row of a linear barcode, every
         /// module's rows of a matrix) filter to zeros with Up.</summary>
-        private static byte[] Compressed(PixelRaster raster, Kind kind, List<uint> colours)
+        private static byte[] Compressed(PixelRaster raster, Kind kind, uint[] colours)
         {
             int width = raster.Width;
             int bytesPerRow = kind switch
