@@ -264,3 +264,11 @@ def test_the_quote_never_splits_a_character():
     with pytest.raises(RuntimeError) as raised:
         generator(E.QR, "😀" * 8000).save(io.BytesIO(), FMT.PNG)
     assert "😀" in str(raised.value)
+
+
+@pytest.mark.parametrize("encoding", ["shift_jis", "SJIS", "EUC-JP", "GB2312"])
+def test_east_asian_code_pages_read_the_code_text(encoding):
+    """The code pages the encoder looks up at its start are real ones."""
+    g = generator(E.QR, "")
+    g.set_code_text("東京 abc", encoding)
+    assert g.code_text == "東京 abc"

@@ -63,6 +63,8 @@ namespace Vexlor.BarCode.Imaging
 
         private const int LinearQuietZone = 10;
 
+        static SymbolEncoder() => DeferredCodePages.Register();
+
         private static readonly Dictionary<BaseEncodeType, Symbology> s_symbologies = new()
         {
             [EncodeTypes.QR] = new(BarcodeFormat.QR_CODE, 4, null),
