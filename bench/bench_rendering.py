@@ -27,11 +27,12 @@ SYMBOLS = [
     (0, "QR", gen.EncodeTypes.QR, zxingcpp.BarcodeFormat.QRCode, "https://example.com/vexlor?bench=qr"),
     (1, "Code 128", gen.EncodeTypes.CODE128, zxingcpp.BarcodeFormat.Code128, "BENCH-128-0042"),
 ]
-NUMBER, REPEAT = 300, 5
+NUMBER, REPEAT, WARM = 300, 7, 1000
 
 
 def best_us(once):
-    once()  # warm: the first call binds and jits
+    for _ in range(WARM):  # warm: the first calls bind, and hot code is recompiled at full speed
+        once()
     return min(timeit.repeat(once, number=NUMBER, repeat=REPEAT)) / NUMBER * 1e6
 
 
@@ -43,7 +44,7 @@ def python_us(generator, target):
 
 def dotnet_us(symbol, to_file):
     per_second = probe.ticks_per_second()
-    probe.save_ticks(symbol, 1, to_file)
+    probe.save_ticks(symbol, WARM, to_file)
     return min(probe.save_ticks(symbol, NUMBER, to_file) for _ in range(REPEAT)) / per_second / NUMBER * 1e6
 
 

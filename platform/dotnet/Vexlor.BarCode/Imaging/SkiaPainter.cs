@@ -20,8 +20,9 @@ namespace Vexlor.BarCode.Imaging
             canvas.Save();
             canvas.Concat(layout.Turn());
             // Whole-pixel bars stay sharp without anti-aliasing; a turn that is
-            // no quarter turn asks for it unless the settings already do.
-            bool smooth = layout.AntiAlias || layout.Angle % 90f != 0f;
+            // no quarter turn, or a stretch to an asked size, asks for it
+            // unless the settings already do.
+            bool smooth = layout.AntiAlias || !layout.IsPixelAligned;
             // One path, so that neighbouring bars leave no seam when smoothed.
             using (var bars = new SKPaint { Color = ToSk(layout.BarColor), IsAntialias = smooth })
             using (var builder = new SKPathBuilder())
