@@ -3,6 +3,7 @@ itself: its size, the DPI its header carries (read back by Pillow), its magic
 bytes and pixel format, and the quiet zones around the bars. zbar and
 zxing-cpp (Debian's packages) read the barcodes back."""
 import io
+import tempfile
 
 import pytest
 import zxingcpp
@@ -73,19 +74,41 @@ def test_no_auto_size_ignores_the_asked_size():
     assert Image.open(_png(g)).size == natural
 
 
-def test_one_side_asked_leaves_the_other_to_the_barcode():
+@pytest.mark.parametrize("mode", [MODE.NEAREST, MODE.INTERPOLATION])
+@pytest.mark.parametrize("side", ["image_width", "image_height"])
+def test_one_side_asked_leaves_the_other_to_the_barcode(mode, side):
     g = generator(E.CODE128, "ONE SIDE")
     natural = Image.open(_png(g)).size
-    g.parameters.auto_size_mode = MODE.NEAREST
-    g.parameters.image_width.pixels = 3 * natural[0]
-    assert Image.open(_png(g)).size == (3 * natural[0], natural[1])
+    g.parameters.auto_size_mode = mode
+    getattr(g.parameters, side).pixels = 300
+    image = Image.open(_png(g))
+    assert image.size == ((300, natural[1]) if side == "image_width" else (natural[0], 300))
+    assert zbar_png(image) == ["ONE SIDE"]
+
+
+def test_a_quarter_turn_fits_the_turned_picture():
+    g = generator(E.CODE128, "TURNED")
+    p = g.parameters
+    p.rotation_angle = 90
+    p.auto_size_mode = MODE.NEAREST
+    p.image_width.pixels, p.image_height.pixels = 160, 500
+    image = Image.open(_png(g))
+    assert image.size == (160, 500)
+    assert zbar_png(image) == ["TURNED"]
+
+
+def zbar_png(image):
+    with tempfile.TemporaryDirectory() as folder:
+        path = f"{folder}/image.png"
+        image.save(path)
+        return zbar(path)
 
 
 def test_nearest_refuses_a_size_too_small_for_one_pixel_modules():
     g = generator(E.QR, "cannot shrink")
     g.parameters.auto_size_mode = MODE.NEAREST
     g.parameters.image_width.pixels = g.parameters.image_height.pixels = 10
-    with pytest.raises(RuntimeError, match="at least .* pixels at one pixel per module"):
+    with pytest.raises(RuntimeError, match="needs at least 29x29 pixels, more than the 10x10 asked for"):
         _png(g)
 
 

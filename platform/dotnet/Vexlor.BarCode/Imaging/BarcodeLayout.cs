@@ -94,22 +94,28 @@ namespace Vexlor.BarCode.Imaging
             bool stretchBars = symbol.IsLinear && wantHeight > 0 && angle % 90f == 0f;
             int barHeight = stretchBars ? 1 : Math.Max(1, (int)MathF.Round(settings.BarHeight));
 
-            BarcodeLayout smallest = Build(symbol, settings, 1, barHeight);
-            int module = 1;
+            // The module size is chosen only when an asked side depends on it;
+            // otherwise (a linear barcode asked only for its height) it stays as set.
+            bool moduleFits = wantWidth > 0 || (wantHeight > 0 && !stretchBars);
+            int module = moduleFits ? 1 : Math.Max(1, (int)MathF.Round(settings.XDimension));
+            BarcodeLayout smallest = Build(symbol, settings, module, barHeight);
             if (Fits(smallest))
             {
-                int guess = Math.Max(1, Math.Min(wantWidth > 0 ? wantWidth / Math.Max(1, smallest.Width) : int.MaxValue,
-                                                 wantHeight > 0 && !stretchBars ? wantHeight / Math.Max(1, smallest.Height) : int.MaxValue));
-                module = Math.Min(guess, 4096);
-                while (module > 1 && !Fits(Build(symbol, settings, module, barHeight)))
-                    --module;
-                while (module < 4096 && Fits(Build(symbol, settings, module + 1, barHeight)))
-                    ++module;
+                if (moduleFits)
+                {
+                    int guess = Math.Min(wantWidth > 0 ? wantWidth / Math.Max(1, smallest.Width) : int.MaxValue,
+                                         wantHeight > 0 && !stretchBars ? wantHeight / Math.Max(1, smallest.Height) : int.MaxValue);
+                    module = Math.Clamp(guess, 1, 4096);
+                    while (module > 1 && !Fits(Build(symbol, settings, module, barHeight)))
+                        --module;
+                    while (module < 4096 && Fits(Build(symbol, settings, module + 1, barHeight)))
+                        ++module;
+                }
             }
             else if (settings.AutoSizeMode == AutoSizeMode.Nearest)
             {
                 throw new ArgumentException(
-                    $"the barcode needs at least {smallest.ImageWidth}x{smallest.ImageHeight} pixels at one pixel per module, "
+                    $"the barcode needs at least {smallest.ImageWidth}x{smallest.ImageHeight} pixels, "
                     + $"more than the {Side(askedWidth)}x{Side(askedHeight)} asked for; use AutoSizeMode.Interpolation to squeeze it");
             }
             BarcodeLayout layout = Build(symbol, settings, module, barHeight);
