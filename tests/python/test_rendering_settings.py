@@ -51,6 +51,22 @@ def test_auto_size_gives_the_asked_size_and_still_reads(tmp_path, mode, encode_t
     assert read(path, encode_type) == [text]
 
 
+@pytest.mark.parametrize("mode", [MODE.NEAREST, MODE.INTERPOLATION])
+@pytest.mark.parametrize("fmt", [FMT.SVG, FMT.PDF])
+def test_auto_size_sizes_the_vector_formats_too(tmp_path, mode, fmt):
+    g = generator(E.QR, "vector size")
+    p = g.parameters
+    p.auto_size_mode = mode
+    p.image_width.pixels, p.image_height.pixels = 300, 200
+    path = saved(tmp_path, g, fmt)
+    if fmt is FMT.SVG:
+        head = path.read_text()[:300]
+        assert 'width="300" height="200"' in head
+    else:
+        # 300 x 200 px at 96 dpi: a page of 225 x 150 points.
+        assert b"/MediaBox [0 0 225 150]" in path.read_bytes()
+
+
 def test_nearest_keeps_whole_pixel_modules_centred():
     g = generator(E.QR, "whole modules")
     natural = Image.open(_png(g))
