@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Generic;
 using System.Text;
 using System.Threading;
 
@@ -14,15 +13,6 @@ namespace Vexlor.BarCode.Imaging
     /// </summary>
     internal sealed class DeferredCodePages : EncodingProvider
     {
-        private static readonly Dictionary<string, (string WebName, int CodePage)> s_pages =
-            new(StringComparer.OrdinalIgnoreCase)
-            {
-                ["SJIS"] = ("shift_jis", 932),
-                ["Shift_JIS"] = ("shift_jis", 932),
-                ["EUC-JP"] = ("euc-jp", 51932),
-                ["GB2312"] = ("gb2312", 936),
-            };
-
         private static int s_registered;
 
         /// <summary>Once per process, before ZXing.Net's first use.</summary>
@@ -32,8 +22,13 @@ namespace Vexlor.BarCode.Imaging
                 Encoding.RegisterProvider(new DeferredCodePages());
         }
 
-        public override Encoding GetEncoding(string name) =>
-            name != null && s_pages.TryGetValue(name, out var page) ? new Deferred(page.WebName, page.CodePage) : null;
+        public override Encoding GetEncoding(string name) => name?.ToUpperInvariant() switch
+        {
+            "SJIS" or "SHIFT_JIS" => new Deferred("shift_jis", 932),
+            "EUC-JP" => new Deferred("euc-jp", 51932),
+            "GB2312" => new Deferred("gb2312", 936),
+            _ => null,
+        };
 
         public override Encoding GetEncoding(int codepage) => null;
 

@@ -125,6 +125,9 @@ namespace Vexlor.BarCode.Imaging
                 BitMatrix modules = symbology.Format == BarcodeFormat.PDF_417 && settings.Pdf417Columns == 0
                                     && settings.Pdf417Rows > 0
                     ? Pdf417WithRows(text, settings)
+                    : symbology.Format == BarcodeFormat.QR_CODE && symbology.Gs1Separator is null && text.Length > 0
+                      && CharsetFor(text) is null
+                    ? PlainQr(text, settings)
                     : Writer(symbology.Format, OptionsFor(symbology, text, settings)).Encode(text);
                 bool itf = symbology.Format == BarcodeFormat.ITF;
                 // GS1 text is shown as written, with its identifiers in brackets.
@@ -167,6 +170,35 @@ namespace Vexlor.BarCode.Imaging
         private static BarcodeWriterPixelData Writer(BarcodeFormat format, EncodingOptions options) =>
             new BarcodeWriterPixelData { Format = format, Options = options };
 
+        /// <summary>A QR code of plain ASCII text, straight from the encoder:
+        /// the writer would add nothing (no margin, one pixel a module) but
+        /// its dictionary of options, whose generic code is compiled at run
+        /// time, on the first barcode of every process. (Empty text goes to
+        /// the writer, which refuses it.)</summary>
+        private static BitMatrix PlainQr(string text, RenderSettings settings)
+        {
+            ZXing.QrCode.Internal.QRCode code = ZXing.QrCode.Internal.Encoder.encode(text, QrLevel(settings.QrErrorLevel));
+            ZXing.QrCode.Internal.ByteMatrix matrix = code.Matrix;
+            var modules = new BitMatrix(matrix.Width, matrix.Height);
+            for (int y = 0; y < matrix.Height; ++y)
+            {
+                for (int x = 0; x < matrix.Width; ++x)
+                {
+                    if (matrix[x, y] == 1)
+                        modules[x, y] = true;
+                }
+            }
+            return modules;
+        }
+
+        private static ZXing.QrCode.Internal.ErrorCorrectionLevel QrLevel(QRErrorLevel level) => level switch
+        {
+            QRErrorLevel.LevelM => ZXing.QrCode.Internal.ErrorCorrectionLevel.M,
+            QRErrorLevel.LevelQ => ZXing.QrCode.Internal.ErrorCorrectionLevel.Q,
+            QRErrorLevel.LevelH => ZXing.QrCode.Internal.ErrorCorrectionLevel.H,
+            _ => ZXing.QrCode.Internal.ErrorCorrectionLevel.L,
+        };
+
         /// <summary>PDF417 of a fixed number of rows: the writer pads the rows
         /// only for a fixed number of columns, so the fewest that fit are taken.</summary>
         private static BitMatrix Pdf417WithRows(string text, RenderSettings settings)
@@ -200,13 +232,7 @@ namespace Vexlor.BarCode.Imaging
                 BarcodeFormat.QR_CODE => new QrCodeEncodingOptions
                 {
                     CharacterSet = charset,
-                    ErrorCorrection = settings.QrErrorLevel switch
-                    {
-                        QRErrorLevel.LevelM => ZXing.QrCode.Internal.ErrorCorrectionLevel.M,
-                        QRErrorLevel.LevelQ => ZXing.QrCode.Internal.ErrorCorrectionLevel.Q,
-                        QRErrorLevel.LevelH => ZXing.QrCode.Internal.ErrorCorrectionLevel.H,
-                        _ => ZXing.QrCode.Internal.ErrorCorrectionLevel.L,
-                    },
+                    ErrorCorrection = QrLevel(settings.QrErrorLevel),
                 },
                 BarcodeFormat.PDF_417 => Pdf417Options(charset, settings),
                 BarcodeFormat.DATA_MATRIX => DataMatrixOptions(charset, settings),
