@@ -158,13 +158,19 @@ namespace Vexlor.BarCode.Imaging
             Block codeText = settings.TextLocation != CodeLocation.None && !string.IsNullOrEmpty(shown)
                 ? Measure(settings.CodeText, shown)
                 : null;
-            Block[] above = { Measure(settings.CaptionAbove), settings.TextLocation == CodeLocation.Above ? codeText : null };
-            Block[] below = { settings.TextLocation == CodeLocation.Below ? codeText : null, Measure(settings.CaptionBelow) };
+            // Measured only when shown: a picture without text never loads the text engine.
+            Block captionAbove = settings.CaptionAbove is null ? null : Measure(settings.CaptionAbove);
+            Block captionBelow = settings.CaptionBelow is null ? null : Measure(settings.CaptionBelow);
+            Block[] above = { captionAbove, settings.TextLocation == CodeLocation.Above ? codeText : null };
+            Block[] below = { settings.TextLocation == CodeLocation.Below ? codeText : null, captionBelow };
 
             int border = settings.Border is null ? 0 : (int)MathF.Round(settings.Border.Width);
             int contentWidth = symbolWidth;
-            foreach (Block block in above.Concat(below))
-                contentWidth = Math.Max(contentWidth, block?.Needs ?? 0);
+            foreach (Block[] side in new[] { above, below })
+            {
+                foreach (Block block in side)
+                    contentWidth = Math.Max(contentWidth, block?.Needs ?? 0);
+            }
             int left = border + (int)MathF.Round(settings.Padding.Left);
             int y = border + (int)MathF.Round(settings.Padding.Top);
             var texts = new List<TextLine>();

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using System.Text;
 using Vexlor.BarCode.Generation;
 using ZXing;
 using ZXing.Aztec;
@@ -219,7 +220,7 @@ namespace Vexlor.BarCode.Imaging
         }
 
         /// <summary>ZXing writes ISO-8859-1 unless told; other text goes as UTF-8 behind its ECI.</summary>
-        private static string CharsetFor(string text) => text.All(c => c < 0x80) ? null : "UTF-8";
+        private static string CharsetFor(string text) => Ascii.IsValid(text) ? null : "UTF-8";
 
         /// <summary>The writer's options: no margin (the quiet zone is drawn
         /// here), the smallest matrix, and the symbology's own settings.</summary>
