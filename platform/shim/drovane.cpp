@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #define DROVANE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -36,6 +37,17 @@ struct Runtime {
     void* host = nullptr;
     unsigned int domain_id = 0;
     bool started = false;
+};
+
+// Runtime settings for a process that starts the runtime to make some
+// barcodes and may soon end, added to the host's properties unless it passes
+// them itself: no culture data (the barcode library formats and compares
+// invariantly, and loading ICU costs every new process about 15 ms), and no
+// profile instrumentation of tier-0 code (which pays off only in processes
+// that run long enough to use the profile).
+constexpr const char* kRuntimeSettings[][2] = {
+    {"System.Globalization.Invariant", "true"},
+    {"System.Runtime.TieredPGO", "false"},
 };
 
 Runtime& runtime() {
@@ -95,10 +107,21 @@ DROVANE_EXPORT int32_t drovane_initialize(const char* exe_path, const char* app_
     if (property_count < 0 || (property_count > 0 && (keys == nullptr || values == nullptr)))
         return kFailure;
 
+    std::vector<const char*> all_keys(keys, keys + property_count);
+    std::vector<const char*> all_values(values, values + property_count);
+    for (const auto& setting : kRuntimeSettings) {
+        bool passed = false;
+        for (int i = 0; i < property_count && !passed; ++i)
+            passed = std::strcmp(keys[i], setting[0]) == 0;
+        if (!passed) {
+            all_keys.push_back(setting[0]);
+            all_values.push_back(setting[1]);
+        }
+    }
     // An empty trusted list is fine: the runtime probes APP_PATHS, which
     // holds the runtime folder itself.
-    int rc = rt.initialize(exe_path, app_domain_name, property_count, keys, values,
-                           &rt.host, &rt.domain_id);
+    int rc = rt.initialize(exe_path, app_domain_name, static_cast<int>(all_keys.size()), all_keys.data(),
+                           all_values.data(), &rt.host, &rt.domain_id);
     if (rc >= 0)
         rt.started = true;
     return rc >= 0 ? 0 : rc;

@@ -15,6 +15,9 @@ namespace Vexlor.BarCode.Generation
         private string _codeText = string.Empty;
         private bool _disposed;
 
+        // Code texts may be read in those code pages as soon as a generator exists.
+        static BarcodeGenerator() => DeferredCodePages.Register();
+
         public BarcodeGenerator(BaseEncodeType type) : this(type, string.Empty)
         {
         }

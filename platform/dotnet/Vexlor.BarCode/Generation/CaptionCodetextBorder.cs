@@ -15,7 +15,7 @@ namespace Vexlor.BarCode.Generation
             set => _text = value ?? string.Empty;
         }
 
-        public FontUnit Font { get; } = new FontUnit(FontUnit.DefaultFamily, 8);
+        public FontUnit Font { get; } = new FontUnit(FontUnit.DefaultFamily, FontUnit.DefaultPoints);
         public bool Visible { get; set; }
         public Color TextColor { get; set; } = Color.Black;
 
@@ -44,7 +44,7 @@ namespace Vexlor.BarCode.Generation
         }
 
         public FontMode FontMode { get; set; } = FontMode.Auto;
-        public FontUnit Font { get; } = new FontUnit(FontUnit.DefaultFamily, 5);
+        public FontUnit Font { get; } = new FontUnit(FontUnit.DefaultFamily, FontUnit.DefaultPoints);
 
         /// <summary>The distance between the bars and the text.</summary>
         public Unit Space

@@ -8,6 +8,9 @@ namespace Vexlor.BarCode.Generation
     {
         internal const string DefaultFamily = "Sans Serif";
 
+        /// <summary>Text a reader takes in at arm's length, as printed labels use.</summary>
+        internal const float DefaultPoints = 10;
+
         private string _familyName;
         private readonly Unit _size = Unit.Length(0);
 

@@ -47,7 +47,8 @@ namespace Vexlor.BarCode.Generation
     public sealed class BarcodeParameters
     {
         private readonly Unit _xDimension = Unit.Length(2);
-        private readonly Unit _barHeight = Unit.Length(40);
+        // About an inch: bars tall enough for a hand scanner's line to find.
+        private readonly Unit _barHeight = Unit.Length(96);
         private readonly Unit _barWidthReduction = Unit.Length(0);
         private float _wideNarrowRatio = 3f;
         private GS1CompositeBarParameters _gs1CompositeBar = new GS1CompositeBarParameters();

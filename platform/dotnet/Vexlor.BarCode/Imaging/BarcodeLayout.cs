@@ -13,7 +13,7 @@ namespace Vexlor.BarCode.Imaging
     /// dark rectangles, the human-readable text and the turn of the whole.
     /// Every output format draws from the same layout.
     /// </summary>
-    internal sealed class BarcodeLayout
+    internal sealed record BarcodeLayout
     {
         /// <summary>One line of text: its left end and baseline.</summary>
         public sealed record TextLine(string Text, float Left, float Baseline, SKTypeface Typeface, float Size, Color Color);
@@ -29,12 +29,23 @@ namespace Vexlor.BarCode.Imaging
         public int Width { get; private init; }
         public int Height { get; private init; }
 
-        /// <summary>Size of the picture: the bounding box of the turned layout.</summary>
+        /// <summary>Size of the picture: the bounding box of the turned layout,
+        /// or the size asked for when the picture is sized automatically.</summary>
         public int ImageWidth { get; private init; }
         public int ImageHeight { get; private init; }
 
         /// <summary>Degrees clockwise, in [0, 360).</summary>
         public float Angle { get; private init; }
+
+        /// <summary>Where the turned layout sits in the picture, and how it is
+        /// stretched (1 unless resampled to an asked size).</summary>
+        public int OffsetX { get; private init; }
+        public int OffsetY { get; private init; }
+        public float ScaleX { get; private init; } = 1f;
+        public float ScaleY { get; private init; } = 1f;
+
+        /// <summary>Every pixel lies on the whole-pixel grid: a quarter turn, no stretch.</summary>
+        public bool IsPixelAligned => Angle % 90f == 0f && ScaleX == 1f && ScaleY == 1f;
 
         public float Resolution { get; private init; }
         public bool AntiAlias { get; private init; }
@@ -42,7 +53,7 @@ namespace Vexlor.BarCode.Imaging
         public Color BarColor { get; private init; }
 
         /// <summary>In the bar colour: the bars or modules, and bearer bars.</summary>
-        public IReadOnlyList<Rectangle> Bars { get; private init; }
+        public Rectangle[] Bars { get; private init; }
         public IReadOnlyList<TextLine> Texts { get; private init; }
         public FrameLine Border { get; private init; }
 
@@ -60,22 +71,106 @@ namespace Vexlor.BarCode.Imaging
         public static BarcodeLayout Build(EncodedSymbol symbol, RenderSettings settings)
         {
             int module = Math.Max(1, (int)MathF.Round(settings.XDimension));
+            int barHeight = Math.Max(1, (int)MathF.Round(settings.BarHeight));
+            bool fixedSize = settings.AutoSizeMode != AutoSizeMode.None && (settings.ImageWidth > 0 || settings.ImageHeight > 0);
+            return fixedSize ? AutoSized(symbol, settings) : Build(symbol, settings, module, barHeight);
+        }
+
+        /// <summary>
+        /// The picture at the size asked for. Nearest keeps whole-pixel
+        /// modules, the largest that fit, and centres the barcode on the
+        /// background (a linear barcode's bars grow to the height asked);
+        /// Interpolation takes the same layout and resamples it to fill the
+        /// size exactly. A side asked as 0 follows the barcode.
+        /// </summary>
+        private static BarcodeLayout AutoSized(EncodedSymbol symbol, RenderSettings settings)
+        {
+            float angle = Normalised(settings.RotationAngle);
+            bool across = angle is 90f or 270f;
+            int askedWidth = (int)MathF.Round(settings.ImageWidth), askedHeight = (int)MathF.Round(settings.ImageHeight);
+            // The sides asked for, in the layout's own (unturned) direction.
+            (int wantWidth, int wantHeight) = across ? (askedHeight, askedWidth) : (askedWidth, askedHeight);
+            bool Fits(BarcodeLayout l) => (askedWidth <= 0 || l.ImageWidth <= askedWidth) && (askedHeight <= 0 || l.ImageHeight <= askedHeight);
+            bool stretchBars = symbol.IsLinear && wantHeight > 0 && angle % 90f == 0f;
+            int barHeight = stretchBars ? 1 : Math.Max(1, (int)MathF.Round(settings.BarHeight));
+
+            // The module size is chosen only when an asked side depends on it;
+            // otherwise (a linear barcode asked only for its height) it stays as set.
+            bool moduleFits = wantWidth > 0 || (wantHeight > 0 && !stretchBars);
+            int module = moduleFits ? 1 : Math.Max(1, (int)MathF.Round(settings.XDimension));
+            BarcodeLayout smallest = Build(symbol, settings, module, barHeight);
+            if (Fits(smallest))
+            {
+                if (moduleFits)
+                {
+                    int guess = Math.Min(wantWidth > 0 ? wantWidth / Math.Max(1, smallest.Width) : int.MaxValue,
+                                         wantHeight > 0 && !stretchBars ? wantHeight / Math.Max(1, smallest.Height) : int.MaxValue);
+                    module = Math.Clamp(guess, 1, 4096);
+                    while (module > 1 && !Fits(Build(symbol, settings, module, barHeight)))
+                        --module;
+                    while (module < 4096 && Fits(Build(symbol, settings, module + 1, barHeight)))
+                        ++module;
+                }
+            }
+            else if (settings.AutoSizeMode == AutoSizeMode.Nearest)
+            {
+                throw new ArgumentException(
+                    $"the barcode needs at least {smallest.ImageWidth}x{smallest.ImageHeight} pixels, "
+                    + $"more than the {Side(askedWidth)}x{Side(askedHeight)} asked for; use AutoSizeMode.Interpolation to squeeze it");
+            }
+            BarcodeLayout layout = Build(symbol, settings, module, barHeight);
+            if (stretchBars && layout.Height < wantHeight)
+                layout = Build(symbol, settings, module, barHeight + wantHeight - layout.Height);
+            int width = askedWidth > 0 ? askedWidth : layout.ImageWidth;
+            int height = askedHeight > 0 ? askedHeight : layout.ImageHeight;
+            if (settings.AutoSizeMode == AutoSizeMode.Interpolation)
+            {
+                return layout with
+                {
+                    ImageWidth = width,
+                    ImageHeight = height,
+                    ScaleX = (float)width / layout.ImageWidth,
+                    ScaleY = (float)height / layout.ImageHeight,
+                };
+            }
+            return layout with
+            {
+                ImageWidth = width,
+                ImageHeight = height,
+                OffsetX = (width - layout.ImageWidth) / 2,
+                OffsetY = (height - layout.ImageHeight) / 2,
+            };
+        }
+
+        private static string Side(int pixels) => pixels > 0 ? pixels.ToString() : "any";
+
+        private static BarcodeLayout Build(EncodedSymbol symbol, RenderSettings settings, int module, int linearBarHeight)
+        {
             int columns = symbol.Modules.Width, rows = symbol.Modules.Height;
+            int quietLeft = symbol.QuietLeft * module, quietRight = symbol.QuietRight * module;
             int quiet = symbol.QuietZone * module;
-            int barHeight = symbol.IsLinear ? Math.Max(1, (int)MathF.Round(settings.BarHeight)) : rows * module;
+            int barHeight = symbol.IsLinear ? linearBarHeight : rows * module;
             (int bearer, bool sides) = symbol.HasBearers ? Bearers(settings, module) : (0, false);
-            int symbolWidth = checked(columns * module + 2 * quiet + (sides ? 2 * bearer : 0));
+            int symbolWidth = checked(columns * module + quietLeft + quietRight + (sides ? 2 * bearer : 0));
             int symbolHeight = checked(barHeight + (symbol.IsLinear ? 2 * bearer : 2 * quiet));
 
             string shown = symbol.IsLinear ? symbol.HumanReadable : settings.TwoDDisplayText;
             Block codeText = settings.TextLocation != CodeLocation.None && !string.IsNullOrEmpty(shown)
                 ? Measure(settings.CodeText, shown)
                 : null;
-            Block[] above = { Measure(settings.CaptionAbove), settings.TextLocation == CodeLocation.Above ? codeText : null };
-            Block[] below = { settings.TextLocation == CodeLocation.Below ? codeText : null, Measure(settings.CaptionBelow) };
+            // Measured only when shown: a picture without text never loads the text engine.
+            Block captionAbove = settings.CaptionAbove is null ? null : Measure(settings.CaptionAbove);
+            Block captionBelow = settings.CaptionBelow is null ? null : Measure(settings.CaptionBelow);
+            Block[] above = { captionAbove, settings.TextLocation == CodeLocation.Above ? codeText : null };
+            Block[] below = { settings.TextLocation == CodeLocation.Below ? codeText : null, captionBelow };
 
             int border = settings.Border is null ? 0 : (int)MathF.Round(settings.Border.Width);
-            int contentWidth = above.Concat(below).Where(b => b != null).Select(b => b.Needs).Append(symbolWidth).Max();
+            int contentWidth = symbolWidth;
+            foreach (Block[] side in new[] { above, below })
+            {
+                foreach (Block block in side)
+                    contentWidth = Math.Max(contentWidth, block?.Needs ?? 0);
+            }
             int left = border + (int)MathF.Round(settings.Padding.Left);
             int y = border + (int)MathF.Round(settings.Padding.Top);
             var texts = new List<TextLine>();
@@ -106,13 +201,16 @@ namespace Vexlor.BarCode.Imaging
             int width = checked(left + contentWidth + (int)MathF.Round(settings.Padding.Right) + border);
             int height = checked(y + (int)MathF.Round(settings.Padding.Bottom) + border);
 
-            var bars = new List<Rectangle>();
-            int x0 = symbolLeft + quiet + (sides ? bearer : 0);
+            int x0 = symbolLeft + quietLeft + (sides ? bearer : 0);
             int y0 = symbolTop + (symbol.IsLinear ? bearer : quiet);
+            int tall = symbol.IsLinear ? barHeight : module;
+            // Counted first, so that the bars fill an array of their own size
+            // (a plain array keeps the first barcode of a process free of JIT work).
+            var bars = new Rectangle[Runs(symbol.Modules) + (bearer > 0 ? (sides ? 4 : 2) : 0)];
+            int count = 0;
             for (int row = 0; row < rows; ++row)
             {
                 int top = y0 + row * module;
-                int tall = symbol.IsLinear ? barHeight : module;
                 for (int column = 0; column < columns;)
                 {
                     if (!symbol.Modules[column, row])
@@ -123,24 +221,22 @@ namespace Vexlor.BarCode.Imaging
                     int run = column;
                     while (run < columns && symbol.Modules[run, row])
                         ++run;
-                    bars.Add(new Rectangle(x0 + column * module, top, (run - column) * module, tall));
+                    bars[count++] = new Rectangle(x0 + column * module, top, (run - column) * module, tall);
                     column = run;
                 }
             }
             if (bearer > 0)
             {
-                bars.Add(new Rectangle(symbolLeft, symbolTop, symbolWidth, bearer));
-                bars.Add(new Rectangle(symbolLeft, symbolTop + symbolHeight - bearer, symbolWidth, bearer));
+                bars[count++] = new Rectangle(symbolLeft, symbolTop, symbolWidth, bearer);
+                bars[count++] = new Rectangle(symbolLeft, symbolTop + symbolHeight - bearer, symbolWidth, bearer);
                 if (sides)
                 {
-                    bars.Add(new Rectangle(symbolLeft, symbolTop + bearer, bearer, barHeight));
-                    bars.Add(new Rectangle(symbolLeft + symbolWidth - bearer, symbolTop + bearer, bearer, barHeight));
+                    bars[count++] = new Rectangle(symbolLeft, symbolTop + bearer, bearer, barHeight);
+                    bars[count++] = new Rectangle(symbolLeft + symbolWidth - bearer, symbolTop + bearer, bearer, barHeight);
                 }
             }
 
-            float angle = settings.RotationAngle % 360f;
-            if (angle < 0)
-                angle += 360f;
+            float angle = Normalised(settings.RotationAngle);
             (int imageWidth, int imageHeight) = TurnedSize(width, height, angle);
             return new BarcodeLayout
             {
@@ -159,6 +255,24 @@ namespace Vexlor.BarCode.Imaging
                     new RectangleF(border / 2f, border / 2f, width - border, height - border), border,
                     settings.Border.Color, settings.Border.DashStyle),
             };
+        }
+
+        /// <summary>The runs of dark modules, row by row.</summary>
+        private static int Runs(ZXing.Common.BitMatrix modules)
+        {
+            int runs = 0;
+            for (int row = 0; row < modules.Height; ++row)
+            {
+                bool dark = false;
+                for (int column = 0; column < modules.Width; ++column)
+                {
+                    bool next = modules[column, row];
+                    if (next && !dark)
+                        ++runs;
+                    dark = next;
+                }
+            }
+            return runs;
         }
 
         /// <summary>The bearer bars of ITF-14: their thickness (the module's
@@ -185,10 +299,23 @@ namespace Vexlor.BarCode.Imaging
                              (int)MathF.Ceiling(ascent + font.Metrics.Descent));
         }
 
-        /// <summary>The turn as a matrix that maps layout points into the picture:
-        /// exact whole-pixel moves for quarter turns, about the centre otherwise.</summary>
+        /// <summary>The placement as a matrix that maps layout points into the
+        /// picture: the turn, the stretch, then the move to its place.</summary>
         public SKMatrix Turn()
         {
+            SKMatrix turn = QuarterOrFreeTurn();
+            if (ScaleX != 1f || ScaleY != 1f)
+                turn = SKMatrix.CreateScale(ScaleX, ScaleY).PreConcat(turn);
+            if (OffsetX != 0 || OffsetY != 0)
+                turn = SKMatrix.CreateTranslation(OffsetX, OffsetY).PreConcat(turn);
+            return turn;
+        }
+
+        /// <summary>Exact whole-pixel moves for quarter turns, about the centre
+        /// of the turned bounding box otherwise.</summary>
+        private SKMatrix QuarterOrFreeTurn()
+        {
+            (int turnedWidth, int turnedHeight) = TurnedSize(Width, Height, Angle);
             switch (Angle)
             {
                 case 0f:
@@ -202,12 +329,18 @@ namespace Vexlor.BarCode.Imaging
                 default:
                     SKMatrix toCentre = SKMatrix.CreateTranslation(-Width / 2f, -Height / 2f);
                     SKMatrix turn = SKMatrix.CreateRotationDegrees(Angle);
-                    SKMatrix back = SKMatrix.CreateTranslation(ImageWidth / 2f, ImageHeight / 2f);
+                    SKMatrix back = SKMatrix.CreateTranslation(turnedWidth / 2f, turnedHeight / 2f);
                     return back.PreConcat(turn).PreConcat(toCentre);
             }
         }
 
-        private static (int, int) TurnedSize(int width, int height, float angle)
+        private static float Normalised(float degrees)
+        {
+            float angle = degrees % 360f;
+            return angle < 0 ? angle + 360f : angle;
+        }
+
+        public static (int, int) TurnedSize(int width, int height, float angle)
         {
             if (angle is 0f or 180f)
                 return (width, height);

@@ -15,8 +15,11 @@ namespace Vexlor.BarCode.Imaging
             return BarcodeLayout.Build(SymbolEncoder.Encode(type, codeText, settings), settings);
         }
 
-        public static Vexlor.Drawing.Bitmap Render(BaseEncodeType type, string codeText, BaseGenerationParameters parameters) =>
-            SkiaPainter.ToBitmap(Layout(type, codeText, parameters));
+        public static Vexlor.Drawing.Bitmap Render(BaseEncodeType type, string codeText, BaseGenerationParameters parameters)
+        {
+            PixelRaster raster = PixelRaster.Draw(Layout(type, codeText, parameters));
+            return new Vexlor.Drawing.Bitmap(raster.Width, raster.Height, raster.ToArgb());
+        }
 
         /// <summary>The image file's bytes; a format this library cannot write
         /// is refused before anything is encoded.</summary>

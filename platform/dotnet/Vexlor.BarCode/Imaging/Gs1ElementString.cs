@@ -44,7 +44,7 @@ namespace Vexlor.BarCode.Imaging
                 int close = codeText[at] == '(' ? codeText.IndexOf(')', at) : -1;
                 string ai = close > at ? codeText[(at + 1)..close] : null;
                 if (ai is null || ai.Length is < 2 or > 4 || !ai.All(char.IsAsciiDigit))
-                    throw new ArgumentException($"GS1 code text is written as (AI)data(AI)data..., with 2 to 4 digit AIs; not \"{codeText}\"");
+                    throw new ArgumentException($"GS1 code text is written as (AI)data(AI)data..., with 2 to 4 digit AIs; not {SymbolEncoder.Quoted(codeText)}");
                 int next = codeText.IndexOf('(', close + 1);
                 string data = codeText[(close + 1)..(next < 0 ? codeText.Length : next)];
                 if (data.Length == 0)

@@ -5,14 +5,20 @@ using Vexlor.BarCode.Generation;
 
 namespace Vexlor.BarCode.Imaging
 {
-    /// <summary>Writes a layout as an image file: PNG and JPEG through Skia's
-    /// codecs, PDF through Skia's PDF document, SVG through our own writer.</summary>
+    /// <summary>Writes a layout as an image file: PNG through our own raster
+    /// and encoder, JPEG through Skia's codec, PDF through Skia's PDF
+    /// document, SVG through our own writer. The raster formats carry the
+    /// resolution as their dots per inch.</summary>
     internal static class ImageWriter
     {
         private const int JpegQuality = 95;
 
-        public static BarCodeImageFormat FormatOf(string filename) =>
-            Path.GetExtension(filename ?? string.Empty).ToLowerInvariant() switch
+        /// <summary>The format a file name's extension names: PNG for none; a
+        /// name whose extension names no image format is refused.</summary>
+        public static BarCodeImageFormat FormatOf(string filename)
+        {
+            string extension = Path.GetExtension(filename ?? string.Empty);
+            return extension.ToLowerInvariant() switch
             {
                 ".bmp" => BarCodeImageFormat.Bmp,
                 ".gif" => BarCodeImageFormat.Gif,
@@ -21,8 +27,12 @@ namespace Vexlor.BarCode.Imaging
                 ".emf" => BarCodeImageFormat.Emf,
                 ".svg" => BarCodeImageFormat.Svg,
                 ".pdf" => BarCodeImageFormat.Pdf,
-                _ => BarCodeImageFormat.Png,
+                ".png" or "" => BarCodeImageFormat.Png,
+                _ => throw new NotSupportedException(
+                    $"the file extension \"{extension}\" names no image format this library writes: "
+                    + "name the file .png, .jpg, .jpeg, .svg or .pdf, or pass the format"),
             };
+        }
 
         /// <summary>Refuses a format this library cannot write, before anything is drawn.</summary>
         public static void CheckSupported(BarCodeImageFormat format)
@@ -41,20 +51,36 @@ namespace Vexlor.BarCode.Imaging
             CheckSupported(format);
             return format switch
             {
-                BarCodeImageFormat.Png => EncodeRaster(layout, SKEncodedImageFormat.Png, 100),
-                BarCodeImageFormat.Jpeg => EncodeRaster(layout, SKEncodedImageFormat.Jpeg, JpegQuality),
+                BarCodeImageFormat.Png => PngEncoder.Encode(PixelRaster.Draw(layout), layout.Resolution),
+                BarCodeImageFormat.Jpeg => EncodeJpeg(layout),
                 BarCodeImageFormat.Svg => SvgWriter.Write(layout),
                 _ => EncodePdf(layout),
             };
         }
 
-        private static byte[] EncodeRaster(BarcodeLayout layout, SKEncodedImageFormat format, int quality)
+        private static byte[] EncodeJpeg(BarcodeLayout layout)
         {
             // JPEG keeps no alpha: a see-through picture goes onto white.
-            using SKBitmap raster = SkiaPainter.Raster(layout, onWhite: format == SKEncodedImageFormat.Jpeg);
-            using SKData data = raster.Encode(format, quality)
-                ?? throw new InvalidOperationException($"Skia could not encode the {raster.Width}x{raster.Height} picture as {format}");
-            return data.ToArray();
+            using SKBitmap raster = SkiaPainter.Raster(layout, onWhite: true);
+            using SKData data = raster.Encode(SKEncodedImageFormat.Jpeg, JpegQuality)
+                ?? throw new InvalidOperationException($"Skia could not encode the {raster.Width}x{raster.Height} picture as JPEG");
+            byte[] jpeg = data.ToArray();
+            WriteJfifDensity(jpeg, layout.Resolution);
+            return jpeg;
+        }
+
+        /// <summary>Skia's JFIF header gives only an aspect ratio (units 0,
+        /// density 1:1): it becomes the resolution in dots per inch.</summary>
+        private static void WriteJfifDensity(byte[] jpeg, float resolution)
+        {
+            // SOI, then APP0: marker, length, "JFIF\0", version, units, X and Y density.
+            ReadOnlySpan<byte> jfif = "JFIF\0"u8;
+            if (jpeg.Length < 18 || jpeg[2] != 0xFF || jpeg[3] != 0xE0 || !jpeg.AsSpan(6, 5).SequenceEqual(jfif))
+                throw new InvalidOperationException("the JPEG encoder wrote no JFIF header to hold the resolution");
+            ushort dpi = (ushort)Math.Clamp(MathF.Round(resolution), 1, ushort.MaxValue);
+            jpeg[13] = 1;
+            System.Buffers.Binary.BinaryPrimitives.WriteUInt16BigEndian(jpeg.AsSpan(14), dpi);
+            System.Buffers.Binary.BinaryPrimitives.WriteUInt16BigEndian(jpeg.AsSpan(16), dpi);
         }
 
         /// <summary>One page the size of the picture at its resolution, drawn as vectors.</summary>

@@ -23,6 +23,13 @@ namespace Vexlor.BarCode.Imaging
         public sealed record Frame(float Width, Color Color, BorderDashStyle DashStyle);
 
         public float Resolution { get; private init; }
+
+        /// <summary>The picture's size asked for, in pixels (0: follows the
+        /// barcode), and how it is reached.</summary>
+        public AutoSizeMode AutoSizeMode { get; private init; }
+        public float ImageWidth { get; private init; }
+        public float ImageHeight { get; private init; }
+
         public float XDimension { get; private init; }
         public float BarHeight { get; private init; }
         public Color BackColor { get; private init; }
@@ -78,6 +85,9 @@ namespace Vexlor.BarCode.Imaging
             return new RenderSettings
             {
                 Resolution = resolution,
+                AutoSizeMode = parameters.AutoSizeMode,
+                ImageWidth = Px(parameters.ImageWidth),
+                ImageHeight = Px(parameters.ImageHeight),
                 XDimension = Px(bars.XDimension),
                 BarHeight = Px(bars.BarHeight),
                 BackColor = parameters.BackColor,

@@ -1,6 +1,5 @@
 using System;
 using System.Drawing;
-using System.Runtime.InteropServices;
 using SkiaSharp;
 
 namespace Vexlor.BarCode.Imaging
@@ -21,8 +20,9 @@ namespace Vexlor.BarCode.Imaging
             canvas.Save();
             canvas.Concat(layout.Turn());
             // Whole-pixel bars stay sharp without anti-aliasing; a turn that is
-            // no quarter turn asks for it unless the settings already do.
-            bool smooth = layout.AntiAlias || layout.Angle % 90f != 0f;
+            // no quarter turn, or a stretch to an asked size, asks for it
+            // unless the settings already do.
+            bool smooth = layout.AntiAlias || !layout.IsPixelAligned;
             // One path, so that neighbouring bars leave no seam when smoothed.
             using (var bars = new SKPaint { Color = ToSk(layout.BarColor), IsAntialias = smooth })
             using (var builder = new SKPathBuilder())
@@ -73,31 +73,6 @@ namespace Vexlor.BarCode.Imaging
                 Paint(layout, canvas, background: onWhite);
             }
             return bitmap;
-        }
-
-        /// <summary>The picture as our ARGB bitmap.</summary>
-        public static Vexlor.Drawing.Bitmap ToBitmap(BarcodeLayout layout)
-        {
-            using SKBitmap raster = Raster(layout);
-            // Unpremultiplied BGRA bytes read, on a little-endian machine, as ARGB ints.
-            var argb = new int[checked(raster.Width * raster.Height)];
-            var info = new SKImageInfo(raster.Width, raster.Height, SKColorType.Bgra8888, SKAlphaType.Unpremul);
-            GCHandle pin = GCHandle.Alloc(argb, GCHandleType.Pinned);
-            try
-            {
-                if (!raster.PeekPixels().ReadPixels(info, pin.AddrOfPinnedObject(), info.RowBytes))
-                    throw new InvalidOperationException("the picture's pixels cannot be read");
-            }
-            finally
-            {
-                pin.Free();
-            }
-            if (!BitConverter.IsLittleEndian)
-            {
-                for (int i = 0; i < argb.Length; ++i)
-                    argb[i] = System.Buffers.Binary.BinaryPrimitives.ReverseEndianness(argb[i]);
-            }
-            return new Vexlor.Drawing.Bitmap(raster.Width, raster.Height, argb);
         }
 
         public static SKColor ToSk(Color color) => new SKColor(color.R, color.G, color.B, color.A);

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using System.Text;
 using Vexlor.BarCode.Generation;
 using ZXing;
 using ZXing.Aztec;
@@ -15,11 +16,14 @@ namespace Vexlor.BarCode.Imaging
     /// <summary>The modules of one encoded symbol, without its quiet zone.</summary>
     internal sealed class EncodedSymbol
     {
-        public EncodedSymbol(BitMatrix modules, bool linear, int quietZone, string humanReadable, bool hasBearers)
+        public EncodedSymbol(BitMatrix modules, bool linear, int quietLeft, int quietRight, string humanReadable,
+                             bool hasBearers)
         {
             Modules = modules;
             IsLinear = linear;
-            QuietZone = quietZone;
+            QuietZone = Math.Max(quietLeft, quietRight);
+            QuietLeft = quietLeft;
+            QuietRight = quietRight;
             HumanReadable = humanReadable;
             HasBearers = hasBearers;
         }
@@ -32,6 +36,11 @@ namespace Vexlor.BarCode.Imaging
 
         /// <summary>Modules of background kept on every side, for the reader.</summary>
         public int QuietZone { get; }
+
+        /// <summary>Modules of background before and after the bars: the
+        /// EAN and UPC symbols ask for different amounts on their two sides.</summary>
+        public int QuietLeft { get; }
+        public int QuietRight { get; }
 
         /// <summary>The text printed under a linear symbol: the code text with
         /// the check digit the symbology adds.</summary>
@@ -47,13 +56,15 @@ namespace Vexlor.BarCode.Imaging
         /// <summary>How one encode type is written: the writer's format, the
         /// quiet zone in modules, and the code text as the writer wants it.</summary>
         private sealed record Symbology(BarcodeFormat Format, int QuietZone, Func<string, string> Prepare,
-                                        char? Gs1Separator = null)
+                                        char? Gs1Separator = null, int? QuietRight = null)
         {
             public bool IsLinear => Format is not (BarcodeFormat.QR_CODE or BarcodeFormat.DATA_MATRIX
                 or BarcodeFormat.AZTEC or BarcodeFormat.PDF_417);
         }
 
         private const int LinearQuietZone = 10;
+
+        static SymbolEncoder() => DeferredCodePages.Register();
 
         private static readonly Dictionary<BaseEncodeType, Symbology> s_symbologies = new()
         {
@@ -70,10 +81,11 @@ namespace Vexlor.BarCode.Imaging
             [EncodeTypes.Code39FullASCII] = new(BarcodeFormat.CODE_39, LinearQuietZone, null),
             [EncodeTypes.Code93] = new(BarcodeFormat.CODE_93, LinearQuietZone, null),
             [EncodeTypes.Codabar] = new(BarcodeFormat.CODABAR, LinearQuietZone, null),  // start and stop: see Encode
-            [EncodeTypes.EAN13] = new(BarcodeFormat.EAN_13, LinearQuietZone, t => WithCheckDigit(t, 13)),
-            [EncodeTypes.EAN8] = new(BarcodeFormat.EAN_8, LinearQuietZone, t => WithCheckDigit(t, 8)),
-            [EncodeTypes.UPCA] = new(BarcodeFormat.UPC_A, LinearQuietZone, t => WithCheckDigit(t, 12)),
-            [EncodeTypes.UPCE] = new(BarcodeFormat.UPC_E, LinearQuietZone, UpcE),
+            // The EAN and UPC quiet zones, left and right, as their symbology specifies them.
+            [EncodeTypes.EAN13] = new(BarcodeFormat.EAN_13, 11, t => WithCheckDigit(t, 13), QuietRight: 7),
+            [EncodeTypes.EAN8] = new(BarcodeFormat.EAN_8, 7, t => WithCheckDigit(t, 8), QuietRight: 7),
+            [EncodeTypes.UPCA] = new(BarcodeFormat.UPC_A, 9, t => WithCheckDigit(t, 12), QuietRight: 9),
+            [EncodeTypes.UPCE] = new(BarcodeFormat.UPC_E, 9, UpcE, QuietRight: 7),
             [EncodeTypes.Interleaved2of5] = new(BarcodeFormat.ITF, LinearQuietZone, Digits),
             [EncodeTypes.ITF14] = new(BarcodeFormat.ITF, LinearQuietZone, t => WithCheckDigit(t, 14)),
             [EncodeTypes.MSI] = new(BarcodeFormat.MSI, LinearQuietZone, Digits),
@@ -108,6 +120,12 @@ namespace Vexlor.BarCode.Imaging
                     $"DataMatrix with {settings.DataMatrixEccType} cannot be generated: this library writes ECC 200 only");
             }
             string text = codeText ?? string.Empty;
+            int capacity = Capacity(symbology.Format);
+            if (text.Length > capacity)
+            {
+                throw new ArgumentException(
+                    $"{type.TypeName} holds at most {capacity} characters; the code text has {text.Length}: {Quoted(text)}");
+            }
             try
             {
                 if (symbology.Prepare != null)
@@ -119,21 +137,79 @@ namespace Vexlor.BarCode.Imaging
                 BitMatrix modules = symbology.Format == BarcodeFormat.PDF_417 && settings.Pdf417Columns == 0
                                     && settings.Pdf417Rows > 0
                     ? Pdf417WithRows(text, settings)
+                    : symbology.Format == BarcodeFormat.QR_CODE && symbology.Gs1Separator is null && text.Length > 0
+                      && CharsetFor(text) is null
+                    ? PlainQr(text, settings)
                     : Writer(symbology.Format, OptionsFor(symbology, text, settings)).Encode(text);
                 bool itf = symbology.Format == BarcodeFormat.ITF;
                 // GS1 text is shown as written, with its identifiers in brackets.
                 string shown = symbology.Gs1Separator is null ? text : codeText;
-                return new EncodedSymbol(modules, symbology.IsLinear, itf ? settings.ItfQuietZone : symbology.QuietZone,
+                int quietLeft = itf ? settings.ItfQuietZone : symbology.QuietZone;
+                return new EncodedSymbol(modules, symbology.IsLinear, quietLeft, symbology.QuietRight ?? quietLeft,
                                          shown, type.Equals(EncodeTypes.ITF14));
             }
             catch (Exception e) when (e is ArgumentException or WriterException or System.FormatException)
             {
-                throw new ArgumentException($"{type.TypeName} cannot encode \"{codeText}\": {e.Message}", e);
+                throw new ArgumentException($"{type.TypeName} cannot encode {Quoted(codeText)}: {Shortened(e.Message, 200)}", e);
             }
+        }
+
+        /// <summary>The most characters a symbol can hold, checked before any
+        /// encoding work: digits, the densest content, in the largest symbol
+        /// at the lowest error correction. The encoder refuses what still does
+        /// not fit. A linear symbol of more than 80 characters is too wide
+        /// for a scanner to read.</summary>
+        private static int Capacity(BarcodeFormat format) => format switch
+        {
+            BarcodeFormat.QR_CODE => 7089,
+            BarcodeFormat.DATA_MATRIX => 3116,
+            BarcodeFormat.AZTEC => 3832,
+            BarcodeFormat.PDF_417 => 2710,
+            _ => 80,
+        };
+
+        /// <summary>The start of a code text in quotes, for a message that stays short however long the text is.</summary>
+        internal static string Quoted(string text) => "\"" + Shortened(text ?? string.Empty, 40) + "\"";
+
+        private static string Shortened(string text, int most)
+        {
+            if (text.Length <= most)
+                return text;
+            int cut = char.IsHighSurrogate(text[most - 1]) ? most - 1 : most;  // never half a character
+            return text[..cut] + $"\u2026 ({text.Length} characters)";
         }
 
         private static BarcodeWriterPixelData Writer(BarcodeFormat format, EncodingOptions options) =>
             new BarcodeWriterPixelData { Format = format, Options = options };
+
+        /// <summary>A QR code of plain ASCII text, straight from the encoder:
+        /// the writer would add nothing (no margin, one pixel a module) but
+        /// its dictionary of options, whose generic code is compiled at run
+        /// time, on the first barcode of every process. (Empty text goes to
+        /// the writer, which refuses it.)</summary>
+        private static BitMatrix PlainQr(string text, RenderSettings settings)
+        {
+            ZXing.QrCode.Internal.QRCode code = ZXing.QrCode.Internal.Encoder.encode(text, QrLevel(settings.QrErrorLevel));
+            ZXing.QrCode.Internal.ByteMatrix matrix = code.Matrix;
+            var modules = new BitMatrix(matrix.Width, matrix.Height);
+            for (int y = 0; y < matrix.Height; ++y)
+            {
+                for (int x = 0; x < matrix.Width; ++x)
+                {
+                    if (matrix[x, y] == 1)
+                        modules[x, y] = true;
+                }
+            }
+            return modules;
+        }
+
+        private static ZXing.QrCode.Internal.ErrorCorrectionLevel QrLevel(QRErrorLevel level) => level switch
+        {
+            QRErrorLevel.LevelM => ZXing.QrCode.Internal.ErrorCorrectionLevel.M,
+            QRErrorLevel.LevelQ => ZXing.QrCode.Internal.ErrorCorrectionLevel.Q,
+            QRErrorLevel.LevelH => ZXing.QrCode.Internal.ErrorCorrectionLevel.H,
+            _ => ZXing.QrCode.Internal.ErrorCorrectionLevel.L,
+        };
 
         /// <summary>PDF417 of a fixed number of rows: the writer pads the rows
         /// only for a fixed number of columns, so the fewest that fit are taken.</summary>
@@ -155,7 +231,7 @@ namespace Vexlor.BarCode.Imaging
         }
 
         /// <summary>ZXing writes ISO-8859-1 unless told; other text goes as UTF-8 behind its ECI.</summary>
-        private static string CharsetFor(string text) => text.All(c => c < 0x80) ? null : "UTF-8";
+        private static string CharsetFor(string text) => Ascii.IsValid(text) ? null : "UTF-8";
 
         /// <summary>The writer's options: no margin (the quiet zone is drawn
         /// here), the smallest matrix, and the symbology's own settings.</summary>
@@ -168,13 +244,7 @@ namespace Vexlor.BarCode.Imaging
                 BarcodeFormat.QR_CODE => new QrCodeEncodingOptions
                 {
                     CharacterSet = charset,
-                    ErrorCorrection = settings.QrErrorLevel switch
-                    {
-                        QRErrorLevel.LevelM => ZXing.QrCode.Internal.ErrorCorrectionLevel.M,
-                        QRErrorLevel.LevelQ => ZXing.QrCode.Internal.ErrorCorrectionLevel.Q,
-                        QRErrorLevel.LevelH => ZXing.QrCode.Internal.ErrorCorrectionLevel.H,
-                        _ => ZXing.QrCode.Internal.ErrorCorrectionLevel.L,
-                    },
+                    ErrorCorrection = QrLevel(settings.QrErrorLevel),
                 },
                 BarcodeFormat.PDF_417 => Pdf417Options(charset, settings),
                 BarcodeFormat.DATA_MATRIX => DataMatrixOptions(charset, settings),

@@ -1,0 +1,222 @@
+using System;
+using System.Drawing;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+using SkiaSharp;
+
+namespace Vexlor.BarCode.Imaging
+{
+    /// <summary>
+    /// A picture's pixels, row by row: one grey byte per pixel when every
+    /// colour of the layout is an opaque grey, else one RGBA word (R in the
+    /// low byte, not premultiplied). A layout on the whole-pixel grid is
+    /// drawn here directly (bars and frames are filled rectangles, text is
+    /// Skia's coverage mask blended in); any other comes from Skia's canvas.
+    /// </summary>
+    internal sealed class PixelRaster
+    {
+        private PixelRaster(int width, int height, bool grey)
+        {
+            Width = width;
+            Height = height;
+            int count = checked(width * height);
+            if (grey)
+                Grey = new byte[count];
+            else
+                Rgba = new uint[count];
+        }
+
+        public int Width { get; }
+        public int Height { get; }
+
+        /// <summary>Exactly one of the two is set.</summary>
+        public byte[] Grey { get; }
+        public uint[] Rgba { get; }
+
+        public static PixelRaster Draw(BarcodeLayout layout)
+        {
+            if (!layout.IsPixelAligned || layout.Border is { DashStyle: not Generation.BorderDashStyle.Solid })
+                return FromSkia(layout);
+            bool grey = IsOpaqueGrey(layout.BackColor) && IsOpaqueGrey(layout.BarColor)
+                        && (layout.Border is null || IsOpaqueGrey(layout.Border.Color));
+            foreach (BarcodeLayout.TextLine text in layout.Texts)
+                grey &= IsOpaqueGrey(text.Color);
+            var straight = new PixelRaster(layout.Width, layout.Height, grey);
+            straight.Fill(0, 0, layout.Width, layout.Height, layout.BackColor);
+            foreach (Rectangle bar in layout.Bars)
+                straight.Fill(bar.Left, bar.Top, bar.Right, bar.Bottom, layout.BarColor);
+            foreach (BarcodeLayout.TextLine text in layout.Texts)
+                straight.DrawText(text);
+            if (layout.Border is BarcodeLayout.FrameLine frame)
+            {
+                int w = (int)frame.Width, right = layout.Width, bottom = layout.Height;
+                straight.Fill(0, 0, right, w, frame.Color);
+                straight.Fill(0, bottom - w, right, bottom, frame.Color);
+                straight.Fill(0, w, w, bottom - w, frame.Color);
+                straight.Fill(right - w, w, right, bottom - w, frame.Color);
+            }
+            return straight.Placed(layout);
+        }
+
+        private static bool IsOpaqueGrey(Color c) => c.A == 255 && c.R == c.G && c.G == c.B;
+
+        private static uint Word(Color c) => (uint)(c.R | c.G << 8 | c.B << 16 | c.A << 24);
+
+        /// <summary>Paints the colour over the rectangle, clipped to the picture.</summary>
+        private void Fill(int left, int top, int right, int bottom, Color color)
+        {
+            left = Math.Max(left, 0);
+            top = Math.Max(top, 0);
+            right = Math.Min(right, Width);
+            bottom = Math.Min(bottom, Height);
+            if (left >= right || top >= bottom)
+                return;
+            for (int y = top; y < bottom; ++y)
+            {
+                int row = y * Width;
+                if (Grey != null)
+                {
+                    Unsafe.InitBlockUnaligned(ref Grey[row + left], color.R, (uint)(right - left));
+                }
+                else if (color.A == 255)
+                {
+                    uint word = Word(color);
+                    for (int x = left; x < right; ++x)
+                        Rgba[row + x] = word;
+                }
+                else
+                {
+                    for (int x = left; x < right; ++x)
+                        Rgba[row + x] = Over(Rgba[row + x], color, 255);
+                }
+            }
+        }
+
+        /// <summary>The text's coverage, drawn by Skia into an alpha mask of
+        /// the rows it may touch, blended in its colour.</summary>
+        private void DrawText(BarcodeLayout.TextLine text)
+        {
+            using var font = new SKFont(text.Typeface, text.Size) { Edging = SKFontEdging.Antialias, Subpixel = true };
+            SKFontMetrics metrics = font.Metrics;
+            int top = Math.Max(0, (int)MathF.Floor(text.Baseline + metrics.Top) - 1);
+            int bottom = Math.Min(Height, (int)MathF.Ceiling(text.Baseline + metrics.Bottom) + 1);
+            if (top >= bottom)
+                return;
+            var info = new SKImageInfo(Width, bottom - top, SKColorType.Alpha8, SKAlphaType.Premul);
+            using var mask = new SKBitmap(info);
+            using (var canvas = new SKCanvas(mask))
+            using (var ink = new SKPaint { Color = SKColors.Black, IsAntialias = true })
+            {
+                canvas.Clear(SKColors.Transparent);
+                canvas.DrawText(text.Text, text.Left, text.Baseline - top, SKTextAlign.Left, font, ink);
+            }
+            ReadOnlySpan<byte> coverage = mask.GetPixelSpan();
+            int stride = mask.RowBytes;
+            Color color = text.Color;
+            for (int y = top; y < bottom; ++y)
+            {
+                ReadOnlySpan<byte> line = coverage.Slice((y - top) * stride, Width);
+                int row = y * Width;
+                for (int x = 0; x < line.Length; ++x)
+                {
+                    int a = line[x];
+                    if (a == 0)
+                        continue;
+                    if (Grey != null)
+                        Grey[row + x] = (byte)((Grey[row + x] * (255 - a) + color.R * a + 127) / 255);
+                    else
+                        Rgba[row + x] = Over(Rgba[row + x], color, a);
+                }
+            }
+        }
+
+        /// <summary>Source-over of the colour at the coverage onto a pixel, unpremultiplied.</summary>
+        private static uint Over(uint under, Color color, int coverage)
+        {
+            float sa = color.A * coverage / (255f * 255f);
+            float da = (under >> 24) / 255f;
+            float outA = sa + da * (1 - sa);
+            if (outA <= 0)
+                return 0;
+            float Channel(int src, uint dst) => (src * sa + dst * da * (1 - sa)) / outA;
+            uint r = (uint)MathF.Round(Channel(color.R, under & 0xFF));
+            uint g = (uint)MathF.Round(Channel(color.G, (under >> 8) & 0xFF));
+            uint b = (uint)MathF.Round(Channel(color.B, (under >> 16) & 0xFF));
+            uint alpha = (uint)MathF.Round(outA * 255);
+            return r | g << 8 | b << 16 | alpha << 24;
+        }
+
+        /// <summary>The straight picture turned by its quarter turn and moved
+        /// to its place on the background of the whole picture.</summary>
+        private PixelRaster Placed(BarcodeLayout layout)
+        {
+            if (layout.Angle == 0f && layout.ImageWidth == Width && layout.ImageHeight == Height
+                && layout.OffsetX == 0 && layout.OffsetY == 0)
+            {
+                return this;
+            }
+            var placed = new PixelRaster(layout.ImageWidth, layout.ImageHeight, Grey != null);
+            placed.Fill(0, 0, placed.Width, placed.Height, layout.BackColor);
+            for (int y = 0; y < Height; ++y)
+            {
+                for (int x = 0; x < Width; ++x)
+                {
+                    // Clockwise: 90 sends (x, y) to (H-1-y, x), 180 to (W-1-x, H-1-y), 270 to (y, W-1-x).
+                    (int tx, int ty) = layout.Angle switch
+                    {
+                        90f => (Height - 1 - y, x),
+                        180f => (Width - 1 - x, Height - 1 - y),
+                        270f => (y, Width - 1 - x),
+                        _ => (x, y),
+                    };
+                    tx += layout.OffsetX;
+                    ty += layout.OffsetY;
+                    if ((uint)tx >= (uint)placed.Width || (uint)ty >= (uint)placed.Height)
+                        continue;
+                    if (Grey != null)
+                        placed.Grey[ty * placed.Width + tx] = Grey[y * Width + x];
+                    else
+                        placed.Rgba[ty * placed.Width + tx] = Rgba[y * Width + x];
+                }
+            }
+            return placed;
+        }
+
+        /// <summary>The pixels as ARGB words, for our bitmap.</summary>
+        public int[] ToArgb()
+        {
+            var argb = new int[checked(Width * Height)];
+            for (int i = 0; i < argb.Length; ++i)
+            {
+                uint p = Grey != null ? Grey[i] * 0x010101u | 0xFF000000u : Rgba[i];
+                // RGBA (R low) to ARGB (B low): swap the red and blue bytes.
+                argb[i] = (int)((p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16) & 0xFF);
+            }
+            return argb;
+        }
+
+        /// <summary>Skia's drawing of any layout, read back unpremultiplied.</summary>
+        private static PixelRaster FromSkia(BarcodeLayout layout)
+        {
+            using SKBitmap drawn = SkiaPainter.Raster(layout);
+            var raster = new PixelRaster(drawn.Width, drawn.Height, grey: false);
+            var info = new SKImageInfo(drawn.Width, drawn.Height, SKColorType.Rgba8888, SKAlphaType.Unpremul);
+            GCHandle pin = GCHandle.Alloc(raster.Rgba, GCHandleType.Pinned);
+            try
+            {
+                if (!drawn.PeekPixels().ReadPixels(info, pin.AddrOfPinnedObject(), info.RowBytes))
+                    throw new InvalidOperationException("the picture's pixels cannot be read");
+            }
+            finally
+            {
+                pin.Free();
+            }
+            if (!BitConverter.IsLittleEndian)
+            {
+                for (int i = 0; i < raster.Rgba.Length; ++i)
+                    raster.Rgba[i] = System.Buffers.Binary.BinaryPrimitives.ReverseEndianness(raster.Rgba[i]);
+            }
+            return raster;
+        }
+    }
+}
