@@ -210,6 +210,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
                 Inverse = QualitySettings.ChoiceOf(q.InverseImage),
                 ComplexBackground = QualitySettings.ChoiceOf(q.ComplexBackground),
                 Scale = q.Scale,
+                EnlargeWhenNothingFound = q.XDimension == XDimensionMode.Auto,
                 AllowIncorrect = q.AllowIncorrectBarcodes,
                 Checksum = b.ChecksumValidation switch
                 {

@@ -88,9 +88,18 @@ namespace Vexlor.BarCode.Recognition
         private static void ReadWithDecoders(LuminanceImage image, Rectangle area, SymbologyPlan plan,
                                              EngineOptions options, Stopwatch clock, List<Detection> found)
         {
-            Sample sample = Sample.Of(image, area, options.Scale);
             var hints = Hints(plan, options);
             int before = found.Count;
+            ReadSample(image, Sample.Of(image, area, options.Scale), hints, plan, options, clock, found, before);
+            // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
+            if (options.EnlargeWhenNothingFound && found.Count == before && !options.SinglePass)
+                ReadSample(image, Sample.Of(image, area, options.Scale * 2), hints, plan, options, clock, found, before);
+        }
+
+        private static void ReadSample(LuminanceImage image, Sample sample, Dictionary<DecodeHintType, object> hints,
+                                       SymbologyPlan plan, EngineOptions options, Stopwatch clock,
+                                       List<Detection> found, int before)
+        {
             foreach ((bool local, bool inverted, bool always) in Passes(options))
             {
                 if (Stop(options, clock))
@@ -185,6 +194,11 @@ namespace Vexlor.BarCode.Recognition
             // The symbology identifier is reported apart, never as text.
             if (text.StartsWith("]C1", StringComparison.Ordinal))
                 text = text[3..];
+            // A Code 128 check character of value 102 (FNC1's) comes through as a separator.
+            byte[] codes = result.RawBytes;
+            if (result.BarcodeFormat == BarcodeFormat.CODE_128 && codes is { Length: >= 2 } && codes[^2] == 102
+                && text.EndsWith('\u001d'))
+                text = text[..^1];
             string name = plan.NameOf(result.BarcodeFormat, text, identifier);
             if (name == null)
                 return null;
@@ -195,7 +209,7 @@ namespace Vexlor.BarCode.Recognition
 
             Point[] points = (result.ResultPoints ?? Array.Empty<ResultPoint>())
                 .Where(p => p != null).Select(sample.ToImage).ToArray();
-            Rectangle bounds = Region.Grow(image, points, sample.Area, inverted);
+            Rectangle bounds = Region.Grow(image, points, sample.Area, inverted, SymbologyPlan.IsLinear(result.BarcodeFormat));
             return new Detection
             {
                 Symbology = name,
