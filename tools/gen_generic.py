@@ -56,7 +56,7 @@ def callback_slot(e: GenericElement) -> str:
     return "VariantArg" if e.form == "value" else "void*"
 
 
-def header(e: GenericElement, element_header: str) -> str:
+def header(e: GenericElement) -> str:
     h = e.hash
     decls = []
     if e.has_list_type:
@@ -84,26 +84,39 @@ def header(e: GenericElement, element_header: str) -> str:
     if e.iterable:
         tests += [f"bool wrpPygn_bltp_{h}_iterable_is_not_valid(std::string& message);",
                   f"bool wrpPygn_bltp_{h}_iter_is_not_valid(std::string& message);"]
-    classes = "".join(
-        f'    static constexpr const char* k{kind} = "{GENERIC_NS}.SiApi{cls}_{h}";\n'
-        for kind, cls in (("List", "List"), ("Array", "Array"), ("Iterable", "Enumerable"), ("Iter", "Enumerator")))
     return (
         BANNER + "#pragma once\n\n#include <Python.h>\n\n#include <cstdint>\n#include <string>\n\n"
-        + '#include "bindings/support/generic_binding.h"\n'
-        + f'#include "{element_header}"\n\n'
+        + '#include "runtime/records.h"\n\n'
         + f"// The typed collections of {e.element} (element hash {h}).\n"
-        + "namespace vexlor::generic {\n\n"
-        + f"struct Names_{h} {{\n{classes}}};\n\n"
-        + f"using Elements_{h} = {form_alias(e)};\n\n"
-        + "}  // namespace vexlor::generic\n\n"
         + "VEXLOR_C_API_BEGIN\n\n" + "\n".join(decls) + "\n\nVEXLOR_C_API_END\n\n"
         + "\n".join(tests) + "\n"
     )
 
 
-def unit(e: GenericElement, kind: str, body: list[str]) -> str:
+def elements_header(e: GenericElement, element_header: str) -> str:
+    """What the units of one element hash share: the .NET class names and the element form."""
     h = e.hash
-    return (BANNER + f'#include "{e.unit}.h"\n\nusing namespace vexlor::generic;\n\n' + "\n".join(body) + "\n")
+    classes = "".join(
+        f'    static constexpr const char* k{kind} = "{GENERIC_NS}.SiApi{cls}_{h}";\n'
+        for kind, cls in (("List", "List"), ("Array", "Array"), ("Iterable", "Enumerable"), ("Iter", "Enumerator")))
+    form = ""
+    if e.has_list_type or e.has_array_type or e.iterable:
+        form = f"using Elements_{h} = {form_alias(e)};\n\n"
+    return (
+        BANNER + "#pragma once\n\n"
+        + f'#include "{e.unit}.h"\n\n'
+        + '#include "bindings/support/generic_binding.h"\n'
+        + f'#include "{element_header}"\n\n'
+        + "namespace vexlor::generic {\n\n"
+        + f"struct Names_{h} {{\n{classes}}};\n\n"
+        + form
+        + "}  // namespace vexlor::generic\n"
+    )
+
+
+def unit(e: GenericElement, body: list[str]) -> str:
+    return (BANNER + f'#include "{e.unit}_elements.h"\n\nusing namespace vexlor::generic;\n\n'
+            + "\n".join(body) + "\n")
 
 
 def list_unit(e: GenericElement) -> str:
@@ -122,7 +135,7 @@ def list_unit(e: GenericElement) -> str:
                     "    return Instance::from_python(obj, out);\n}\n")
     body.append(f"bool wrpPygn_bltp_{h}_list_is_not_valid(std::string& message) {{\n"
                 "    return report_state(Instance::state(), message);\n}")
-    return unit(e, "list", body)
+    return unit(e, body)
 
 
 def array_unit(e: GenericElement) -> str:
@@ -148,7 +161,7 @@ def array_unit(e: GenericElement) -> str:
                     "    return Instance::from_python(obj, out);\n}\n")
     body.append(f"bool wrpPygn_bltp_{h}_array_is_not_valid(std::string& message) {{\n"
                 "    return report_state(Instance::state(), message);\n}")
-    return unit(e, "array", body)
+    return unit(e, body)
 
 
 def iter_unit(e: GenericElement) -> str:
@@ -163,7 +176,7 @@ def iter_unit(e: GenericElement) -> str:
         f"bool wrpPygn_bltp_{h}_iterable_is_not_valid(std::string& message) {{\n"
         f"    return report_host(IterableHost<Names_{h}>::get_instance(), message);\n}}",
     ]
-    return unit(e, "iter", body)
+    return unit(e, body)
 
 
 def callbacks_unit(api: Api) -> str:
@@ -177,13 +190,13 @@ def callbacks_unit(api: Api) -> str:
             raise SystemExit(f"api/generic.toml: no element has callback slot {slot}")
         h = e.hash
         if e.described:
-            includes.add(f"{e.unit}.h")
+            includes.add(f"{e.unit}_elements.h")
             s = callback_slot(e)
             functions.append(
                 f"int32_t fn_clbk_pylist_{h}_get_item(PyObject* list, int32_t index, {s}* element) noexcept {{\n"
                 f"    return list_item<{s}, {e.to_clr}>(list, index, element);\n}}\n\n"
-                f"int32_t fn_clbk_pyseq_{h}_get_item(PyObject* sequence, int32_t index, PyObject** item,\n"
-                f"                                  {s}* element) noexcept {{\n"
+                f"int32_t fn_clbk_pyseq_{h}_get_item(PyObject* sequence, int32_t index, PyObject** item, "
+                f"{s}* element) noexcept {{\n"
                 f"    return sequence_item<{s}, {e.to_clr}>(sequence, index, item, element);\n}}\n")
             list_value = f"reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_{h}_get_item)"
             seq_value = f"reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_{h}_get_item)"
@@ -209,7 +222,8 @@ def cpp_files(api: Api, class_header) -> dict[str, str]:
     files = {}
     for e in instances(api):
         element_header = e.header or class_header(api.types[e.element])
-        files[f"{e.unit}.h"] = header(e, element_header)
+        files[f"{e.unit}.h"] = header(e)
+        files[f"{e.unit}_elements.h"] = elements_header(e, element_header)
         if e.has_list_type:
             files[f"bindings/generic/PyC_list_{e.hash}.cpp"] = list_unit(e)
         if e.array:
@@ -295,12 +309,12 @@ def argument_reader(e: GenericElement, collection: str, result: str) -> str:
 
 
 def csharp_file(e: GenericElement) -> str:
-    h, t, form = e.hash, e.cs_type, e.cs_form
-    classes = []
+    h, t, form = e.hash, e.cs_type, f"{GENERIC_NS}.{e.cs_form}"
+    aliases, classes = [], []
     if e.has_list_type:
         target = f"List<{t}>"
-        body = cs_entries(collection_entries(f"GenericBodies<{target}, {t}, {form}>", LIST_ENTRIES)
-                          + class_casts(target))
+        aliases.append(f"using ListBodies = {GENERIC_NS}.GenericBodies<System.Collections.Generic.{target}, {t}, {form}>;")
+        body = cs_entries(collection_entries("ListBodies", LIST_ENTRIES) + class_casts(target))
         if e.list == "from_py":
             body += "\n" + argument_reader(e, "list", target)
         classes.append(cs_class(f"SiApiList_{h}", f"Entries of the typed list wrapper of {t}.", body))
@@ -310,26 +324,28 @@ def csharp_file(e: GenericElement) -> str:
         classes.append(cs_class(f"SiApiArray_{h}", f"The typed array arguments of {t}.", body))
     elif e.array:
         target = f"{t}[]"
-        body = cs_entries(collection_entries(f"GenericBodies<{target}, {t}, {form}>", ARRAY_ENTRIES)
-                          + class_casts(target))
+        aliases.append(f"using ArrayBodies = {GENERIC_NS}.GenericBodies<{target}, {t}, {form}>;")
+        body = cs_entries(collection_entries("ArrayBodies", ARRAY_ENTRIES) + class_casts(target))
         if e.array_from_py:
             body += "\n" + argument_reader(e, "array", target)
         classes.append(cs_class(f"SiApiArray_{h}", f"Entries of the typed array wrapper of {t}.", body))
     if e.iterable:
+        aliases.append(f"using Enumeration = {GENERIC_NS}.GenericEnumeration<{t}, {form}>;")
         classes.append(cs_class(
             f"SiApiEnumerable_{h}", f"The enumerable entry of the typed collections of {t}.",
             cs_entries([("int GetEnumerator(IntPtr handle, VariantArg* result)",
-                         f"GenericEnumeration<{t}, {form}>.GetEnumerator(handle, result)")])))
+                         "Enumeration.GetEnumerator(handle, result)")])))
         casts = f"BuiltinCasts<IEnumerator<{t}>>"
         classes.append(cs_class(f"SiApiEnumerator_{h}", f"Entries of the typed enumerator wrapper of {t}.", cs_entries([
-            ("int MoveNext(IntPtr handle, IntPtr* element)", f"GenericEnumeration<{t}, {form}>.MoveNext(handle, element)"),
+            ("int MoveNext(IntPtr handle, IntPtr* element)", "Enumeration.MoveNext(handle, element)"),
             ("int btp_TypeOf(IntPtr* type)", f"{casts}.TypeOf(type)"),
             ("int btp_CastTo(VariantArg* value, IntPtr* result)", f"{casts}.CastTo(value, result)"),
             ("int btp_CastAs(VariantArg* value, IntPtr* result)", f"{casts}.CastAs(value, result)"),
             ("int btp_IsAssignable(VariantArg* value)", f"{casts}.IsAssignable(value)"),
         ])))
     return (BANNER + "using System;\nusing System.Collections.Generic;\nusing System.Runtime.CompilerServices;\n"
-            "using System.Runtime.InteropServices;\nusing Vexlor.Tandro.Interop;\n\n"
+            "using System.Runtime.InteropServices;\nusing Vexlor.Tandro.Interop;\n"
+            + "".join(a + "\n" for a in aliases) + "\n"
             f"namespace {GENERIC_NS}\n{{\n" + "\n".join(classes) + "}\n")
 
 

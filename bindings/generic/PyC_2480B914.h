@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"
+#include "runtime/records.h"
 
 // The typed collections of SingleDecodeType (element hash 2480B914).
-namespace vexlor::generic {
-
-struct Names_2480B914 {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_2480B914";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_2480B914";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_2480B914";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_2480B914";
-};
-
-using Elements_2480B914 = ReferenceElements<wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType, wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_2480B914_ListWrapper;

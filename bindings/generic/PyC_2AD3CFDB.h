@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "module/companion_types.h"
+#include "runtime/records.h"
 
 // The typed collections of Rectangle (element hash 2AD3CFDB).
-namespace vexlor::generic {
-
-struct Names_2AD3CFDB {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_2AD3CFDB";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_2AD3CFDB";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_2AD3CFDB";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_2AD3CFDB";
-};
-
-using Elements_2AD3CFDB = ValueElements<wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle, wrpPy_convqref_clr_to_py_2C7C4A35_Rectangle>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 int wrpPygn_conv_py_to_clr_array_2AD3CFDB(PyObject* obj, VariantArg* out) noexcept;

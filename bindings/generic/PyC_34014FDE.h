@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/generation/PyT_BaseEnco_1E21D8F1.h"
+#include "runtime/records.h"
 
 // The typed collections of BaseEncodeType (element hash 34014FDE).
-namespace vexlor::generic {
-
-struct Names_34014FDE {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_34014FDE";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_34014FDE";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_34014FDE";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_34014FDE";
-};
-
-using Elements_34014FDE = ReferenceElements<wrpPy_conv_py_to_clr_1E21D8F1_BaseEncodeType, wrpPy_conv_clr_to_py_1E21D8F1_BaseEncodeType>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_34014FDE_ArrayWrapper;

@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "module/companion_types.h"
+#include "runtime/records.h"
 
 // The typed collections of Point (element hash 77E5614F).
-namespace vexlor::generic {
-
-struct Names_77E5614F {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_77E5614F";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_77E5614F";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_77E5614F";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_77E5614F";
-};
-
-using Elements_77E5614F = ValueElements<wrpPy_convqref_py_to_clr_49E9716C_Point, wrpPy_convqref_clr_to_py_49E9716C_Point>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_77E5614F_ArrayWrapper;

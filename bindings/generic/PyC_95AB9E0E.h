@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/barcoderecognition/PyT_Code128D_BA1EEFE8.h"
+#include "runtime/records.h"
 
 // The typed collections of Code128DataPortion (element hash 95AB9E0E).
-namespace vexlor::generic {
-
-struct Names_95AB9E0E {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_95AB9E0E";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_95AB9E0E";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_95AB9E0E";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_95AB9E0E";
-};
-
-using Elements_95AB9E0E = ReferenceElements<wrpPy_conv_py_to_clr_BA1EEFE8_Code128DataPortion, wrpPy_conv_clr_to_py_BA1EEFE8_Code128DataPortion>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_95AB9E0E_ArrayWrapper;

@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/barcoderecognition/PyT_BaseDeco_0C7DD8BF.h"
+#include "runtime/records.h"
 
 // The typed collections of BaseDecodeType (element hash A3D1E3C0).
-namespace vexlor::generic {
-
-struct Names_A3D1E3C0 {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_A3D1E3C0";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_A3D1E3C0";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_A3D1E3C0";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_A3D1E3C0";
-};
-
-using Elements_A3D1E3C0 = ReferenceElements<wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 int wrpPygn_conv_py_to_clr_array_A3D1E3C0(PyObject* obj, VariantArg* out) noexcept;

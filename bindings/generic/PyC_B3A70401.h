@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "runtime/string_conv.h"
+#include "runtime/records.h"
 
 // The typed collections of str (element hash B3A70401).
-namespace vexlor::generic {
-
-struct Names_B3A70401 {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_B3A70401";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_B3A70401";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_B3A70401";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_B3A70401";
-};
-
-using Elements_B3A70401 = StringElements;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_B3A70401_ListWrapper;

@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/support/generic_binding.h"
-#include "bindings/barcoderecognition/PyT_BarCodeR_F891F56E.h"
+#include "runtime/records.h"
 
 // The typed collections of BarCodeResult (element hash C79CBDA4).
-namespace vexlor::generic {
-
-struct Names_C79CBDA4 {
-    static constexpr const char* kList = "Vexlor.Tandro.Generic.SiApiList_C79CBDA4";
-    static constexpr const char* kArray = "Vexlor.Tandro.Generic.SiApiArray_C79CBDA4";
-    static constexpr const char* kIterable = "Vexlor.Tandro.Generic.SiApiEnumerable_C79CBDA4";
-    static constexpr const char* kIter = "Vexlor.Tandro.Generic.SiApiEnumerator_C79CBDA4";
-};
-
-using Elements_C79CBDA4 = ReferenceElements<wrpPy_conv_py_to_clr_F891F56E_BarCodeResult, wrpPy_conv_clr_to_py_F891F56E_BarCodeResult>;
-
-}  // namespace vexlor::generic
-
 VEXLOR_C_API_BEGIN
 
 extern PyTypeObject wrpPygn_tyds_C79CBDA4_ArrayWrapper;

@@ -73,3 +73,93 @@ def test_interop_parameter_names_are_valid_csharp(tmp_path, param, wire, use):
     source = _interop_source(tmp_path, ["text: str", param])
     assert f"call_000_Take(IntPtr self, PyStringArg* text, {wire})" in source
     assert use in source
+
+
+def _generic_api(tmp_path, classes_toml):
+    """An API of the generic instances of api/ and the classes given."""
+    from api_model import Api
+
+    api_dir = tmp_path / "api"
+    (api_dir / "barcoderecognition").mkdir(parents=True, exist_ok=True)
+    (api_dir / "generic.toml").write_text((ROOT / "api" / "generic.toml").read_text())
+    (api_dir / "barcoderecognition" / "probe.toml").write_text(classes_toml)
+    names = [line.split('"')[1] for line in classes_toml.splitlines() if line.startswith("name = ")]
+    order = ", ".join(f'"barcoderecognition:{n}"' for n in names)
+    (api_dir / "registration.toml").write_text(
+        f'order = [{order}, "_generic:_ArrayWrapper_2480B914", "_generic:_ListWrapper_2480B914"]\n')
+    return Api(api_dir)
+
+
+def test_a_typed_collection_is_generated_once_its_element_class_is_described(tmp_path):
+    import gen_cpp
+    import gen_generic
+
+    probe = ('[[class]]\nname = "Probe"\nhash = "0BADF00D"\narea = "barcoderecognition"\n'
+             'statics = ["Names: array str"]\n')
+    files = gen_cpp.generate(_generic_api(tmp_path, probe))
+    assert "bindings/generic/PyC_array_B3A70401.cpp" in files
+    assert not any("2480B914" in name for name in files)
+    assert "// _generic: _ArrayWrapper_2480B914 (not bound yet)" in files["module/registration_table.cpp"]
+
+    described = probe + ('[[class]]\nname = "SingleDecodeType"\nhash = "1B043F7C"\narea = "barcoderecognition"\n'
+                         '[[class.methods]]\nname = "Take"\nreturns = "list SingleDecodeType"\n'
+                         'overloads = [["types: array SingleDecodeType"]]\n')
+    api = _generic_api(tmp_path, described)
+    files = gen_cpp.generate(api)
+    assert {"bindings/generic/PyC_list_2480B914.cpp", "bindings/generic/PyC_array_2480B914.cpp",
+            "bindings/generic/PyC_iter_2480B914.cpp"} <= files.keys()
+    rows = files["module/registration_table.cpp"]
+    assert '"_ArrayWrapper_2480B914", &wrpPygn_tyds_2480B914_ArrayWrapper' in rows
+    # The element's converters exist for the instances to call.
+    element = files["bindings/barcoderecognition/PyT_SingleDe_1B043F7C.h"]
+    assert "wrpPy_conv_py_to_clr_1B043F7C_SingleDecodeType" in element
+    assert "wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType" in element
+    # The member maps to the instance on both sides.
+    member = files["bindings/barcoderecognition/PyT_SingleDe_1B043F7C.cpp"]
+    assert "wrpPygn_conv_py_to_clr_array_2480B914" in member and "wrpPygn_conv_clr_to_py_list_2480B914" in member
+    assert "fn_clbk_pylist_2480B914_get_item" in files["bindings/generic/PyC_callbacks.cpp"]
+    interop = gen_generic.csharp_files(api)["platform/dotnet/WrpInterop.Vexlor.BarCode/Generated/Generic/SiApi_2480B914.cs"]
+    assert "GenericArguments<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, " in interop
+    assert ".ToArray(argument, 1, 6)" in interop
+
+
+def test_a_collection_the_description_does_not_offer_is_refused(tmp_path):
+    probe = ('[[class]]\nname = "Probe"\nhash = "0BADF00D"\narea = "barcoderecognition"\n'
+             'statics = ["Names: list BaseEncodeType"]\n')
+    with pytest.raises(SystemExit, match="gives BaseEncodeType no typed list"):
+        _generic_api(tmp_path, probe)
+
+
+SHARED_BASE = ('[[class]]\nname = "Base"\nhash = "0000000B"\narea = "barcoderecognition"\nconverters = ["from_py"]\n'
+               '[[class.methods]]\nname = "Same"\nreturns = "bool"\n'
+               'overloads = [["other: int32"], { params = ["other: Base"], shared = true }]\n')
+
+
+def _derived(inherit):
+    return ('[[class]]\nname = "Derived"\nhash = "0000000D"\narea = "barcoderecognition"\nbase = "Base"\n'
+            f'[[class.methods]]\nname = "Same"\nreturns = "bool"\noverloads = {inherit}\n')
+
+
+def test_a_shared_overload_is_emitted_once_and_tried_by_the_derived_group(tmp_path):
+    import gen_cpp
+
+    api = _generic_api(tmp_path, SHARED_BASE + _derived('[["other: str"], { inherit = "Base", overload = 1 }]'))
+    files = gen_cpp.generate(api)
+    base = files["bindings/barcoderecognition/PyT_Base_0000000B.cpp"]
+    derived = files["bindings/barcoderecognition/PyT_Derived_0000000D.cpp"]
+    shared = "wrpPy_htgn_0000000B_Base_000_same"
+    assert base.count(f"PyObject* {shared}(") == 1 and shared in derived
+    assert "call_001_Same" in base and "call_001_Same" not in derived
+    # The derived host binds only its own overload's entry.
+    assert "call_001_Same" not in files["bindings/barcoderecognition/PyH_Derived_0000000D.h"]
+
+
+@pytest.mark.parametrize("inherit, message", [
+    ('[{ inherit = "Base", overload = 1 }, ["other: str"]]', "inherited attempts must follow"),
+    ('[["other: str"], { inherit = "Base", overload = 0 }]', "Base shares no overload 0"),
+])
+def test_misplaced_or_unshared_inherited_attempts_are_refused(tmp_path, inherit, message):
+    import gen_cpp
+
+    with pytest.raises(SystemExit, match=message):
+        gen_cpp.generate(_generic_api(tmp_path, SHARED_BASE + _derived(inherit)))

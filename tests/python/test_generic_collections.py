@@ -230,16 +230,17 @@ def test_slice_assignment_of_another_length_is_refused_and_changes_nothing(make_
 
 @pytest.mark.parametrize("make_one", [str_list, str_array])
 def test_slice_assignment_from_an_aliasing_source_matches_a_python_list(make_one):
-    # A .NET source offered to .NET first, and a wrapper of the same list
-    # copied item by item: both take a snapshot before writing.
-    for source in ("self", "alias"):
+    # The source reads the target itself: a .NET view (offered to .NET in
+    # one call), another view of the same object, and a Python sequence that
+    # reads the target live (copied item by item). Each is read whole before
+    # the first element is written, as a Python list does.
+    for source in (lambda s: s, lambda s: colprobe.alias(s, type(s)), _Words):
         seq, oracle = make_one(), list(WORDS)
-        src = seq if source == "self" else colprobe.alias(seq, type(seq))
-        seq[::-1] = src
-        oracle[::-1] = oracle
+        seq[::-1] = source(seq)
+        oracle[::-1] = source(oracle) if source is _Words else oracle
         assert contents(seq) == oracle
     seq, oracle = make_one(), list(WORDS)
-    seq[1:4] = _Words(seq[0:3])  # a Python sized sequence, read item by item
+    seq[1:4] = _Words(seq)[0:3]
     oracle[1:4] = oracle[0:3]
     assert contents(seq) == oracle
 
@@ -419,7 +420,7 @@ def test_python_lists_and_sequences_are_read_by_dotnet(value):
 
 def test_arguments_none_and_refusals():
     assert colprobe.rectangles(None) == "null"
-    assert colprobe.rectangles([]) == ""
+    assert colprobe.rectangles([]) == "" and colprobe.rectangles(range(0)) == ""
     for value, name in [({rect(1)}, "set"), ({1: 2}, "dict"), (iter([rect(1)]), "list_iterator"), (3, "int")]:
         with pytest.raises(TypeError, match=f"can't build Array value from '{name}'"):
             colprobe.rectangles(value)
@@ -431,10 +432,24 @@ def test_arguments_none_and_refusals():
     ([rect(1), None], TypeError, "can't build Rectangle value from 'NoneType'"),
     ((rect(1), "x"), TypeError, "can't build Rectangle value from 'str'"),
     (_Sequence([rect(1), rect(2)], failing=1), KeyError, "1"),
+    ("ab", TypeError, "can't build Rectangle value from 'str'"),  # a str is a sequence too
 ])
 def test_the_original_error_of_an_element_surfaces(value, error, text):
     with pytest.raises(error, match=text):
         colprobe.rectangles(value)
+
+
+def test_an_item_dropped_by_python_code_during_the_read_was_already_resolved():
+    items = [rect(1)]
+
+    class Dropper:
+        def __getattr__(self, name):
+            items.clear()  # drops the rectangle read before, and with it its handle
+            raise AttributeError(name)
+
+    items.append(Dropper())
+    with pytest.raises(TypeError, match="can't build Rectangle value from 'Dropper'"):
+        colprobe.rectangles(items)
 
 
 def test_element_callback_codes():

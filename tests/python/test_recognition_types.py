@@ -83,8 +83,8 @@ def test_every_set_member_is_a_multi_decode_type(py_name, net_name):
 
 def test_catalogue_descriptors_stand_in_declaration_order_and_cannot_be_rebound():
     names = [name for name in DecodeType.__dict__ if name.isupper() or name == "all_supported_types_array"]
-    expected = [py for py, _ in SINGLES] + [py for py, _ in SETS]
-    assert [n for n in names if n != "all_supported_types_array"] == expected
+    expected = ["all_supported_types_array"] + [py for py, _ in SINGLES] + [py for py, _ in SETS]
+    assert names == expected
     descriptor_type = type(DecodeType.__dict__["QR"])
     assert all(type(DecodeType.__dict__[n]) is descriptor_type for n in expected)
     with pytest.raises(TypeError):
@@ -134,6 +134,76 @@ def test_classification_arguments():
         DecodeType.is_1d(None)
     with pytest.raises(TypeError, match=r"^can't build BaseDecodeType value from 'int'$"):
         DecodeType.is_2d(5)
+
+
+def test_the_array_of_all_types_and_the_names_are_live_typed_views():
+    array = DecodeType.all_supported_types_array
+    assert type(array).__name__ == "_ArrayWrapper_2480B914"
+    assert [t.type_name for t in array] == [net for _, net in SINGLES[1:]]
+    assert all(type(t) is br.SingleDecodeType for t in array)
+    names = DecodeType.get_names()
+    assert type(names).__name__ == "_ArrayWrapper_B3A70401"
+    assert list(names) == [net for _, net in SINGLES[1:]]
+    assert DecodeType.ALL_SUPPORTED_TYPES.get_single_types_count == len(array)
+
+
+# ---- sets built from Python sequences ---------------------------------------
+
+
+@pytest.mark.parametrize("make", [
+    lambda items: br.MultiDecodeType(items),
+    lambda items: br.MultiDecodeType(tuple(items)),
+    lambda items: br.MultiDecodeType(barcode_types=items),
+    lambda items: br.MultyDecodeType(items),
+], ids=["list", "tuple", "keyword", "multy"])
+def test_a_set_combines_the_singles_it_is_given(make):
+    combined = make([DecodeType.QR, DecodeType.CODE128])
+    assert isinstance(combined, br.MultiDecodeType)
+    assert [t.type_name for t in combined.get_single_types()] == ["QR", "Code128"]
+    assert combined.get_single_types_count == 2
+    assert combined.contains_all([DecodeType.QR]) is True
+    assert combined.contains_all([DecodeType.QR, DecodeType.EAN13]) is False
+    assert combined.contains_any(decode_types=(DecodeType.EAN13, DecodeType.CODE128)) is True
+    assert DecodeType.QR.contains_any(types=[combined]) is True
+    assert DecodeType.EAN8.contains_any([combined]) is False
+
+
+def test_set_constructor_arguments():
+    assert br.MultiDecodeType(None).get_single_types_count == 0
+    # A .NET array of singles binds the first constructor, of the whole catalogue.
+    assert br.MultiDecodeType(DecodeType.all_supported_types_array) == DecodeType.ALL_SUPPORTED_TYPES
+    with pytest.raises(TypeError) as caught:
+        br.MultiDecodeType(5)
+    assert caught.value.args == (["can't build Array value from 'int'"] * 2,)
+    with pytest.raises(TypeError, match=r"^can't build SingleDecodeType value from 'int'$"):
+        br.MultiDecodeType([DecodeType.QR, 5])
+
+
+def test_single_types_is_a_live_list_of_a_copy():
+    combined = br.MultiDecodeType([DecodeType.QR])
+    singles = combined.get_single_types()
+    assert type(singles).__name__ == "_ListWrapper_2480B914"
+    singles.append(DecodeType.EAN8)
+    assert len(singles) == 2 and singles[1] == DecodeType.EAN8
+    assert combined.get_single_types_count == 1
+    multy = br.MultyDecodeType([DecodeType.QR, DecodeType.EAN8])
+    assert type(multy.exclude(DecodeType.QR)) is br.MultiDecodeType
+    assert multy.add(DecodeType.EAN13) is None and multy.get_single_types_count == 3
+    with pytest.raises(AttributeError):
+        multy.get_single_types_count = 1
+    with pytest.raises(AttributeError):
+        del multy.get_single_types_count
+
+
+@pytest.mark.parametrize("given, expected", [
+    ([DecodeType.QR], "TYPES_2D"), ([DecodeType.CODE128, DecodeType.EAN13], "TYPES_1D"),
+    ([DecodeType.QR, DecodeType.CODE128], "MOST_COMMON_TYPES"), ([DecodeType.QR, DecodeType.POSTNET], "ALL_SUPPORTED_TYPES"),
+    ([], "NONE"), (None, "NONE"),
+])
+def test_scan_sets_wraps_its_answer_as_the_base_type(given, expected):
+    found = DecodeType.scan_sets(given)
+    assert type(found) is br.BaseDecodeType
+    assert found == getattr(DecodeType, expected)
 
 
 # ---- equals: the overload trial with the shared base overload ---------------
@@ -194,6 +264,10 @@ def test_try_parse_values_are_the_catalogues():
     single = []
     br.BaseDecodeType.try_parse("qr", single)
     assert single[0] == DecodeType.QR
+    # A set of one symbology equals that symbology, and hashes alike.
+    one = []
+    br.MultiDecodeType.try_parse("QR", one)
+    assert one[0] == DecodeType.QR and DecodeType.QR.equals(one[0]) and hash(one[0]) == hash(DecodeType.QR)
 
 
 @pytest.mark.parametrize("owner, attempts", [(br.BaseDecodeType, 3), (br.MultiDecodeType, 3), (DecodeType, 2)])
@@ -350,6 +424,14 @@ def test_corners_are_settable_and_not_deletable():
         square.is_empty = True
     with pytest.raises(TypeError, match=r"^can't build Point value from 'tuple'$"):
         square.left_top = (1, 2)
+
+
+def test_init_again_rebinds_the_wrapper_and_releases_the_first_object(probe):
+    quadrangle = br.Quadrangle()
+    before = probe.live_handles()
+    quadrangle.__init__(P(0, 0), P(4, 0), P(4, 4), P(0, 4))
+    assert probe.live_handles() == before
+    assert quadrangle.contains(2, 2) is True and quadrangle.is_empty is False
 
 
 def test_empty_is_a_new_wrapper_at_each_read():

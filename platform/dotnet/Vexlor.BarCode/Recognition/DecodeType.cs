@@ -135,15 +135,15 @@ namespace Vexlor.BarCode.BarCodeRecognition
         public static bool TryParse(string parsingType, out MultiDecodeType result) =>
             BaseDecodeType.TryParse(parsingType, out result);
 
-        /// <summary>The smallest predefined set that holds every given symbology; None for none given.</summary>
+        /// <summary>The first predefined set, one-dimensional, two-dimensional and postal before the mixed
+        /// ones, that holds every given symbology; None for none given.</summary>
         public static BaseDecodeType ScanSets(params BaseDecodeType[] barcodeTypes)
         {
             var singles = (barcodeTypes ?? Array.Empty<BaseDecodeType>())
                 .Where(t => t != null).SelectMany(t => t.Singles).Distinct().ToArray();
             if (singles.Length == 0)
                 return None;
-            return s_sets.Select(s => s.Make()).Where(set => set.ContainsAll(singles))
-                .OrderBy(set => set.GetSingleTypesCount).First();
+            return s_sets.Select(s => s.Make()).First(set => set.ContainsAll(singles));
         }
 
         /// <summary>The names of every supported symbology, in catalogue order.</summary>

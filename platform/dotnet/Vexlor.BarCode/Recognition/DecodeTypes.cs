@@ -106,7 +106,8 @@ namespace Vexlor.BarCode.BarCodeRecognition
             ?? throw new ArgumentException($"'{stringDecodeType}' names no single decode type", nameof(stringDecodeType));
 
         public override bool Equals(object obj) => obj is SingleDecodeType single ? Equals(single) : base.Equals(obj);
-        public override int GetHashCode() => TypeIndex;
+        // The base's hash: a single equals a set of just itself.
+        public override int GetHashCode() => base.GetHashCode();
         public override string ToString() => TypeName;
     }
 

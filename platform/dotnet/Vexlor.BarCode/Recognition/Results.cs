@@ -78,24 +78,28 @@ namespace Vexlor.BarCode.BarCodeRecognition
         /// <summary>A region with the outline points the decoder reported.</summary>
         internal BarCodeRegionParameters(Quadrangle quadrangle, double angle, Point[] points)
         {
-            Quadrangle = new Quadrangle(quadrangle.LeftTop, quadrangle.RightTop, quadrangle.RightBottom,
-                                        quadrangle.LeftBottom);
+            _quadrangle = Copy(quadrangle);
             Angle = angle;
             _points = points?.ToArray() ?? Array.Empty<Point>();
         }
 
-        public Quadrangle Quadrangle { get; }
+        private readonly Quadrangle _quadrangle;
+
+        private static Quadrangle Copy(Quadrangle q) => new Quadrangle(q.LeftTop, q.RightTop, q.RightBottom, q.LeftBottom);
+
+        /// <summary>The corners, a new quadrangle at each read: changing one leaves the result as read.</summary>
+        public Quadrangle Quadrangle => Copy(_quadrangle);
         public double Angle { get; }
         /// <summary>The outline points, a new array at each read.</summary>
         public Point[] Points => _points.ToArray();
-        public Rectangle Rectangle => Quadrangle.BoundingRectangle;
+        public Rectangle Rectangle => _quadrangle.BoundingRectangle;
 
         public bool Equals(BarCodeRegionParameters other) =>
-            other is not null && Quadrangle.Equals(other.Quadrangle) && Angle.Equals(other.Angle);
+            other is not null && _quadrangle.Equals(other._quadrangle) && Angle.Equals(other.Angle);
 
         public override bool Equals(object obj) => Equals(obj as BarCodeRegionParameters);
-        public override int GetHashCode() => HashCode.Combine(Quadrangle, Angle);
-        public override string ToString() => $"{Quadrangle} at {Angle}°";
+        public override int GetHashCode() => HashCode.Combine(_quadrangle, Angle);
+        public override string ToString() => $"{_quadrangle} at {Angle}°";
     }
 
     /// <summary>Four corner points of a barcode, not necessarily a rectangle.</summary>
@@ -144,8 +148,8 @@ namespace Vexlor.BarCode.BarCodeRecognition
         {
             if (IsEmpty)
                 return false;
-            // Inside a convex or concave outline: the point is on no side's outer half-plane
-            // for every edge of the same winding (cross products of one sign, or zero on an edge).
+            // Inside a convex outline the point lies on the same side of every edge, whichever
+            // way the corners wind (cross products of one sign, or zero on an edge).
             var corners = Corners;
             bool anyPositive = false, anyNegative = false;
             for (int i = 0; i < 4; i++)

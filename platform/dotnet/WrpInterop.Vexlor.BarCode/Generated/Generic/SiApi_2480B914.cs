@@ -4,6 +4,9 @@ using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using Vexlor.Tandro.Interop;
+using ListBodies = Vexlor.Tandro.Generic.GenericBodies<System.Collections.Generic.List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>;
+using ArrayBodies = Vexlor.Tandro.Generic.GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>;
+using Enumeration = Vexlor.Tandro.Generic.GenericEnumeration<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>;
 
 namespace Vexlor.Tandro.Generic
 {
@@ -11,67 +14,67 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiList_2480B914
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqLength(IntPtr handle) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqLength(handle);
+        public static int SqLength(IntPtr handle) => ListBodies.SqLength(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Add(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Add(handle, element);
+        public static void Add(IntPtr handle, IntPtr element) => ListBodies.Add(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int Remove(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Remove(handle, element);
+        public static int Remove(IntPtr handle, IntPtr element) => ListBodies.Remove(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Clear(IntPtr handle) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Clear(handle);
+        public static void Clear(IntPtr handle) => ListBodies.Clear(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqContains(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqContains(handle, element);
+        public static int SqContains(IntPtr handle, IntPtr element) => ListBodies.SqContains(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqGetItem(handle, index, element);
+        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => ListBodies.SqGetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqGetItemNoCheck(handle, index);
+        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => ListBodies.SqGetItemNoCheck(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqSetItem(handle, index, element);
+        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => ListBodies.SqSetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqSetItemNoCheck(handle, index, element);
+        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => ListBodies.SqSetItemNoCheck(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Insert(IntPtr handle, int index, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Insert(handle, index, element);
+        public static void Insert(IntPtr handle, int index, IntPtr element) => ListBodies.Insert(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int RemoveAt(IntPtr handle, int index) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.RemoveAt(handle, index);
+        public static int RemoveAt(IntPtr handle, int index) => ListBodies.RemoveAt(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int Pop(IntPtr handle, int indexGiven, int index, IntPtr* element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Pop(handle, indexGiven, index, element);
+        public static int Pop(IntPtr handle, int indexGiven, int index, IntPtr* element) => ListBodies.Pop(handle, indexGiven, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqInplaceConcat(IntPtr handle, VariantArg* source) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqInplaceConcat(handle, source);
+        public static int SqInplaceConcat(IntPtr handle, VariantArg* source) => ListBodies.SqInplaceConcat(handle, source);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqInplaceRepeat(IntPtr handle, int count) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqInplaceRepeat(handle, count);
+        public static void SqInplaceRepeat(IntPtr handle, int count) => ListBodies.SqInplaceRepeat(handle, count);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.MpSetItems(handle, source, start, count, step);
+        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => ListBodies.MpSetItems(handle, source, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void MpRemoveItems(IntPtr handle, int start, int count, int step) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.MpRemoveItems(handle, start, count, step);
+        public static void MpRemoveItems(IntPtr handle, int start, int count, int step) => ListBodies.MpRemoveItems(handle, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Reverse(IntPtr handle) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Reverse(handle);
+        public static void Reverse(IntPtr handle) => ListBodies.Reverse(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Sort(IntPtr handle, int reverse) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Sort(handle, reverse);
+        public static void Sort(IntPtr handle, int reverse) => ListBodies.Sort(handle, reverse);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.IndexBy(handle, startGiven, start, stopGiven, stop, element);
+        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => ListBodies.IndexBy(handle, startGiven, start, stopGiven, stop, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int CountOf(IntPtr handle, IntPtr element) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.CountOf(handle, element);
+        public static int CountOf(IntPtr handle, IntPtr element) => ListBodies.CountOf(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void EnsureCapacity(IntPtr handle, int count) => GenericBodies<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>, Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.EnsureCapacity(handle, count);
+        public static void EnsureCapacity(IntPtr handle, int count) => ListBodies.EnsureCapacity(handle, count);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<List<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.TypeOf(type);
@@ -93,37 +96,37 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiArray_2480B914
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqLength(IntPtr handle) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqLength(handle);
+        public static int SqLength(IntPtr handle) => ArrayBodies.SqLength(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqContains(IntPtr handle, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqContains(handle, element);
+        public static int SqContains(IntPtr handle, IntPtr element) => ArrayBodies.SqContains(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqGetItem(handle, index, element);
+        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => ArrayBodies.SqGetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqGetItemNoCheck(handle, index);
+        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => ArrayBodies.SqGetItemNoCheck(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqSetItem(handle, index, element);
+        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => ArrayBodies.SqSetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.SqSetItemNoCheck(handle, index, element);
+        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => ArrayBodies.SqSetItemNoCheck(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.MpSetItems(handle, source, start, count, step);
+        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => ArrayBodies.MpSetItems(handle, source, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Reverse(IntPtr handle) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Reverse(handle);
+        public static void Reverse(IntPtr handle) => ArrayBodies.Reverse(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Sort(IntPtr handle, int reverse) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.Sort(handle, reverse);
+        public static void Sort(IntPtr handle, int reverse) => ArrayBodies.Sort(handle, reverse);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.IndexBy(handle, startGiven, start, stopGiven, stop, element);
+        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => ArrayBodies.IndexBy(handle, startGiven, start, stopGiven, stop, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int CountOf(IntPtr handle, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[], Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.CountOf(handle, element);
+        public static int CountOf(IntPtr handle, IntPtr element) => ArrayBodies.CountOf(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType[]>.TypeOf(type);
@@ -149,14 +152,14 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiEnumerable_2480B914
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int GetEnumerator(IntPtr handle, VariantArg* result) => GenericEnumeration<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.GetEnumerator(handle, result);
+        public static int GetEnumerator(IntPtr handle, VariantArg* result) => Enumeration.GetEnumerator(handle, result);
     }
 
     /// <summary>Entries of the typed enumerator wrapper of Vexlor.BarCode.BarCodeRecognition.SingleDecodeType.</summary>
     public static unsafe class SiApiEnumerator_2480B914
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MoveNext(IntPtr handle, IntPtr* element) => GenericEnumeration<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.MoveNext(handle, element);
+        public static int MoveNext(IntPtr handle, IntPtr* element) => Enumeration.MoveNext(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<IEnumerator<Vexlor.BarCode.BarCodeRecognition.SingleDecodeType>>.TypeOf(type);

@@ -4,6 +4,8 @@ using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using Vexlor.Tandro.Interop;
+using ArrayBodies = Vexlor.Tandro.Generic.GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>;
+using Enumeration = Vexlor.Tandro.Generic.GenericEnumeration<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, Vexlor.Tandro.Generic.ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>;
 
 namespace Vexlor.Tandro.Generic
 {
@@ -11,37 +13,37 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiArray_95AB9E0E
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqLength(IntPtr handle) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.SqLength(handle);
+        public static int SqLength(IntPtr handle) => ArrayBodies.SqLength(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqContains(IntPtr handle, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.SqContains(handle, element);
+        public static int SqContains(IntPtr handle, IntPtr element) => ArrayBodies.SqContains(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.SqGetItem(handle, index, element);
+        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => ArrayBodies.SqGetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.SqGetItemNoCheck(handle, index);
+        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => ArrayBodies.SqGetItemNoCheck(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.SqSetItem(handle, index, element);
+        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => ArrayBodies.SqSetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.SqSetItemNoCheck(handle, index, element);
+        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => ArrayBodies.SqSetItemNoCheck(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.MpSetItems(handle, source, start, count, step);
+        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => ArrayBodies.MpSetItems(handle, source, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Reverse(IntPtr handle) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.Reverse(handle);
+        public static void Reverse(IntPtr handle) => ArrayBodies.Reverse(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Sort(IntPtr handle, int reverse) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.Sort(handle, reverse);
+        public static void Sort(IntPtr handle, int reverse) => ArrayBodies.Sort(handle, reverse);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.IndexBy(handle, startGiven, start, stopGiven, stop, element);
+        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => ArrayBodies.IndexBy(handle, startGiven, start, stopGiven, stop, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int CountOf(IntPtr handle, IntPtr element) => GenericBodies<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[], Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.CountOf(handle, element);
+        public static int CountOf(IntPtr handle, IntPtr element) => ArrayBodies.CountOf(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion[]>.TypeOf(type);
@@ -63,14 +65,14 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiEnumerable_95AB9E0E
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int GetEnumerator(IntPtr handle, VariantArg* result) => GenericEnumeration<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.GetEnumerator(handle, result);
+        public static int GetEnumerator(IntPtr handle, VariantArg* result) => Enumeration.GetEnumerator(handle, result);
     }
 
     /// <summary>Entries of the typed enumerator wrapper of Vexlor.BarCode.BarCodeRecognition.Code128DataPortion.</summary>
     public static unsafe class SiApiEnumerator_95AB9E0E
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MoveNext(IntPtr handle, IntPtr* element) => GenericEnumeration<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion, ReferenceForm<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.MoveNext(handle, element);
+        public static int MoveNext(IntPtr handle, IntPtr* element) => Enumeration.MoveNext(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<IEnumerator<Vexlor.BarCode.BarCodeRecognition.Code128DataPortion>>.TypeOf(type);

@@ -4,6 +4,9 @@ using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using Vexlor.Tandro.Interop;
+using ListBodies = Vexlor.Tandro.Generic.GenericBodies<System.Collections.Generic.List<string>, string, Vexlor.Tandro.Generic.StringForm>;
+using ArrayBodies = Vexlor.Tandro.Generic.GenericBodies<string[], string, Vexlor.Tandro.Generic.StringForm>;
+using Enumeration = Vexlor.Tandro.Generic.GenericEnumeration<string, Vexlor.Tandro.Generic.StringForm>;
 
 namespace Vexlor.Tandro.Generic
 {
@@ -11,67 +14,67 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiList_B3A70401
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqLength(IntPtr handle) => GenericBodies<List<string>, string, StringForm>.SqLength(handle);
+        public static int SqLength(IntPtr handle) => ListBodies.SqLength(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Add(IntPtr handle, IntPtr element) => GenericBodies<List<string>, string, StringForm>.Add(handle, element);
+        public static void Add(IntPtr handle, IntPtr element) => ListBodies.Add(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int Remove(IntPtr handle, IntPtr element) => GenericBodies<List<string>, string, StringForm>.Remove(handle, element);
+        public static int Remove(IntPtr handle, IntPtr element) => ListBodies.Remove(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Clear(IntPtr handle) => GenericBodies<List<string>, string, StringForm>.Clear(handle);
+        public static void Clear(IntPtr handle) => ListBodies.Clear(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqContains(IntPtr handle, IntPtr element) => GenericBodies<List<string>, string, StringForm>.SqContains(handle, element);
+        public static int SqContains(IntPtr handle, IntPtr element) => ListBodies.SqContains(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => GenericBodies<List<string>, string, StringForm>.SqGetItem(handle, index, element);
+        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => ListBodies.SqGetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => GenericBodies<List<string>, string, StringForm>.SqGetItemNoCheck(handle, index);
+        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => ListBodies.SqGetItemNoCheck(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => GenericBodies<List<string>, string, StringForm>.SqSetItem(handle, index, element);
+        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => ListBodies.SqSetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => GenericBodies<List<string>, string, StringForm>.SqSetItemNoCheck(handle, index, element);
+        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => ListBodies.SqSetItemNoCheck(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Insert(IntPtr handle, int index, IntPtr element) => GenericBodies<List<string>, string, StringForm>.Insert(handle, index, element);
+        public static void Insert(IntPtr handle, int index, IntPtr element) => ListBodies.Insert(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int RemoveAt(IntPtr handle, int index) => GenericBodies<List<string>, string, StringForm>.RemoveAt(handle, index);
+        public static int RemoveAt(IntPtr handle, int index) => ListBodies.RemoveAt(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int Pop(IntPtr handle, int indexGiven, int index, IntPtr* element) => GenericBodies<List<string>, string, StringForm>.Pop(handle, indexGiven, index, element);
+        public static int Pop(IntPtr handle, int indexGiven, int index, IntPtr* element) => ListBodies.Pop(handle, indexGiven, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqInplaceConcat(IntPtr handle, VariantArg* source) => GenericBodies<List<string>, string, StringForm>.SqInplaceConcat(handle, source);
+        public static int SqInplaceConcat(IntPtr handle, VariantArg* source) => ListBodies.SqInplaceConcat(handle, source);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqInplaceRepeat(IntPtr handle, int count) => GenericBodies<List<string>, string, StringForm>.SqInplaceRepeat(handle, count);
+        public static void SqInplaceRepeat(IntPtr handle, int count) => ListBodies.SqInplaceRepeat(handle, count);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => GenericBodies<List<string>, string, StringForm>.MpSetItems(handle, source, start, count, step);
+        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => ListBodies.MpSetItems(handle, source, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void MpRemoveItems(IntPtr handle, int start, int count, int step) => GenericBodies<List<string>, string, StringForm>.MpRemoveItems(handle, start, count, step);
+        public static void MpRemoveItems(IntPtr handle, int start, int count, int step) => ListBodies.MpRemoveItems(handle, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Reverse(IntPtr handle) => GenericBodies<List<string>, string, StringForm>.Reverse(handle);
+        public static void Reverse(IntPtr handle) => ListBodies.Reverse(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Sort(IntPtr handle, int reverse) => GenericBodies<List<string>, string, StringForm>.Sort(handle, reverse);
+        public static void Sort(IntPtr handle, int reverse) => ListBodies.Sort(handle, reverse);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => GenericBodies<List<string>, string, StringForm>.IndexBy(handle, startGiven, start, stopGiven, stop, element);
+        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => ListBodies.IndexBy(handle, startGiven, start, stopGiven, stop, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int CountOf(IntPtr handle, IntPtr element) => GenericBodies<List<string>, string, StringForm>.CountOf(handle, element);
+        public static int CountOf(IntPtr handle, IntPtr element) => ListBodies.CountOf(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void EnsureCapacity(IntPtr handle, int count) => GenericBodies<List<string>, string, StringForm>.EnsureCapacity(handle, count);
+        public static void EnsureCapacity(IntPtr handle, int count) => ListBodies.EnsureCapacity(handle, count);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<List<string>>.TypeOf(type);
@@ -93,37 +96,37 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiArray_B3A70401
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqLength(IntPtr handle) => GenericBodies<string[], string, StringForm>.SqLength(handle);
+        public static int SqLength(IntPtr handle) => ArrayBodies.SqLength(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqContains(IntPtr handle, IntPtr element) => GenericBodies<string[], string, StringForm>.SqContains(handle, element);
+        public static int SqContains(IntPtr handle, IntPtr element) => ArrayBodies.SqContains(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => GenericBodies<string[], string, StringForm>.SqGetItem(handle, index, element);
+        public static int SqGetItem(IntPtr handle, int index, IntPtr* element) => ArrayBodies.SqGetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => GenericBodies<string[], string, StringForm>.SqGetItemNoCheck(handle, index);
+        public static IntPtr SqGetItemNoCheck(IntPtr handle, int index) => ArrayBodies.SqGetItemNoCheck(handle, index);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => GenericBodies<string[], string, StringForm>.SqSetItem(handle, index, element);
+        public static int SqSetItem(IntPtr handle, int index, IntPtr element) => ArrayBodies.SqSetItem(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => GenericBodies<string[], string, StringForm>.SqSetItemNoCheck(handle, index, element);
+        public static void SqSetItemNoChek(IntPtr handle, int index, IntPtr element) => ArrayBodies.SqSetItemNoCheck(handle, index, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => GenericBodies<string[], string, StringForm>.MpSetItems(handle, source, start, count, step);
+        public static int MpSetItems(IntPtr handle, VariantArg* source, int start, int count, int step) => ArrayBodies.MpSetItems(handle, source, start, count, step);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Reverse(IntPtr handle) => GenericBodies<string[], string, StringForm>.Reverse(handle);
+        public static void Reverse(IntPtr handle) => ArrayBodies.Reverse(handle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void Sort(IntPtr handle, int reverse) => GenericBodies<string[], string, StringForm>.Sort(handle, reverse);
+        public static void Sort(IntPtr handle, int reverse) => ArrayBodies.Sort(handle, reverse);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => GenericBodies<string[], string, StringForm>.IndexBy(handle, startGiven, start, stopGiven, stop, element);
+        public static int IndexBy(IntPtr handle, int startGiven, int start, int stopGiven, int stop, IntPtr element) => ArrayBodies.IndexBy(handle, startGiven, start, stopGiven, stop, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int CountOf(IntPtr handle, IntPtr element) => GenericBodies<string[], string, StringForm>.CountOf(handle, element);
+        public static int CountOf(IntPtr handle, IntPtr element) => ArrayBodies.CountOf(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<string[]>.TypeOf(type);
@@ -145,14 +148,14 @@ namespace Vexlor.Tandro.Generic
     public static unsafe class SiApiEnumerable_B3A70401
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int GetEnumerator(IntPtr handle, VariantArg* result) => GenericEnumeration<string, StringForm>.GetEnumerator(handle, result);
+        public static int GetEnumerator(IntPtr handle, VariantArg* result) => Enumeration.GetEnumerator(handle, result);
     }
 
     /// <summary>Entries of the typed enumerator wrapper of string.</summary>
     public static unsafe class SiApiEnumerator_B3A70401
     {
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int MoveNext(IntPtr handle, IntPtr* element) => GenericEnumeration<string, StringForm>.MoveNext(handle, element);
+        public static int MoveNext(IntPtr handle, IntPtr* element) => Enumeration.MoveNext(handle, element);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* type) => BuiltinCasts<IEnumerator<string>>.TypeOf(type);
