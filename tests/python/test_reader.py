@@ -506,6 +506,53 @@ def test_the_decoder_reference_is_given_back_when_replaced(tmp_path):
         assert sys.getrefcount(decoder) == before
 
 
+def test_the_decoder_reference_is_given_back_when_the_settings_go(tmp_path):
+    import vexlor_renderprobe as dotnet
+    decoder = Recorder()
+    before = sys.getrefcount(decoder)
+    reader = post_reader(australia_post(tmp_path), decoder)
+    del reader
+    gc.collect()
+    dotnet.collect_garbage()
+    # The finalizer thread holds no interpreter lock: it leaves the release to the next call from Python.
+    assert sys.getrefcount(decoder) == before + 1
+    Reader().timeout  # noqa: B018 (any call that frees a handle)
+    gc.collect()
+    assert sys.getrefcount(decoder) == before
+
+
+def test_the_decoder_interface_type():
+    Decoder = rec.AustraliaPostCustomerInformationDecoder
+    name = "vexlor.barcode.barcoderecognition.AustraliaPostCustomerInformationDecoder"
+    with pytest.raises(TypeError, match=f"Can't directly instantiate the '{name}' abstract class"):
+        Decoder()
+
+    class Bare(Decoder):
+        pass
+
+    bare, other = Bare(), Bare()
+    assert repr(bare).startswith("<") and hash(bare) == object.__hash__(bare) and bare != other
+    with pytest.raises(NotImplementedError, match="'decode' abstract method should be implemented in subclasses"):
+        bare.decode(1, 2, 3)
+    with pytest.raises(NotImplementedError, match="get_type method should be implemented in subclasses"):
+        bare.get_type()
+    assert Decoder._vexsc2p_asserttp() is True and Bare._vexsc2p_asserttp() is False
+    bare.__dict__ = {"kept": 1}
+    assert bare.kept == 1
+    with pytest.raises(TypeError, match=f"cannot convert from  'int' to '{name}'"):
+        Decoder._reinterpret_obj(1)
+    assert str(Decoder._type_of()) == "Vexlor.BarCode.BarCodeRecognition.AustraliaPostCustomerInformationDecoder"
+    assert Decoder._is_assignable(bare) is False and Decoder._is_assignable(None) is False
+    # An instance of the exact type made without __init__ is bound to nothing.
+    unbound = Decoder.__new__(Decoder)
+    with pytest.raises(NotImplementedError, match="not bound to clr object"):
+        unbound.decode("x")
+    with pytest.raises(NotImplementedError, match="not bound to the clr object"):
+        repr(unbound)
+    with pytest.raises(AttributeError, match="the __dict__ attribute is read-only"):
+        unbound.__dict__ = {}
+
+
 def test_decoder_type_refuses_other_values():
     with Reader() as reader:
         post = reader.barcode_settings.australia_post
