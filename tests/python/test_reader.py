@@ -367,6 +367,20 @@ def test_inverse_image_setting_decides_whether_light_on_dark_is_read(tmp_path):
         assert list(reader.read_bar_codes()) == []
 
 
+@pytest.mark.parametrize("mode, minimal, found", [
+    (rec.XDimensionMode.AUTO, 0, ["modules"]),
+    (rec.XDimensionMode.USE_MINIMAL_X_DIMENSION, 2, ["modules"]),
+    # Modules expected four times wider than they are: the picture is shrunk past reading.
+    (rec.XDimensionMode.USE_MINIMAL_X_DIMENSION, 8, []),
+    (rec.XDimensionMode.LARGE, 0, []),
+])
+def test_x_dimension_settings_resample_the_picture(mode, minimal, found):
+    with Reader(io.BytesIO(ours(E.QR, "modules")), DT.QR) as reader:
+        reader.quality_settings.x_dimension = mode
+        reader.quality_settings.minimal_x_dimension = minimal
+        assert [r.code_text for r in reader.read_bar_codes()] == found
+
+
 def test_checksum_validation_takes_the_check_digit_apart(tmp_path):
     path = zint(tmp_path, 8, "CHECK 39", "--notext", "--vers=1")  # with its mod 43 check character
     with Reader(str(path), DT.CODE39) as reader:
@@ -389,7 +403,7 @@ def test_strip_fnc_drops_the_gs1_separator():
         assert [r.code_text for r in reader.read_bar_codes()] == ["10ABC21XYZ"]
 
 
-def test_timeout_and_abort():
+def test_timeout_stops_a_long_read():
     with Reader(io.BytesIO(ours(E.QR, "t")), DT.QR) as reader:
         reader.timeout = 1
         reader.quality_settings = rec.QualitySettings.max_quality
@@ -486,6 +500,35 @@ def test_decoder_that_takes_no_field_fails_the_read(tmp_path):
     with post_reader(australia_post(tmp_path), NoField()) as reader:
         with pytest.raises(TypeError, match="positional argument"):
             reader.read_bar_codes()
+
+
+def test_abort_from_the_decoder_ends_the_read_with_what_was_found(tmp_path):
+    first = Image.open(australia_post(tmp_path, "1234567839987", "one"))
+    second = Image.open(australia_post(tmp_path, "8765432139987", "two"))
+    both = Image.new("RGB", (max(first.width, second.width), first.height + second.height + 20), "white")
+    both.paste(first, (0, 0))
+    both.paste(second, (0, first.height + 20))
+    path = tmp_path / "both.png"
+    both.save(path)
+    areas = [caltrix.Rectangle(0, 0, first.width, first.height),
+             caltrix.Rectangle(0, first.height + 20, second.width, second.height)]
+    holder = {}
+
+    def stop(field):
+        holder["reader"].abort()
+        return "stopped"
+
+    with Reader(bitmap_of(path), areas, DT.AUSTRALIA_POST) as reader:
+        assert [r.code_text[:10] for r in reader.read_bar_codes()] == ["5912345678", "5987654321"]
+        post = reader.barcode_settings.australia_post
+        post.customer_information_interpreting_type = barcode.CustomerInformationInterpretingType.OTHER
+        post.customer_information_decoder = Recorder(stop)
+        holder["reader"] = reader
+        assert [r.code_text for r in reader.read_bar_codes()] == ["5912345678stopped"]
+        holder.clear()
+        # The next read starts afresh.
+        post.customer_information_decoder = None
+        assert len(reader.read_bar_codes()) == 2
 
 
 def test_a_temporary_decoder_lives_while_net_holds_it(tmp_path):
