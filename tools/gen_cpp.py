@@ -557,6 +557,13 @@ def converter_use(api: Api) -> tuple[set[str], set[str]]:
                 from_py.add(prop.kind.name)
         for static in cls.statics:
             to_py.add(static.kind.name)
+    # A Python implementation's result travels to .NET; a bound instance's comes from .NET.
+    for iface in api.interfaces():
+        for method in iface.methods:
+            returns = method.overloads[0].returns
+            if returns is not None:
+                from_py.add(returns.name)
+                to_py.add(returns.name)
     return to_py, from_py
 
 
