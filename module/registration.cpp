@@ -53,17 +53,40 @@ PyObject* module_of(const ModuleSet& modules, RegistrationTarget target) {
         case RegistrationTarget::ComplexBarcode: return modules.complexbarcode;
         case RegistrationTarget::Generation: return modules.generation;
         case RegistrationTarget::Generic: return modules.generic;
+        case RegistrationTarget::Nested: return nullptr;
     }
     return nullptr;
 }
 
 // Adds `value` to `module`, taking over the caller's reference on success.
-int publish(PyObject* module, const char* name, PyObject* value, const char* tp_name) {
+int publish_in_module(PyObject* module, const char* name, PyObject* value, const char* tp_name) {
     if (PyModule_AddObject(module, name, value) == 0)
         return 0;
     PyShlErr_TypeInitializationInternalError(-1014, PyModule_GetName(module), tp_name);
     Py_DECREF(value);
     return -1;
+}
+
+// Stores `value` in the dictionary of the outer class under its short name;
+// the generic setter writes into a static type's dictionary. Takes over the
+// caller's reference.
+int publish_in_outer(PyTypeObject* outer, const char* name, PyObject* value) {
+    PyObject* key = PyUnicode_InternFromString(name);
+    int rc = key == nullptr ? -1 : PyObject_GenericSetAttr(reinterpret_cast<PyObject*>(outer), key, value);
+    Py_XDECREF(key);
+    Py_DECREF(value);
+    if (rc == 0) {
+        PyType_Modified(outer);
+        return 0;
+    }
+    PyShlErr_TypeInitializationInternalError(-1014, outer->tp_name, name);
+    return -1;
+}
+
+int publish(const RegistrationRow& row, PyObject* module, PyObject* value, const char* tp_name) {
+    if (row.outer != nullptr)
+        return publish_in_outer(row.outer, row.short_name, value);
+    return publish_in_module(module, row.short_name, value, tp_name);
 }
 
 int register_class(const RegistrationRow& row, PyObject* module) {
@@ -84,7 +107,7 @@ int register_class(const RegistrationRow& row, PyObject* module) {
     if (row.install_statics != nullptr && row.install_statics() < 0)
         return -1;
     Py_INCREF(type);
-    return publish(module, row.short_name, reinterpret_cast<PyObject*>(type), type->tp_name);
+    return publish(row, module, reinterpret_cast<PyObject*>(type), type->tp_name);
 }
 
 int register_enum(const RegistrationRow& row, PyObject* module) {
@@ -99,7 +122,7 @@ int register_enum(const RegistrationRow& row, PyObject* module) {
         PyShlErr_TypeInitializationInternalError(-1013, row.qualified_name);
         return -1;
     }
-    return publish(module, row.short_name, cls, reinterpret_cast<PyTypeObject*>(cls)->tp_name);
+    return publish(row, module, cls, reinterpret_cast<PyTypeObject*>(cls)->tp_name);
 }
 
 }  // namespace

@@ -41,6 +41,25 @@
 #include "bindings/barcoderecognition/PyT_XmlSeria_3E8837C7.h"
 #include "bindings/barcoderecognition/PyT_XmlSeria_8A5CC296.h"
 #include "bindings/common/PyT_Processo_B61BF9BD.h"
+#include "bindings/complexbarcode/PyT_AddressT_8BEC71B2.h"
+#include "bindings/complexbarcode/PyT_Address_B39FDA3C.h"
+#include "bindings/complexbarcode/PyT_Alternat_BF3E115D.h"
+#include "bindings/complexbarcode/PyT_ComplexB_7A87EE35.h"
+#include "bindings/complexbarcode/PyT_ComplexC_C8786F70.h"
+#include "bindings/complexbarcode/PyT_HIBCLICD_444A4442.h"
+#include "bindings/complexbarcode/PyT_HIBCPASD_32D20158.h"
+#include "bindings/complexbarcode/PyT_HIBCPASD_AFE8AB95.h"
+#include "bindings/complexbarcode/PyT_IComplex_E442B892.h"
+#include "bindings/complexbarcode/PyT_Mailmark_09A79A44.h"
+#include "bindings/complexbarcode/PyT_Mailmark_6FD0E023.h"
+#include "bindings/complexbarcode/PyT_Mailmark_EF6ACDF8.h"
+#include "bindings/complexbarcode/PyT_QrBillSt_246DACBF.h"
+#include "bindings/complexbarcode/PyT_SwissQRB_B8F90BB0.h"
+#include "bindings/complexbarcode/PyT_SwissQRC_83FCF469.h"
+#include "bindings/complexbarcode/PyT_USADrive_75B43FA0.h"
+#include "bindings/complexbarcode/PyT_USADrive_C3E3A943.h"
+#include "bindings/complexbarcode/PyT_USADrive_DF534E54.h"
+#include "bindings/complexbarcode/PyT_USADrive_FCC94C8F.h"
 #include "bindings/generation/PyT_Australi_D548928F.h"
 #include "bindings/generation/PyT_AutoSize_9CF6863F.h"
 #include "bindings/generation/PyT_AztecEnc_A179D2A3.h"
@@ -128,6 +147,7 @@
 #include "bindings/generic/PyC_77E5614F.h"
 #include "bindings/generic/PyC_95AB9E0E.h"
 #include "bindings/generic/PyC_B3A70401.h"
+#include "bindings/generic/PyC_C7376DB2.h"
 #include "bindings/generic/PyC_C79CBDA4.h"
 
 // Bases before derived types, nested types after their outer type.
@@ -174,10 +194,10 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generation, "HanXinParameters", &wrpPy_tyds_47648656_HanXinParameters, nullptr),
     class_row(RegistrationTarget::Generation, "HslaColor", &wrpPy_tyds_6E32956C_HslaColor, nullptr),
     class_row(RegistrationTarget::Generation, "ITFParameters", &wrpPy_tyds_2C5F09B7_ITFParameters, nullptr),
-    // complexbarcode: AddressType (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "AddressType", "vexlor.barcode.complexbarcode.AddressType", wrpPy_eypi_8BEC71B2_AddressType, &wrpPy_tyds_8BEC71B2_AddressType),
     class_row(RegistrationTarget::Generation, "BorderParameters", &wrpPy_tyds_03CA3D69_BorderParameters, nullptr),
-    // complexbarcode: HIBCLICDateFormat (not bound yet)
-    // complexbarcode: HIBCPASDataType (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "HIBCLICDateFormat", "vexlor.barcode.complexbarcode.HIBCLICDateFormat", wrpPy_eypi_444A4442_HIBCLICDateFormat, &wrpPy_tyds_444A4442_HIBCLICDateFormat),
+    enum_row(RegistrationTarget::ComplexBarcode, "HIBCPASDataType", "vexlor.barcode.complexbarcode.HIBCPASDataType", wrpPy_eypi_AFE8AB95_HIBCPASDataType, &wrpPy_tyds_AFE8AB95_HIBCPASDataType),
     enum_row(RegistrationTarget::Generation, "HanXinErrorLevel", "vexlor.barcode.generation.HanXinErrorLevel", wrpPy_eypi_B348464F_HanXinErrorLevel, &wrpPy_tyds_B348464F_HanXinErrorLevel),
     enum_row(RegistrationTarget::Generation, "HanXinVersion", "vexlor.barcode.generation.HanXinVersion", wrpPy_eypi_AF9C1FB9_HanXinVersion, &wrpPy_tyds_AF9C1FB9_HanXinVersion),
     enum_row(RegistrationTarget::Generation, "ITF14BorderType", "vexlor.barcode.generation.ITF14BorderType", wrpPy_eypi_47B86BDD_ITF14BorderType, &wrpPy_tyds_47B86BDD_ITF14BorderType),
@@ -200,11 +220,11 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "FontMode", "vexlor.barcode.generation.FontMode", wrpPy_eypi_BDE06E3A_FontMode, &wrpPy_tyds_BDE06E3A_FontMode),
     enum_row(RegistrationTarget::Generation, "EnableChecksum", "vexlor.barcode.generation.EnableChecksum", wrpPy_eypi_F90D5894_EnableChecksum, &wrpPy_tyds_F90D5894_EnableChecksum),
     enum_row(RegistrationTarget::Generation, "ECIEncodings", "vexlor.barcode.generation.ECIEncodings", wrpPy_eypi_EA0261D8_ECIEncodings, &wrpPy_tyds_EA0261D8_ECIEncodings),
-    // complexbarcode: Mailmark2DType (not bound yet)
-    // complexbarcode: USADriveIdCountry (not bound yet)
-    // complexbarcode: USADriveIdEyeColor (not bound yet)
-    // complexbarcode: USADriveIdHairColor (not bound yet)
-    // complexbarcode: USADriveIdSex (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "Mailmark2DType", "vexlor.barcode.complexbarcode.Mailmark2DType", wrpPy_eypi_EF6ACDF8_Mailmark2DType, &wrpPy_tyds_EF6ACDF8_Mailmark2DType),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdCountry", "vexlor.barcode.complexbarcode.USADriveIdCountry", wrpPy_eypi_C3E3A943_USADriveIdCountry, &wrpPy_tyds_C3E3A943_USADriveIdCountry),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdEyeColor", "vexlor.barcode.complexbarcode.USADriveIdEyeColor", wrpPy_eypi_DF534E54_USADriveIdEyeColor, &wrpPy_tyds_DF534E54_USADriveIdEyeColor),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdHairColor", "vexlor.barcode.complexbarcode.USADriveIdHairColor", wrpPy_eypi_FCC94C8F_USADriveIdHairColor, &wrpPy_tyds_FCC94C8F_USADriveIdHairColor),
+    enum_row(RegistrationTarget::ComplexBarcode, "USADriveIdSex", "vexlor.barcode.complexbarcode.USADriveIdSex", wrpPy_eypi_75B43FA0_USADriveIdSex, &wrpPy_tyds_75B43FA0_USADriveIdSex),
     enum_row(RegistrationTarget::Generation, "AutoSizeMode", "vexlor.barcode.generation.AutoSizeMode", wrpPy_eypi_9CF6863F_AutoSizeMode, &wrpPy_tyds_9CF6863F_AutoSizeMode),
     enum_row(RegistrationTarget::Generation, "AztecEncodeMode", "vexlor.barcode.generation.AztecEncodeMode", wrpPy_eypi_A179D2A3_AztecEncodeMode, &wrpPy_tyds_A179D2A3_AztecEncodeMode),
     enum_row(RegistrationTarget::Generation, "AztecSymbolMode", "vexlor.barcode.generation.AztecSymbolMode", wrpPy_eypi_5995C218_AztecSymbolMode, &wrpPy_tyds_5995C218_AztecSymbolMode),
@@ -219,7 +239,7 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "DataMatrixEncodeMode", "vexlor.barcode.generation.DataMatrixEncodeMode", wrpPy_eypi_4349B7F1_DataMatrixEncodeMode, &wrpPy_tyds_4349B7F1_DataMatrixEncodeMode),
     enum_row(RegistrationTarget::Generation, "DataMatrixVersion", "vexlor.barcode.generation.DataMatrixVersion", wrpPy_eypi_74E889AE_DataMatrixVersion, &wrpPy_tyds_74E889AE_DataMatrixVersion),
     enum_row(RegistrationTarget::Generation, "DotCodeEncodeMode", "vexlor.barcode.generation.DotCodeEncodeMode", wrpPy_eypi_6A707916_DotCodeEncodeMode, &wrpPy_tyds_6A707916_DotCodeEncodeMode),
-    // complexbarcode: HIBCPASDataLocation (not bound yet)
+    enum_row(RegistrationTarget::ComplexBarcode, "HIBCPASDataLocation", "vexlor.barcode.complexbarcode.HIBCPASDataLocation", wrpPy_eypi_32D20158_HIBCPASDataLocation, &wrpPy_tyds_32D20158_HIBCPASDataLocation),
     class_row(RegistrationTarget::Generation, "BaseGenerationParameters", &wrpPy_tyds_04021F4E_BaseGenerationParameters, nullptr),
     class_row(RegistrationTarget::Generation, "CMYKColor", &wrpPy_tyds_04797225_CMYKColor, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeParameters", &wrpPy_tyds_D31B05BD_BarcodeParameters, nullptr),
@@ -241,7 +261,7 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Root, "BuildVersionInfo", &wrpPy_tyds_FFCD4ACF_BuildVersionInfo, wrpPy_eypi_FFCD4ACF_BuildVersionInfo),
     class_row(RegistrationTarget::Generic, "_IterWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_IterWrapper, nullptr),
     // _generic: _IterWrapper_6202524C (not bound yet)
-    // _generic: _ListWrapper_C7376DB2 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_34014FDE", &wrpPygn_tyds_34014FDE_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_2480B914", &wrpPygn_tyds_2480B914_ArrayWrapper, nullptr),
@@ -252,38 +272,38 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_2480B914", &wrpPygn_tyds_2480B914_ListWrapper, nullptr),
     // _generic: _IterWrapper_43BAE34C (not bound yet)
-    // _generic: _IterWrapper_C7376DB2 (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_B3A70401", &wrpPygn_tyds_B3A70401_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_34014FDE", &wrpPygn_tyds_34014FDE_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_2480B914", &wrpPygn_tyds_2480B914_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_77E5614F", &wrpPygn_tyds_77E5614F_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_C79CBDA4", &wrpPygn_tyds_C79CBDA4_IterWrapper, nullptr),
     class_row(RegistrationTarget::Common, "ProcessorSettings", &wrpPy_tyds_B61BF9BD_ProcessorSettings, nullptr),
-    // complexbarcode: Address (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "Address", &wrpPy_tyds_B39FDA3C_Address, nullptr),
     enum_row(RegistrationTarget::Generation, "TwoDComponentType", "vexlor.barcode.generation.TwoDComponentType", wrpPy_eypi_1A105381_TwoDComponentType, &wrpPy_tyds_1A105381_TwoDComponentType),
-    // complexbarcode: ComplexBarcodeGenerator (not bound yet)
-    // complexbarcode: AlternativeScheme (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "ComplexBarcodeGenerator", &wrpPy_tyds_7A87EE35_ComplexBarcodeGenerator, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "AlternativeScheme", &wrpPy_tyds_BF3E115D_AlternativeScheme, nullptr),
     // complexbarcode: MaxiCodeSecondMessage (not bound yet)
     // complexbarcode: PrimaryData (not bound yet)
     // complexbarcode: SecondaryAndAdditionalData (not bound yet)
-    // complexbarcode: SwissQRBill (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "SwissQRBill", &wrpPy_tyds_B8F90BB0_SwissQRBill, nullptr),
     // complexbarcode: HIBCPASRecord (not bound yet)
-    // complexbarcode: IComplexCodetext (not bound yet)
+    interface_row(RegistrationTarget::ComplexBarcode, "IComplexCodetext", wrpPy_tpcr_E442B892_IComplexCodetext),
     class_row(RegistrationTarget::Generation, "AustralianPostParameters", &wrpPy_tyds_D548928F_AustralianPostParameters, nullptr),
     class_row(RegistrationTarget::Generation, "AztecParameters", &wrpPy_tyds_56DE8D78_AztecParameters, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeGenerator", &wrpPy_tyds_6288C95C_BarcodeGenerator, nullptr),
-    // complexbarcode: ComplexCodetextReader (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "ComplexCodetextReader", &wrpPy_tyds_C8786F70_ComplexCodetextReader, nullptr),
     // complexbarcode: USADriveIdJurisdSubfile (not bound yet)
     // complexbarcode: USADriveIdCodetext (not bound yet)
     class_row(RegistrationTarget::Generation, "DataMatrixExtCodetextBuilder", &wrpPy_tyds_BE51BE38_DataMatrixExtCodetextBuilder, nullptr),
-    // complexbarcode: SwissQRCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "SwissQRCodetext", &wrpPy_tyds_83FCF469_SwissQRCodetext, nullptr),
     // nested USADriveIdJurisdSubfile: DataElement (not bound yet)
     class_row(RegistrationTarget::Generation, "AztecExtCodetextBuilder", &wrpPy_tyds_DCC7ACF8_AztecExtCodetextBuilder, nullptr),
     // complexbarcode: MaxiCodeStructuredSecondMessage (not bound yet)
     // complexbarcode: MaxiCodeStandardSecondMessage (not bound yet)
     class_row(RegistrationTarget::Generation, "MaxiCodeExtCodetextBuilder", &wrpPy_tyds_9D3FBD89_MaxiCodeExtCodetextBuilder, nullptr),
     // complexbarcode: MaxiCodeCodetext (not bound yet)
-    // complexbarcode: MailmarkCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MailmarkCodetext", &wrpPy_tyds_09A79A44_MailmarkCodetext, nullptr),
     class_row(RegistrationTarget::Generation, "DotCodeExtCodetextBuilder", &wrpPy_tyds_77FFC20D_DotCodeExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "AztecExtendedParameters", &wrpPy_tyds_49DDD931_AztecExtendedParameters, nullptr),
     class_row(RegistrationTarget::Generation, "QrExtCodetextBuilder", &wrpPy_tyds_6EFF832E_QrExtCodetextBuilder, nullptr),
@@ -295,9 +315,9 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::BarcodeRecognition, "MultiDecodeType", &wrpPy_tyds_A86E4A9C_MultiDecodeType, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "MaxiCodeExtendedParameters", &wrpPy_tyds_8831E319_MaxiCodeExtendedParameters, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "GS1CompositeBarExtendedParameters", &wrpPy_tyds_F10DB61B_GS1CompositeBarExtendedParameters, nullptr),
-    // complexbarcode: Mailmark2DCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "Mailmark2DCodetext", &wrpPy_tyds_6FD0E023_Mailmark2DCodetext, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "DotCodeExtendedParameters", &wrpPy_tyds_E2ACF96A_DotCodeExtendedParameters, nullptr),
-    // nested SwissQRBill: QrBillStandardVersion (not bound yet)
+    nested_enum_row(&wrpPy_tyds_B8F90BB0_SwissQRBill, "QrBillStandardVersion", "vexlor.barcode.complexbarcode.SwissQRBill+QrBillStandardVersion", wrpPy_eypi_246DACBF_QrBillStandardVersion, &wrpPy_tyds_246DACBF_QrBillStandardVersion),
     class_row(RegistrationTarget::BarcodeRecognition, "Pdf417ExtendedParameters", &wrpPy_tyds_B07757AF_Pdf417ExtendedParameters, nullptr),
     // complexbarcode: HIBCPASCodetext (not bound yet)
     class_row(RegistrationTarget::BarcodeRecognition, "DataBarExtendedParameters", &wrpPy_tyds_31BB90BB_DataBarExtendedParameters, nullptr),

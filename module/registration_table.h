@@ -8,7 +8,7 @@
 enum class RegistrationKind { Class, Enum, Interface };
 
 // Where a row is published.
-enum class RegistrationTarget { Root, BarcodeRecognition, Common, ComplexBarcode, Generation, Generic };
+enum class RegistrationTarget { Root, BarcodeRecognition, Common, ComplexBarcode, Generation, Generic, Nested };
 
 struct RegistrationRow {
     RegistrationKind kind;
@@ -20,20 +20,37 @@ struct RegistrationRow {
     PyTypeObject** enum_type;      // where an enumeration's class is kept, owned
     const char* qualified_name;    // enumerations: for the error text
     int (*create_interface)(PyObject* module);  // interfaces: makes and publishes the heap type
+    PyTypeObject* outer;           // nested types: the class whose dictionary holds them
 };
 
 constexpr RegistrationRow class_row(RegistrationTarget target, const char* name, PyTypeObject* type,
                                     int (*install_statics)()) {
-    return {RegistrationKind::Class, target, name, type, install_statics, nullptr, nullptr, nullptr, nullptr};
+    return {RegistrationKind::Class, target, name, type, install_statics, nullptr, nullptr, nullptr, nullptr,
+            nullptr};
 }
 
 constexpr RegistrationRow enum_row(RegistrationTarget target, const char* name, const char* qualified_name,
                                    PyObject* (*build)(), PyTypeObject** enum_type) {
-    return {RegistrationKind::Enum, target, name, nullptr, nullptr, build, enum_type, qualified_name, nullptr};
+    return {RegistrationKind::Enum, target, name, nullptr, nullptr, build, enum_type, qualified_name, nullptr,
+            nullptr};
 }
 
 constexpr RegistrationRow interface_row(RegistrationTarget target, const char* name, int (*create)(PyObject*)) {
-    return {RegistrationKind::Interface, target, name, nullptr, nullptr, nullptr, nullptr, nullptr, create};
+    return {RegistrationKind::Interface, target, name, nullptr, nullptr, nullptr, nullptr, nullptr, create,
+            nullptr};
+}
+
+// A nested type is published as an attribute of its outer class, never of a module.
+constexpr RegistrationRow nested_class_row(PyTypeObject* outer, const char* name, PyTypeObject* type,
+                                           int (*install_statics)()) {
+    return {RegistrationKind::Class, RegistrationTarget::Nested, name, type, install_statics, nullptr, nullptr,
+            nullptr, nullptr, outer};
+}
+
+constexpr RegistrationRow nested_enum_row(PyTypeObject* outer, const char* name, const char* qualified_name,
+                                          PyObject* (*build)(), PyTypeObject** enum_type) {
+    return {RegistrationKind::Enum, RegistrationTarget::Nested, name, nullptr, nullptr, build, enum_type,
+            qualified_name, nullptr, outer};
 }
 
 extern const RegistrationRow kRegistrationRows[];

@@ -2,12 +2,13 @@
 #include "runtime/callback_tables.h"
 
 #include "bindings/barcoderecognition/PyT_Australi_87D3C02A.h"
+#include "bindings/complexbarcode/PyT_IComplex_E442B892.h"
 
 // The methods of Python implementations of interfaces, which .NET calls by slot;
 // null where no interface is bound.
 PyCallbackSlot m_all_regltp_pytocsfx[4] = {
     reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_87D3C02A_AustraliaPostCustomerInformationDecoder_000_decode),  // 0
-    nullptr,  // 1
-    nullptr,  // 2
-    nullptr,  // 3
+    reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_constructed_codetext),  // 1
+    reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_E442B892_IComplexCodetext_000_init_from_string),  // 2
+    reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_E442B892_IComplexCodetext_000_get_barcode_type),  // 3
 };

@@ -134,6 +134,12 @@ BUILTIN_KINDS = {
                      convert="fn_conv_py_datetime_to_clr_datetime", result_type="PyObject*",
                      build="object_result({r})", cs_wire="long", cs_in="PyDateTimeArg.UnpackDateTime({v})",
                      cs_result="IntPtr", cs_out="PyValues.WriteDateTime({v})"),
+    # A System.Decimal travels as its four words; .NET builds the Python
+    # decimal.Decimal of a result through the write callbacks.
+    "decimal": Kind(name="decimal", cs_type="decimal", slot="PyDecimalArg", init="{}",
+                    convert="fn_conv_py_decimal_to_clr_decimal", by_pointer=True, result_type="PyObject*",
+                    build="object_result({r})", cs_wire="PyDecimalArg*", cs_in="{v}->ToDecimal()",
+                    cs_result="IntPtr", cs_out="PyValues.WriteDecimal({v})"),
     "bytes": Kind(name="bytes", cs_type="byte[]", slot="BytesArgScope", convert="fn_conv_py_bytes_to_clr_bytes",
                   by_pointer=True, holder=True, holder_record="PyBytesArg", cs_wire="PyBytesArg*", cs_in="{v}->ToArrayOrNull()"),
     "stream": Kind(name="stream", cs_type="System.IO.Stream", slot="VariantArg", init="kNoVariant",
@@ -229,6 +235,8 @@ class Static:
 class NamedType:
     """The names a wrapped type is known by, from its name, hash and area."""
 
+    outer = ""  # the .NET class a nested type is declared in; its own field where one can be nested
+
     @property
     def namespace(self) -> str:
         return AREAS[self.area][0]
@@ -247,7 +255,8 @@ class NamedType:
 
     @property
     def tp_name(self) -> str:
-        return f"{self.module}.{self.name}"
+        """A nested type's name writes the nesting with '+', as .NET does."""
+        return f"{self.module}.{self.outer}+{self.name}" if self.outer else f"{self.module}.{self.name}"
 
     @property
     def clr_class(self) -> str:
@@ -256,7 +265,7 @@ class NamedType:
 
     @property
     def library_type(self) -> str:
-        return ".".join(["Vexlor", "BarCode"] + ([self.namespace] if self.namespace else []) + [self.name])
+        return library_name(self.area, self.name, self.outer)
 
 
 @dataclasses.dataclass
@@ -274,6 +283,7 @@ class ClassType(NamedType):
     statics: list[Static]
     source: str
     base_type: "ClassType | None" = None
+    outer: str = ""
 
     is_enum = False
     is_interface = False
@@ -317,6 +327,7 @@ class EnumType(NamedType):
     converters: list[str]
     members: list[tuple[str, int]]  # (Python name, value)
     source: str
+    outer: str = ""
 
     is_enum = True
     is_interface = False
@@ -369,6 +380,12 @@ class InterfaceType(NamedType):
         ]
 
 
+def library_name(area: str, name: str, outer: str = "") -> str:
+    """The library's full .NET name of a type (a nested one inside its outer class)."""
+    namespace = AREAS[area][0]
+    return ".".join(["Vexlor", "BarCode"] + ([namespace] if namespace else []) + ([outer] if outer else []) + [name])
+
+
 def param_cpp(param: Param) -> str:
     if param.out:
         return "void**"
@@ -384,6 +401,11 @@ class Api:
         self.root = root
         self.types: dict[str, ClassType | EnumType] = {}
         self.kinds: dict[str, Kind] = dict(BUILTIN_KINDS)
+        order = tomllib.loads((root / "registration.toml").read_text())["order"]
+        self.registration = [tuple(item.split(":", 1)) for item in order]
+        # A nested type is described like any other; its registration row
+        # (`nested Outer:Name`) names the class it is published in.
+        self.outers = {name: target.split()[1] for target, name in self.registration if target.startswith("nested ")}
         raw, interfaces = [], []
         for path in sorted(root.glob("**/*.toml")):
             if path.name == "registration.toml":
@@ -411,8 +433,6 @@ class Api:
         for cls in self.classes():
             if cls.base:
                 cls.base_type = self.types[cls.base]
-        order = tomllib.loads((root / "registration.toml").read_text())["order"]
-        self.registration = [tuple(item.split(":", 1)) for item in order]
         described = {name for _, name in self.registration}
         missing = [t.name for t in self.types.values() if t.name not in described]
         if missing:
@@ -440,7 +460,8 @@ class Api:
             name, value = (part.strip() for part in item.split("="))
             members.append((name, int(value)))
         enum = EnumType(name=entry["name"], hash=entry["hash"], area=entry["area"], width=entry.get("width", 32),
-                        converters=entry.get("converters", ["to_py", "from_py"]), members=members, source=source)
+                        converters=entry.get("converters", ["to_py", "from_py"]), members=members, source=source,
+                        outer=self.outers.get(entry["name"], ""))
         cpp = enum.cpp_value
         self.kinds[enum.name] = Kind(
             name=enum.name, cs_type=enum.library_type, slot=cpp, init="0",
@@ -451,11 +472,9 @@ class Api:
 
     # -- classes
 
-    @staticmethod
-    def _class_kind(entry) -> Kind:
+    def _class_kind(self, entry) -> Kind:
         cls_id = f"{entry['hash']}_{entry['name']}"
-        area = AREAS[entry["area"]][0]
-        library = ".".join(["Vexlor", "BarCode"] + ([area] if area else []) + [entry["name"]])
+        library = library_name(entry["area"], entry["name"], self.outers.get(entry["name"], ""))
         return Kind(name=entry["name"], cs_type=library, slot="void*", init="nullptr",
                     convert=f"wrpPy_conv_py_to_clr_{cls_id}", result_type="void*",
                     build=f"handle_result({{r}}, wrpPy_conv_clr_to_py_{cls_id})", cs_wire="IntPtr",
@@ -565,4 +584,5 @@ class Api:
                          disposable=entry.get("disposable", False), static_class=entry.get("static_class", False),
                          converters=entry.get("converters", []),
                          ctors=[[self._param(p) for p in ctor] for ctor in entry.get("ctors", [])],
-                         methods=methods, properties=properties, statics=statics, source=source)
+                         methods=methods, properties=properties, statics=statics, source=source,
+                         outer=self.outers.get(entry["name"], ""))

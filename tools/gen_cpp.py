@@ -502,6 +502,16 @@ TARGETS = {"root": "Root", "barcoderecognition": "BarcodeRecognition", "common":
            "complexbarcode": "ComplexBarcode", "generation": "Generation", "_generic": "Generic"}
 
 
+def nested_row(t, outer) -> str:
+    """A nested type's row: published in the dictionary of its outer class."""
+    where = f"&wrpPy_tyds_{outer.id}"
+    if t.is_enum:
+        return (f'    nested_enum_row({where}, "{t.name}", "{t.tp_name}", wrpPy_eypi_{t.id}, '
+                f"&wrpPy_tyds_{t.id}),")
+    statics = f"wrpPy_eypi_{t.id}" if t.statics else "nullptr"
+    return f'    nested_class_row({where}, "{t.name}", &wrpPy_tyds_{t.id}, {statics}),'
+
+
 def registration_file(api: Api) -> dict[str, str]:
     rows, includes = [], set()
     generic_rows = gen_generic.registration_rows(api)
@@ -516,9 +526,14 @@ def registration_file(api: Api) -> dict[str, str]:
             rows.append(f"    // {target}: {name} (not bound yet)")
             continue
         includes.add(header_path(t, "PyT"))
+        if t.outer:
+            outer = api.types[t.outer]
+            includes.add(header_path(outer, "PyT"))
+            rows.append(nested_row(t, outer))
+            continue
         where = f"RegistrationTarget::{TARGETS[target]}"
         if t.is_enum:
-            rows.append(f'    enum_row({where}, "{name}", "{t.module}.{name}", wrpPy_eypi_{t.id}, '
+            rows.append(f'    enum_row({where}, "{name}", "{t.tp_name}", wrpPy_eypi_{t.id}, '
                         f"&wrpPy_tyds_{t.id}),")
         elif t.is_interface:
             rows.append(f'    interface_row({where}, "{name}", wrpPy_tpcr_{t.id}),')
@@ -655,10 +670,16 @@ def interface_files(api: Api, iface) -> dict[str, str]:
                 used.add(overload.returns.name)
             body += [f"auto r = {call};", f"return {overload.returns.build.format(r='r')};"]
         fn = name("mtfn", f"_000_{method.py_name}")
-        functions.append(f"PyObject* {fn}(PyObject* self, PyObject* args, PyObject* kwargs) {{\n"
-                         + "".join(f"    {line}\n" for line in body) + "}\n")
-        method_rows.append(f'{{"{method.py_name}", reinterpret_cast<PyCFunction>({fn}), '
-                           "METH_VARARGS | METH_KEYWORDS, nullptr},")
+        if params:
+            functions.append(f"PyObject* {fn}(PyObject* self, PyObject* args, PyObject* kwargs) {{\n"
+                             + "".join(f"    {line}\n" for line in body) + "}\n")
+            method_rows.append(f'{{"{method.py_name}", reinterpret_cast<PyCFunction>({fn}), '
+                               "METH_VARARGS | METH_KEYWORDS, nullptr},")
+        else:
+            # A method without parameters takes no arguments at all.
+            functions.append(f"PyObject* {fn}(PyObject* self, PyObject*) {{\n"
+                             + "".join(f"    {line}\n" for line in body) + "}\n")
+            method_rows.append(f'{{"{method.py_name}", {fn}, METH_NOARGS, nullptr}},')
 
         # The call from .NET into a Python implementation.
         c_params, out, convert = reverse_signature(iface, method)

@@ -258,14 +258,20 @@ def interface_interop(api: Api, iface) -> dict[str, str]:
 def library_enums(api: Api) -> dict[str, str]:
     by_namespace = defaultdict(list)
     for enum in api.enums():
-        by_namespace[enum.library_type.rsplit(".", 1)[0]].append(enum)
+        by_namespace[enum.library_type.rsplit(".", 2 if enum.outer else 1)[0]].append(enum)
     files = {}
     for namespace, enums in sorted(by_namespace.items()):
         blocks = []
         for enum in enums:
             base = " : short" if enum.width == 16 else ""
             members = "".join(f"        {pascal(n)} = {v},\n" for n, v in enum.members)
-            blocks.append(f"    public enum {enum.name}{base}\n    {{\n{members}    }}\n")
+            block = f"    public enum {enum.name}{base}\n    {{\n{members}    }}\n"
+            if enum.outer:
+                # The outer class is the library's own, declared partial there.
+                block = (f"    public partial class {enum.outer}\n    {{\n"
+                         + "".join("    " + line if line.strip() else line for line in block.splitlines(True))
+                         + "    }\n")
+            blocks.append(block)
         sources = ", ".join(sorted({e.source for e in enums}))
         files[f"{LIBRARY_DIR}/{namespace}.Enums.cs"] = (
             BANNER.format(source=sources) + f"namespace {namespace}\n{{\n" + "\n".join(blocks) + "}\n")

@@ -11,10 +11,13 @@ namespace vexlor::binding {
 
 namespace {
 
-// The short .NET name of a wrapper type: the part of its name after the last dot.
+// The short .NET name of a wrapper type: the part of its name after the last
+// dot, and for a nested type after its outer type's name and the '+'.
 const char* short_name(PyTypeObject* type) {
     const char* dot = std::strrchr(type->tp_name, '.');
-    return dot != nullptr ? dot + 1 : type->tp_name;
+    const char* name = dot != nullptr ? dot + 1 : type->tp_name;
+    const char* plus = std::strrchr(name, '+');
+    return plus != nullptr ? plus + 1 : name;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime/builtin_support.h"
 #include "runtime/bytes_conv.h"
 #include "runtime/datetime_conv.h"
+#include "runtime/decimal_conv.h"
 #include "runtime/object_model.h"
 #include "runtime/records.h"
 #include "runtime/scalar_conv.h"

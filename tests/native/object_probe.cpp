@@ -70,6 +70,27 @@ PyObject* live_handles(PyObject*, PyObject*) {
     return fn ? PyLong_FromLongLong(fn()) : nullptr;
 }
 
+// complex_init_from_string(codetext, text or None): .NET calls the Python
+// codetext's init_from_string, the codetext lent as kind 2.
+PyObject* complex_init_from_string(PyObject*, PyObject* args) {
+    PyObject* codetext;
+    PyObject* text;
+    if (!PyArg_ParseTuple(args, "OO", &codetext, &text)) return nullptr;
+    auto fn = entry<void (*)(const VariantArg*, const PyStringArg*)>("InitComplexCodetext");
+    if (!fn) return nullptr;
+    VariantArg lent{2, codetext};
+    PyStringArg view = text == Py_None ? PyStringArg{-1, 0, nullptr} : view_of(text);
+    fn(&lent, &view);
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
+// Collects .NET garbage; the number of Python references waiting for release.
+PyObject* collect_dotnet_garbage(PyObject*, PyObject*) {
+    auto fn = entry<int32_t (*)()>("CollectGarbage");
+    return fn ? PyLong_FromLong(fn()) : nullptr;
+}
+
 // sample_handle(text, hash=0, fault=0) -> int
 PyObject* sample_handle(PyObject*, PyObject* args) {
     PyObject* text;
@@ -507,6 +528,8 @@ PyTypeObject* make_derivable_type() {
 
 PyMethodDef g_probe_methods[] = {
     {"live_handles", live_handles, METH_NOARGS, nullptr},
+    {"collect_dotnet_garbage", collect_dotnet_garbage, METH_NOARGS, nullptr},
+    {"complex_init_from_string", complex_init_from_string, METH_VARARGS, nullptr},
     {"sample_handle", sample_handle, METH_VARARGS, nullptr},
     {"value_handle", value_handle, METH_O, nullptr},
     {"type_handle", type_handle, METH_O, nullptr},

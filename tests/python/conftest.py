@@ -50,3 +50,23 @@ def dotnet_handles_released():
     after = _live_handles()
     if before is not None and after is not None:
         assert after == before, f"{after - before} .NET handles left alive by this module"
+
+
+def run_with_faulty_entry(entry, code):
+    """Runs `code` in a new interpreter whose .NET runtime cannot bind one
+    entry ("Class::method"); the lines it printed."""
+    import subprocess
+    import textwrap
+    env = dict(os.environ)
+    env["NETCORE_WRAPPER_NETCORE_DIR_vexlor"] = str(BUILD_DIR / "test-runtimes" / "faulty")
+    env["DROVANE_FAULT_DELEGATE"] = f"{entry}=-2146233069"
+    done = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True,
+                          timeout=120, cwd=str(PYTHON_DIR))
+    assert done.returncode == 0, done.stderr
+    return done.stdout.splitlines()
+
+
+def binding_message(clr_class, method):
+    """The text of a host that could not bind `method` of `clr_class`."""
+    return (f"While initializing the host for the '{clr_class} (Assembly=WrpInterop.Vexlor.BarCode)' type, an error "
+            f"occurred - Method '{method}' not found (error=-2146233069)")

@@ -21,6 +21,7 @@ from api_model import Api  # noqa: E402
 
 API = Api(ROOT / "api")
 gen = barcode.generation
+# The classes of generation; the other areas have tests of their own.
 GENERATION_CLASSES = [cls for cls in API.classes() if cls.area == "generation"]
 
 

@@ -3,7 +3,6 @@ parameter tree, Unit, the encode types and the generation enumerations, on
 the real runtime."""
 import gc
 import io
-import os
 import pickle
 import struct
 import subprocess
@@ -17,7 +16,7 @@ import vexlor.barcode as barcode
 import vexlor.dravik as dravik
 import vexlor_testprobe as probe
 
-from conftest import BUILD_DIR, PYTHON_DIR
+from conftest import PYTHON_DIR, binding_message, run_with_faulty_entry
 
 gen = barcode.generation
 
@@ -357,11 +356,8 @@ def test_enumeration_class_outlives_its_module_attribute():
 
 
 def test_host_that_cannot_bind_an_entry_fails_only_its_types():
-    env = dict(os.environ)
-    env["NETCORE_WRAPPER_NETCORE_DIR_vexlor"] = str(BUILD_DIR / "test-runtimes" / "faulty")
-    env["DROVANE_FAULT_DELEGATE"] = (
-        "WrpNs_Vexlor.WrpNs_BarCode.WrpNs_Generation.WrpCs_BaseEnco_1E21D8F1::get_TypeName=-2146233069")
-    code = textwrap.dedent("""
+    clr_class = "WrpNs_Vexlor.WrpNs_BarCode.WrpNs_Generation.WrpCs_BaseEnco_1E21D8F1"
+    printed = run_with_faulty_entry(f"{clr_class}::get_TypeName", """
         import vexlor.barcode as barcode
         gen = barcode.generation
         for attempt in range(2):
@@ -375,13 +371,8 @@ def test_host_that_cannot_bind_an_entry_fails_only_its_types():
             print("dependent:", failure, "|", failure.__cause__)
         print("unrelated:", gen.EncodeTypes._type_of().full_name)
     """)
-    done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=120,
-                          cwd=str(PYTHON_DIR))
-    assert done.returncode == 0, done.stderr
-    message = ("While initializing the host for the 'WrpNs_Vexlor.WrpNs_BarCode.WrpNs_Generation.WrpCs_BaseEnco_1E21D8F1 "
-               "(Assembly=WrpInterop.Vexlor.BarCode)' type, an error occurred - Method 'get_TypeName' not found "
-               "(error=-2146233069)")
-    assert done.stdout.splitlines() == [
+    message = binding_message(clr_class, "get_TypeName")
+    assert printed == [
         f"own: {message}",
         f"own: {message}",
         f"dependent: one or more refereced type is not initialized | {message}",

@@ -55,21 +55,13 @@ namespace Vexlor.BarCode.Generation
         public void Save(Stream stream, BarCodeImageFormat format)
         {
             ThrowIfDisposed();
-            if (stream is null)
-                throw new ArgumentNullException(nameof(stream));
-            stream.Write(Encode(format));
-            stream.Flush();
+            ImageTargets.Write(stream, () => Encode(format));
         }
 
-        /// <summary>Encodes first, so that a refused format or code text leaves no file behind.</summary>
         public void Save(string filename, BarCodeImageFormat format)
         {
             ThrowIfDisposed();
-            if (filename is null)
-                throw new ArgumentNullException(nameof(filename));
-            byte[] image = Encode(format);
-            using FileStream file = File.Create(filename);
-            file.Write(image);
+            ImageTargets.Write(filename, () => Encode(format));
         }
 
         /// <summary>Saves in the format its extension names (PNG when it names none).</summary>

@@ -21,6 +21,10 @@ namespace Vexlor.Tandro.Interop
         }
 
         private readonly Lent _file;
+        // Bytes written since the last flush: only then does Dispose flush, so
+        // that a call which failed elsewhere before writing (its Python error
+        // pending) runs no more Python code on the file.
+        private bool _unflushed;
 
         public PyFileStream(IntPtr file) => _file = new Lent(file);
 
@@ -84,6 +88,7 @@ namespace Vexlor.Tandro.Interop
         public override void Flush()
         {
             _file.Succeeded(PyTables.RawFlush(_file.File) == 0, "flush");
+            _unflushed = false;
         }
 
         public override int Read(byte[] buffer, int offset, int count)
@@ -130,6 +135,7 @@ namespace Vexlor.Tandro.Interop
                     if (written == 0)
                         throw new IOException("the Python file object accepted no bytes");
                     done += written;
+                    _unflushed = true;
                 }
             }
         }
@@ -140,6 +146,7 @@ namespace Vexlor.Tandro.Interop
             _file.Succeeded(written >= 0, "write");
             if (written == 0)
                 throw new IOException("the Python file object accepted no bytes");
+            _unflushed = true;
         }
 
         protected override void Dispose(bool disposing)
@@ -151,7 +158,7 @@ namespace Vexlor.Tandro.Interop
             {
                 try
                 {
-                    if (!_file.Failed && CanWrite)
+                    if (!_file.Failed && _unflushed)
                         Flush();
                 }
                 finally

@@ -69,6 +69,9 @@ namespace Vexlor.Tandro.Interop
 
         public static void ReleaseLater(IntPtr obj) => s_pending.Enqueue(obj);
 
+        /// <summary>How many wait for release.</summary>
+        public static int PendingCount => s_pending.Count;
+
         /// <summary>Releases what was let go of; only with the interpreter lock held.</summary>
         public static void ReleasePending()
         {

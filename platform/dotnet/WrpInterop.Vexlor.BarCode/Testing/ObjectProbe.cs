@@ -75,6 +75,40 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static long LiveHandles() => Handles.LiveCount;
 
+        /// <summary>Has .NET call init_from_string on a Python codetext lent
+        /// as a variant (kind 2), as a generator's stand-in would.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static void InitComplexCodetext(VariantArg* codetext, PyStringArg* text)
+        {
+            try
+            {
+                var standIn = PyImplementations.FromVariant<Vexlor.BarCode.ComplexBarcode.IComplexCodetext>(
+                    codetext, o => new WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode.PyImpl_IComplex_E442B892(o));
+                try
+                {
+                    standIn.InitFromString(text->Decode());
+                }
+                finally
+                {
+                    (standIn as IDisposable)?.Dispose();
+                }
+            }
+            catch (Exception e)
+            {
+                Python.Raise(e);
+            }
+        }
+
+        /// <summary>Runs .NET's collector and finalizers; the number of Python
+        /// references they queued for release under the interpreter lock.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static int CollectGarbage()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            return PyReferences.PendingCount;
+        }
+
         /// <summary>"TypeFullName|text" of the value .NET reads from the variant, as a new str.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr Describe(VariantArg* value) =>
