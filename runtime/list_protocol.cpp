@@ -209,14 +209,14 @@ int variant_to_clr(PyObject* value, ElementArg* arg) {
     return 1;
 }
 
-PyObject* object_from_clr(void* delivered) {
+}  // namespace
+
+PyObject* object_from_clr(void* delivered) noexcept {
     if (!delivered && !PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the .NET side delivered no element");
     return static_cast<PyObject*>(delivered);
 }
 
-void object_discard(void* delivered) { Py_XDECREF(static_cast<PyObject*>(delivered)); }
-
-}  // namespace
+void object_discard(void* delivered) noexcept { Py_XDECREF(static_cast<PyObject*>(delivered)); }
 
 const ElementForm kVariantElements{variant_to_clr, object_from_clr, object_discard};
 

@@ -35,6 +35,11 @@ struct ElementForm {
     void (*discard)(void* delivered);
 };
 
+// An element that .NET delivers as a new Python object: that object, or
+// NULL with an exception (RuntimeError when none is pending); and its release.
+PyObject* object_from_clr(void* delivered) noexcept;
+void object_discard(void* delivered) noexcept;
+
 // The untyped wrappers: a value goes as a VariantArg, .NET delivers new
 // Python objects.
 extern const ElementForm kVariantElements;

@@ -11,12 +11,9 @@ int StringElements::to_clr(PyObject* value, ElementArg* arg) noexcept {
     return 1;
 }
 
-PyObject* StringElements::from_clr(void* delivered) noexcept {
-    if (!delivered && !PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the .NET side delivered no element");
-    return static_cast<PyObject*>(delivered);
+void discard_handle(void* delivered) noexcept {
+    if (delivered) PyShWrp_FreeGcHandlePtr(delivered);
 }
-
-void StringElements::discard(void* delivered) noexcept { Py_XDECREF(static_cast<PyObject*>(delivered)); }
 
 PyHostState state_of(const HostClass& own, std::initializer_list<DependencyTest> dependencies) noexcept {
     PyHostState state;

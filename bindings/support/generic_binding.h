@@ -20,6 +20,8 @@
 #include "runtime/disposable.h"
 #include "runtime/list_protocol.h"
 #include "runtime/object_model.h"
+#include "runtime/py_compat.h"
+#include "runtime/py_ref.h"
 #include "runtime/records.h"
 #include "runtime/string_conv.h"
 
@@ -31,10 +33,11 @@ namespace vexlor::generic {
 // Python str it built.
 struct StringElements {
     static int to_clr(PyObject* value, ElementArg* arg) noexcept;
-    static PyObject* from_clr(void* delivered) noexcept;
-    static void discard(void* delivered) noexcept;
-    static constexpr ElementForm form{to_clr, from_clr, discard};
+    static constexpr ElementForm form{to_clr, object_from_clr, object_discard};
 };
+
+// Releases a delivered element handle that is not used.
+void discard_handle(void* delivered) noexcept;
 
 // Class elements go as the borrowed handle of their wrapper (None: null);
 // .NET delivers a new handle, wrapped as the declared element type.
@@ -45,11 +48,7 @@ struct ReferenceElements {
         arg->pass = arg->handle;
         return 1;
     }
-    static PyObject* from_clr(void* delivered) noexcept { return FromClr(delivered); }
-    static void discard(void* delivered) noexcept {
-        if (delivered) PyShWrp_FreeGcHandlePtr(delivered);
-    }
-    static constexpr ElementForm form{to_clr, from_clr, discard};
+    static constexpr ElementForm form{to_clr, FromClr, discard_handle};
 };
 
 // Struct elements of the companion modules go as a VariantArg (kind 1);
@@ -61,11 +60,7 @@ struct ValueElements {
         arg->pass = &arg->variant;
         return 1;
     }
-    static PyObject* from_clr(void* delivered) noexcept { return FromClr(delivered); }
-    static void discard(void* delivered) noexcept {
-        if (delivered) PyShWrp_FreeGcHandlePtr(delivered);
-    }
-    static constexpr ElementForm form{to_clr, from_clr, discard};
+    static constexpr ElementForm form{to_clr, FromClr, discard_handle};
 };
 
 // ---- hosts ---------------------------------------------------------------
@@ -378,12 +373,21 @@ struct ArgArrayInstance {
 
 // Item `index` of a Python list lent to .NET, converted into the element
 // slot: 0, -2 with IndexError pending, -1 with another error pending. The
-// .NET side resolves the element before it calls back again.
+// item is held while it converts, since the converter may run Python code
+// that drops it from the list; the element it lends lives only as long as
+// the list holds it, so an item dropped meanwhile fails the read. The .NET
+// side resolves the element before it calls back again.
 template <typename Slot, int (*Convert)(PyObject*, Slot*)>
 int32_t list_item(PyObject* list, int32_t index, Slot* slot) noexcept {
-    PyObject* item = PyList_GetItem(list, index);
-    if (!item) return PyErr_ExceptionMatches(PyExc_IndexError) ? -2 : -1;
-    return Convert(item, slot) ? 0 : -1;
+    PyObject* listed = PyList_GetItem(list, index);
+    if (!listed) return PyErr_ExceptionMatches(PyExc_IndexError) ? -2 : -1;
+    PyOwned item(shl_new_ref(listed));
+    if (!Convert(item.get(), slot)) return -1;
+    if (index >= PyList_GET_SIZE(list) || PyList_GET_ITEM(list, index) != item.get()) {
+        PyErr_SetString(PyExc_RuntimeError, "the list changed while .NET read its items");
+        return -1;
+    }
+    return 0;
 }
 
 // Item `index` of a Python sequence: the item's new reference goes to the

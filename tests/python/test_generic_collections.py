@@ -2,6 +2,11 @@
 lists and arrays: typed lists and arrays as live sequences (Python's own list
 as the oracle), typed enumerators, and Python lists and sequences read by
 .NET where a typed array is expected."""
+import os
+import subprocess
+import sys
+import textwrap
+
 import pytest
 
 import vexlor.barcode as barcode
@@ -139,6 +144,16 @@ def test_list_results_and_searches_match_a_python_list():
     assert contents(lst) == ["echo", "delta", "bravo"]
 
 
+@pytest.mark.parametrize("make_one", [str_list, str_array])
+@pytest.mark.parametrize("reverse", [False, True])
+def test_strings_sort_in_python_order(make_one, reverse):
+    words = ["b", "A", "a", "B", "AustralianPost", "AustraliaPost", "\u00e9", "e", "Z", "a-b", "ab",
+             "\U0001F600", "\uFFFD", "\ud800"]
+    seq = make_one(words)
+    seq.sort(reverse=reverse)
+    assert contents(seq) == sorted(words, reverse=reverse)
+
+
 def test_list_errors_keep_python_texts():
     lst = str_list()
     with pytest.raises(ValueError, match=r"list.remove\(x\): x not in list"):
@@ -192,6 +207,13 @@ def test_extension_from_dotnet_sources_appends_each_item_once():
     with pytest.raises(TypeError, match="can't build String from 'int'"):
         lst.extend(make("ArrayList", ["y", 1]))
     assert contents(lst) == oracle + ["y"]
+
+
+def test_extension_by_a_source_longer_than_any_list_fails_on_its_first_item():
+    lst = str_list()
+    with pytest.raises(TypeError, match="can't build String from 'int'"):
+        lst.extend(range(2 ** 31 - 1))  # the reservation for it would overflow
+    assert contents(lst) == WORDS
 
 
 def test_new_lists_are_independent_copies():
@@ -331,6 +353,14 @@ def test_encode_types_give_typed_arrays_of_the_library():
         "QR" in types_
 
 
+def test_null_class_elements_read_back_as_none_on_every_path():
+    types_ = EncodeTypes.all_encode_types
+    second = types_[1]
+    types_[0] = None
+    assert types_[0] is None and types_[:2] == [None, second] and list(types_)[:2] == [None, second]
+    assert None in types_ and types_.count(None) == 1 and types_.index(None) == 0
+
+
 def test_point_arrays_hold_values():
     arr = make("Point[]", [caltrix.Point(1, 2), caltrix.Point(3, 4)], PointArray)
     assert [(p.x, p.y) for p in arr] == [(1, 2), (3, 4)]
@@ -450,6 +480,29 @@ def test_an_item_dropped_by_python_code_during_the_read_was_already_resolved():
     items.append(Dropper())
     with pytest.raises(TypeError, match="can't build Rectangle value from 'Dropper'"):
         colprobe.rectangles(items)
+
+
+def test_an_item_that_drops_itself_while_it_converts_is_held_until_the_converter_is_done():
+    # Freed memory is overwritten under the debug allocator: a converter that
+    # went on with an item its list no longer held would crash there.
+    code = """
+        import vexlor.barcode, vexlor.caltrix as caltrix, vexlor_colprobe as colprobe
+        items = [caltrix.Rectangle(1, 2, 3, 4)]
+        class Dropper:
+            def __getattr__(self, name):
+                items.clear()
+                raise AttributeError(name)
+        items.append(Dropper())
+        try:
+            colprobe.rectangles(items)
+        except TypeError as error:
+            print(error)
+    """
+    env = dict(os.environ, PYTHONMALLOC="debug")
+    done = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "can't build Rectangle value from 'Dropper'"
 
 
 def test_element_callback_codes():

@@ -149,10 +149,10 @@ namespace Vexlor.Tandro.Generic
         public static int CountOf(IntPtr handle, IntPtr element) =>
             Entry.Run(() => ListSemantics.CountOf(Of(handle), Value(element)), Failed);
 
-        /// <summary>The count is the number of items about to be added.</summary>
+        /// <summary>The count is the number of items about to be added; more than a list can hold reserves nothing.</summary>
         public static void EnsureCapacity(IntPtr handle, int count) => Run(() =>
         {
-            if (count > 0 && Of(handle) is List<T> list)
+            if (count > 0 && Of(handle) is List<T> list && count <= Array.MaxLength - list.Count)
                 list.EnsureCapacity(list.Count + count);
         });
 

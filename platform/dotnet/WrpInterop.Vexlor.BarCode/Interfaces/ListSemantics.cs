@@ -165,13 +165,31 @@ namespace Vexlor.Tandro.Interop
 
         public static void Reverse(IList list) => Store(list, list.Cast<object>().Reverse().ToArray());
 
-        /// <summary>A stable sort by the items' own ordering, as list.sort.</summary>
+        /// <summary>A stable sort by the items' own ordering, as list.sort; strings by code point, as Python orders them.</summary>
         public static void Sort(IList list, bool reverse)
         {
             IEnumerable<object> items = list.Cast<object>();
-            var comparer = Comparer<object>.Default;
-            Store(list, (reverse ? items.OrderByDescending(item => item, comparer) : items.OrderBy(item => item, comparer)).ToArray());
+            Store(list, (reverse ? items.OrderByDescending(item => item, s_pythonOrder) : items.OrderBy(item => item, s_pythonOrder)).ToArray());
         }
+
+        private static readonly Comparer<object> s_pythonOrder = Comparer<object>.Create((x, y) =>
+            x is string a && y is string b ? CompareCodePoints(a, b) : Comparer<object>.Default.Compare(x, y));
+
+        /// <summary>Orders two strings by their code points (the default string order follows the culture).</summary>
+        private static int CompareCodePoints(string a, string b)
+        {
+            for (int i = 0; i < a.Length && i < b.Length;)
+            {
+                int x = CodePointAt(a, i), y = CodePointAt(b, i);
+                if (x != y)
+                    return x.CompareTo(y);
+                i += x > char.MaxValue ? 2 : 1;
+            }
+            return a.Length.CompareTo(b.Length);
+        }
+
+        /// <summary>A lone surrogate stands for itself, as in a Python str.</summary>
+        private static int CodePointAt(string s, int i) => char.IsSurrogatePair(s, i) ? char.ConvertToUtf32(s[i], s[i + 1]) : s[i];
 
         private static void Store(IList list, object[] items)
         {
