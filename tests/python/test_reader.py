@@ -224,6 +224,15 @@ def test_symbologies_the_library_cannot_read_are_named():
             reader.read_bar_codes()
 
 
+def test_a_set_of_which_nothing_can_be_read_is_refused():
+    unreadable = rec.MultiDecodeType([DT.CODE11, DT.POSTNET])
+    with Reader(io.BytesIO(ours(E.QR, "x")), unreadable) as reader:
+        with pytest.raises(RuntimeError, match=r"NotSupportedException.*Code11, Postnet"):
+            reader.read_bar_codes()
+    mixed = rec.MultiDecodeType([DT.CODE11, DT.QR])
+    assert read(io.BytesIO(ours(E.QR, "x")), mixed) == [("QR", "x")]
+
+
 def test_results_are_a_live_typed_array():
     with Reader(io.BytesIO(ours(E.QR, "array")), DT.QR) as reader:
         results = reader.read_bar_codes()
@@ -466,6 +475,12 @@ def test_python_decoder_is_called_and_its_text_used(tmp_path):
         # Without a decoder the field's bars stand as they are.
         reader.barcode_settings.australia_post.customer_information_decoder = None
         assert [r.code_text for r in reader.read_bar_codes()] == ["59123456783023223223213203"]
+
+
+def test_an_upside_down_symbol_is_read(tmp_path):
+    path = australia_post(tmp_path, "12345678ABcd9")
+    Image.open(path).rotate(180).save(path)
+    assert read(str(path), DT.AUSTRALIA_POST) == [("AustraliaPost", "5912345678ABcd9")]
 
 
 def test_a_symbol_without_field_hands_the_decoder_none(tmp_path):

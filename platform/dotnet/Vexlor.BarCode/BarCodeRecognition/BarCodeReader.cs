@@ -134,12 +134,12 @@ namespace Vexlor.BarCode.BarCodeRecognition
             if (_image == null)
                 throw new InvalidOperationException("the reader has no picture to read: set one first");
             _aborted = false;
-            IEnumerable<SingleDecodeType> named = _decodeTypes.OfType<SingleDecodeType>();
-            var sets = _decodeTypes.OfType<MultiDecodeType>().ToList();
-            SymbologyPlan plan = SymbologyPlan.For(named.Select(t => t.TypeName),
-                                                   sets.SelectMany(s => s.Singles).Select(t => t.TypeName));
-            if (plan.Formats.Count == 0 && !plan.AustraliaPost && sets.Count > 0)
-                SymbologyPlan.For(sets.SelectMany(s => s.Singles).Select(t => t.TypeName), Array.Empty<string>());
+            var named = _decodeTypes.OfType<SingleDecodeType>().Select(t => t.TypeName).ToList();
+            var inSets = _decodeTypes.OfType<MultiDecodeType>().SelectMany(s => s.Singles).Select(t => t.TypeName).ToList();
+            SymbologyPlan plan = SymbologyPlan.For(named, inSets);
+            // A set of which nothing can be read is refused like types named one by one.
+            if (plan.IsEmpty && inSets.Count > 0)
+                plan = SymbologyPlan.For(named.Concat(inSets), Array.Empty<string>());
             List<Detection> found = Engine.Read(_image, _areas, plan, Options());
             _found = found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
             return _found.ToArray();

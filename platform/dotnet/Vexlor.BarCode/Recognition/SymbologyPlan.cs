@@ -86,6 +86,8 @@ namespace Vexlor.BarCode.Recognition
 
         public bool AustraliaPost => _names.Contains(AustraliaPostName);
 
+        public bool IsEmpty => Formats.Count == 0 && !AustraliaPost;
+
         public bool Wants(string name) => _names.Contains(name);
 
         /// <summary>Code 39 is decoded in full ASCII only when that type alone is asked for.</summary>
