@@ -322,6 +322,17 @@ def test_settings_objects_are_views_and_presets_are_fresh():
             reader.timeout = -1
         with pytest.raises(TypeError, match="can't build XDimensionMode value from 'int'"):
             reader.quality_settings.x_dimension = 4
+        with pytest.raises(TypeError, match="can't build bool from 'int'"):
+            reader.quality_settings.allow_incorrect_barcodes = 1
+        reader.quality_settings.minimal_x_dimension = 3
+        assert reader.quality_settings.minimal_x_dimension == 3.0
+        assert isinstance(reader.quality_settings.minimal_x_dimension, float)
+        with pytest.raises(AttributeError):
+            reader.barcode_settings.australia_post = None
+    for settings_type in (rec.QualitySettings, rec.BarcodeSettings, rec.AustraliaPostSettings,
+                          barcode.common.ProcessorSettings):
+        with pytest.raises(TypeError, match="type has no available constructor"):
+            settings_type()
 
 
 def test_processor_settings_are_shared_and_checked():
