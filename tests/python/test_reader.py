@@ -378,6 +378,36 @@ def bitmap_of(path):
     return bitmap
 
 
+def turned(png, degrees):
+    """The picture turned counter-clockwise, on white."""
+    picture = Image.open(io.BytesIO(png)).convert("L")
+    out = io.BytesIO()
+    picture.rotate(degrees, expand=True, fillcolor=255).save(out, "PNG")
+    return out.getvalue()
+
+
+@pytest.mark.parametrize("degrees, angle", [(0, 0.0), (30, 330.0), (90, 270.0), (180, 180.0)])
+def test_region_angle_follows_a_turned_qr_code(degrees, angle):
+    big = Image.open(io.BytesIO(ours(E.QR, "turned"))).convert("L")
+    out = io.BytesIO()
+    big.resize((big.width * 4, big.height * 4), Image.NEAREST).save(out, "PNG")
+    with Reader(io.BytesIO(turned(out.getvalue(), degrees)), DT.QR) as reader:
+        result = reader.read_bar_codes()[0]
+        assert result.code_text == "turned"
+        assert result.region.angle == pytest.approx(angle, abs=1.5)
+
+
+@pytest.mark.parametrize("preset, found", [
+    ("high_performance", []), ("normal_quality", []), ("high_quality", ["UPRIGHT"]), ("max_quality", ["UPRIGHT"]),
+])
+def test_only_the_thorough_presets_find_an_upright_linear_symbol(preset, found):
+    with Reader(io.BytesIO(turned(ours(E.CODE128, "UPRIGHT"), 90)), DT.CODE128) as reader:
+        reader.quality_settings = getattr(rec.QualitySettings, preset)
+        results = reader.read_bar_codes()
+        assert [r.code_text for r in results] == found
+        assert [r.region.angle for r in results] == [270.0] * len(found)
+
+
 def test_inverse_image_setting_decides_whether_light_on_dark_is_read(tmp_path):
     path = tmp_path / "inverted.png"
     ImageOps.invert(Image.open(io.BytesIO(ours(E.QR, "light on dark"))).convert("L")).save(path)
