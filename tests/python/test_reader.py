@@ -206,6 +206,23 @@ def test_areas_restrict_the_read(tmp_path):
         assert [r.code_text for r in reader.read_bar_codes()] == ["left one"]
 
 
+def test_every_symbol_of_a_busy_picture_is_found(tmp_path):
+    symbols = [(E.QR, "first"), (E.QR, "second"), (E.DATA_MATRIX, "third"), (E.CODE128, "FOURTH"),
+               (E.PDF417, "fifth")]
+    pictures = [Image.open(io.BytesIO(ours(t, text))).convert("L") for t, text in symbols]
+    busy = Image.new("L", (sum(p.width for p in pictures) + 40 * len(pictures), max(p.height for p in pictures) + 40),
+                     255)
+    x = 20
+    for i, picture in enumerate(pictures):
+        busy.paste(picture, (x, 10 + 5 * i))
+        x += picture.width + 40
+    path = tmp_path / "busy.png"
+    busy.save(path)
+    found = read(str(path))
+    assert sorted(text for _, text in found) == sorted(text for _, text in symbols)
+    assert {name for name, _ in found} == {"QR", "DataMatrix", "Code128", "Pdf417"}
+
+
 def test_decode_types_choose_what_is_found(tmp_path):
     path, _, _ = two_symbols(tmp_path)
     assert read(str(path), DT.QR) == [("QR", "left one")]

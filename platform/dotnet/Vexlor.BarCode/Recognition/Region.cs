@@ -83,7 +83,11 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>Half way between the darkest and the lightest grey of the box.</summary>
-        private static int Threshold(LuminanceImage image, Rectangle box)
+        private static int Threshold(LuminanceImage image, Rectangle box) => Threshold(image, box, out _);
+
+        /// <summary>As <see cref="Threshold(LuminanceImage, Rectangle)"/>; flat when the box has
+        /// too little contrast to tell ink from paper.</summary>
+        internal static int Threshold(LuminanceImage image, Rectangle box, out bool flat)
         {
             int low = 255, high = 0;
             for (int y = box.Top; y < box.Bottom; ++y)
@@ -95,7 +99,8 @@ namespace Vexlor.BarCode.Recognition
                     high = Math.Max(high, v);
                 }
             }
-            return high - low < 32 ? 128 : (low + high) / 2;
+            flat = high - low < 32;
+            return flat ? 128 : (low + high) / 2;
         }
 
         public static Point[] Corners(Rectangle r) => new[]
