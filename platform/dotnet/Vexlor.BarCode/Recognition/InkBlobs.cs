@@ -15,6 +15,28 @@ namespace Vexlor.BarCode.Recognition
         private const int Grow = 2;
         private const int MaxBlobs = 16;
 
+        /// <summary>Every cell within Grow cells of a marked one along its line.</summary>
+        private static bool[] Spread(bool[] marked, int lines, int cells, Func<int, int, int> index)
+        {
+            var spread = new bool[marked.Length];
+            for (int line = 0; line < lines; ++line)
+            {
+                for (int i = 0, last = -Grow - 1; i < cells; ++i)
+                {
+                    if (marked[index(line, i)])
+                        last = i;
+                    spread[index(line, i)] = i - last <= Grow;
+                }
+                for (int i = cells - 1, next = int.MaxValue; i >= 0; --i)
+                {
+                    if (marked[index(line, i)])
+                        next = i;
+                    spread[index(line, i)] |= next - i <= Grow;
+                }
+            }
+            return spread;
+        }
+
         /// <summary>The patches, largest first, each with a margin of paper, within the area.</summary>
         public static List<Rectangle> Find(LuminanceImage image, Rectangle area)
         {
@@ -34,40 +56,9 @@ namespace Vexlor.BarCode.Recognition
                         dark[row + (x - area.Left) / cell] = true;
                 }
             }
-            // Grown along the rows, then along the columns: the same as a square of cells, in two sweeps.
-            var across = new bool[dark.Length];
-            for (int r = 0; r < rows; ++r)
-            {
-                for (int c = 0, last = -Grow - 1; c < columns; ++c)
-                {
-                    if (dark[r * columns + c])
-                        last = c;
-                    // a dark cell up to Grow cells to the left, or one to come up to Grow cells to the right
-                    across[r * columns + c] = c - last <= Grow;
-                }
-                for (int c = columns - 1, next = int.MaxValue; c >= 0; --c)
-                {
-                    if (dark[r * columns + c])
-                        next = c;
-                    across[r * columns + c] |= next - c <= Grow;
-                }
-            }
-            var grown = new bool[dark.Length];
-            for (int c = 0; c < columns; ++c)
-            {
-                for (int r = 0, last = -Grow - 1; r < rows; ++r)
-                {
-                    if (across[r * columns + c])
-                        last = r;
-                    grown[r * columns + c] = r - last <= Grow;
-                }
-                for (int r = rows - 1, next = int.MaxValue; r >= 0; --r)
-                {
-                    if (across[r * columns + c])
-                        next = r;
-                    grown[r * columns + c] |= next - r <= Grow;
-                }
-            }
+            // Grown along the rows, then along the columns: a square of cells, in two sweeps.
+            bool[] across = Spread(dark, rows, columns, (r, c) => r * columns + c);
+            bool[] grown = Spread(across, columns, rows, (c, r) => r * columns + c);
             var seen = new bool[grown.Length];
             var queue = new Queue<int>();
             void Visit(int next)
