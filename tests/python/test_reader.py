@@ -134,6 +134,32 @@ def test_our_pictures_read_back(encode_type, decode_type, text, expected):
     assert read(io.BytesIO(png), decode_type) == [(decode_type.type_name, expected or text)]
 
 
+def drawn_by_our_generator(encode_type):
+    try:
+        with gen.BarcodeGenerator(encode_type, "12345670") as generator:
+            generator.save(io.BytesIO(), gen.BarCodeImageFormat.PNG)
+    except RuntimeError as refused:
+        return "NotSupportedException" not in str(refused)  # a code text this symbology refuses
+    return True
+
+
+def read_by_our_reader(name):
+    found = []
+    if not DT.try_parse(name, found) or found[0] is None:
+        return False
+    try:
+        read(io.BytesIO(ours(E.QR, "x")), found[0])
+    except RuntimeError as refused:
+        assert "NotSupportedException" in str(refused)
+        return False
+    return True
+
+
+def test_the_round_trip_covers_every_symbology_both_sides_support():
+    both = {t.type_name for t in E.all_encode_types if drawn_by_our_generator(t) and read_by_our_reader(t.type_name)}
+    assert both == {case[1].type_name for case in ROUND_TRIP}
+
+
 def test_extended_parameters_carry_what_the_decoder_found(tmp_path):
     with Reader(str(zint(tmp_path, 20, "AB123456", "--notext")), DT.CODE128) as reader:
         extended = reader.read_bar_codes()[0].extended
