@@ -46,19 +46,42 @@
 #include "bindings/complexbarcode/PyT_Alternat_BF3E115D.h"
 #include "bindings/complexbarcode/PyT_ComplexB_7A87EE35.h"
 #include "bindings/complexbarcode/PyT_ComplexC_C8786F70.h"
+#include "bindings/complexbarcode/PyT_DataElem_4BBEF78F.h"
+#include "bindings/complexbarcode/PyT_HIBCLICC_33F9EA50.h"
+#include "bindings/complexbarcode/PyT_HIBCLICC_C65F2BCD.h"
 #include "bindings/complexbarcode/PyT_HIBCLICD_444A4442.h"
+#include "bindings/complexbarcode/PyT_HIBCLICP_8710DC3F.h"
+#include "bindings/complexbarcode/PyT_HIBCLICS_4B8102F3.h"
+#include "bindings/complexbarcode/PyT_HIBCPASC_CFECC4F2.h"
 #include "bindings/complexbarcode/PyT_HIBCPASD_32D20158.h"
 #include "bindings/complexbarcode/PyT_HIBCPASD_AFE8AB95.h"
+#include "bindings/complexbarcode/PyT_HIBCPASR_7A7A667A.h"
 #include "bindings/complexbarcode/PyT_IComplex_E442B892.h"
 #include "bindings/complexbarcode/PyT_Mailmark_09A79A44.h"
 #include "bindings/complexbarcode/PyT_Mailmark_6FD0E023.h"
 #include "bindings/complexbarcode/PyT_Mailmark_EF6ACDF8.h"
+#include "bindings/complexbarcode/PyT_Mandator_8B29334C.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_0C4728BC.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_1D908D9C.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_3D508B8E.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_575A0011.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_6D25FF02.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_7471A59E.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_75C12AE2.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_8681D37F.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_EE38DF96.h"
+#include "bindings/complexbarcode/PyT_Optional_E2866695.h"
+#include "bindings/complexbarcode/PyT_PrimaryD_79C2B49E.h"
 #include "bindings/complexbarcode/PyT_QrBillSt_246DACBF.h"
+#include "bindings/complexbarcode/PyT_Secondar_35309A39.h"
+#include "bindings/complexbarcode/PyT_SubfileP_D6C97849.h"
 #include "bindings/complexbarcode/PyT_SwissQRB_B8F90BB0.h"
 #include "bindings/complexbarcode/PyT_SwissQRC_83FCF469.h"
+#include "bindings/complexbarcode/PyT_USADrive_136BF593.h"
 #include "bindings/complexbarcode/PyT_USADrive_75B43FA0.h"
 #include "bindings/complexbarcode/PyT_USADrive_C3E3A943.h"
 #include "bindings/complexbarcode/PyT_USADrive_DF534E54.h"
+#include "bindings/complexbarcode/PyT_USADrive_F22313DB.h"
 #include "bindings/complexbarcode/PyT_USADrive_FCC94C8F.h"
 #include "bindings/generation/PyT_Australi_D548928F.h"
 #include "bindings/generation/PyT_AutoSize_9CF6863F.h"
@@ -144,6 +167,8 @@
 #include "bindings/generation/PyT_Unit_63CCB7D0.h"
 #include "bindings/generic/PyC_2480B914.h"
 #include "bindings/generic/PyC_34014FDE.h"
+#include "bindings/generic/PyC_43BAE34C.h"
+#include "bindings/generic/PyC_6202524C.h"
 #include "bindings/generic/PyC_77E5614F.h"
 #include "bindings/generic/PyC_95AB9E0E.h"
 #include "bindings/generic/PyC_B3A70401.h"
@@ -152,7 +177,7 @@
 
 // Bases before derived types, nested types after their outer type.
 const RegistrationRow kRegistrationRows[] = {
-    // _generic: _ListWrapper_43BAE34C (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_43BAE34C", &wrpPygn_tyds_43BAE34C_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generation, "Pdf417Parameters", &wrpPy_tyds_1F28A250_Pdf417Parameters, nullptr),
     class_row(RegistrationTarget::Generation, "PdfParameters", &wrpPy_tyds_3DA25F0A_PdfParameters, nullptr),
     class_row(RegistrationTarget::Generation, "PostalParameters", &wrpPy_tyds_1A289FAA_PostalParameters, nullptr),
@@ -260,18 +285,18 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::BarcodeRecognition, "BarcodeSettings", &wrpPy_tyds_E437B156_BarcodeSettings, nullptr),
     class_row(RegistrationTarget::Root, "BuildVersionInfo", &wrpPy_tyds_FFCD4ACF_BuildVersionInfo, wrpPy_eypi_FFCD4ACF_BuildVersionInfo),
     class_row(RegistrationTarget::Generic, "_IterWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_IterWrapper, nullptr),
-    // _generic: _IterWrapper_6202524C (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_6202524C", &wrpPygn_tyds_6202524C_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_34014FDE", &wrpPygn_tyds_34014FDE_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_2480B914", &wrpPygn_tyds_2480B914_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_77E5614F", &wrpPygn_tyds_77E5614F_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_C79CBDA4", &wrpPygn_tyds_C79CBDA4_ArrayWrapper, nullptr),
-    // _generic: _ListWrapper_6202524C (not bound yet)
+    class_row(RegistrationTarget::Generic, "_ListWrapper_6202524C", &wrpPygn_tyds_6202524C_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_B3A70401", &wrpPygn_tyds_B3A70401_ListWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ArrayWrapper_95AB9E0E", &wrpPygn_tyds_95AB9E0E_ArrayWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_ListWrapper_2480B914", &wrpPygn_tyds_2480B914_ListWrapper, nullptr),
-    // _generic: _IterWrapper_43BAE34C (not bound yet)
+    class_row(RegistrationTarget::Generic, "_IterWrapper_43BAE34C", &wrpPygn_tyds_43BAE34C_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_C7376DB2", &wrpPygn_tyds_C7376DB2_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_B3A70401", &wrpPygn_tyds_B3A70401_IterWrapper, nullptr),
     class_row(RegistrationTarget::Generic, "_IterWrapper_34014FDE", &wrpPygn_tyds_34014FDE_IterWrapper, nullptr),
@@ -283,26 +308,26 @@ const RegistrationRow kRegistrationRows[] = {
     enum_row(RegistrationTarget::Generation, "TwoDComponentType", "vexlor.barcode.generation.TwoDComponentType", wrpPy_eypi_1A105381_TwoDComponentType, &wrpPy_tyds_1A105381_TwoDComponentType),
     class_row(RegistrationTarget::ComplexBarcode, "ComplexBarcodeGenerator", &wrpPy_tyds_7A87EE35_ComplexBarcodeGenerator, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "AlternativeScheme", &wrpPy_tyds_BF3E115D_AlternativeScheme, nullptr),
-    // complexbarcode: MaxiCodeSecondMessage (not bound yet)
-    // complexbarcode: PrimaryData (not bound yet)
-    // complexbarcode: SecondaryAndAdditionalData (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeSecondMessage", &wrpPy_tyds_8681D37F_MaxiCodeSecondMessage, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "PrimaryData", &wrpPy_tyds_79C2B49E_PrimaryData, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "SecondaryAndAdditionalData", &wrpPy_tyds_35309A39_SecondaryAndAdditionalData, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "SwissQRBill", &wrpPy_tyds_B8F90BB0_SwissQRBill, nullptr),
-    // complexbarcode: HIBCPASRecord (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCPASRecord", &wrpPy_tyds_7A7A667A_HIBCPASRecord, nullptr),
     interface_row(RegistrationTarget::ComplexBarcode, "IComplexCodetext", wrpPy_tpcr_E442B892_IComplexCodetext),
     class_row(RegistrationTarget::Generation, "AustralianPostParameters", &wrpPy_tyds_D548928F_AustralianPostParameters, nullptr),
     class_row(RegistrationTarget::Generation, "AztecParameters", &wrpPy_tyds_56DE8D78_AztecParameters, nullptr),
     class_row(RegistrationTarget::Generation, "BarcodeGenerator", &wrpPy_tyds_6288C95C_BarcodeGenerator, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "ComplexCodetextReader", &wrpPy_tyds_C8786F70_ComplexCodetextReader, nullptr),
-    // complexbarcode: USADriveIdJurisdSubfile (not bound yet)
-    // complexbarcode: USADriveIdCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "USADriveIdJurisdSubfile", &wrpPy_tyds_F22313DB_USADriveIdJurisdSubfile, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "USADriveIdCodetext", &wrpPy_tyds_136BF593_USADriveIdCodetext, nullptr),
     class_row(RegistrationTarget::Generation, "DataMatrixExtCodetextBuilder", &wrpPy_tyds_BE51BE38_DataMatrixExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "SwissQRCodetext", &wrpPy_tyds_83FCF469_SwissQRCodetext, nullptr),
-    // nested USADriveIdJurisdSubfile: DataElement (not bound yet)
+    nested_class_row(&wrpPy_tyds_F22313DB_USADriveIdJurisdSubfile, "DataElement", &wrpPy_tyds_4BBEF78F_DataElement, nullptr),
     class_row(RegistrationTarget::Generation, "AztecExtCodetextBuilder", &wrpPy_tyds_DCC7ACF8_AztecExtCodetextBuilder, nullptr),
-    // complexbarcode: MaxiCodeStructuredSecondMessage (not bound yet)
-    // complexbarcode: MaxiCodeStandardSecondMessage (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredSecondMessage", &wrpPy_tyds_575A0011_MaxiCodeStructuredSecondMessage, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardSecondMessage", &wrpPy_tyds_6D25FF02_MaxiCodeStandardSecondMessage, nullptr),
     class_row(RegistrationTarget::Generation, "MaxiCodeExtCodetextBuilder", &wrpPy_tyds_9D3FBD89_MaxiCodeExtCodetextBuilder, nullptr),
-    // complexbarcode: MaxiCodeCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetext", &wrpPy_tyds_3D508B8E_MaxiCodeCodetext, nullptr),
     class_row(RegistrationTarget::ComplexBarcode, "MailmarkCodetext", &wrpPy_tyds_09A79A44_MailmarkCodetext, nullptr),
     class_row(RegistrationTarget::Generation, "DotCodeExtCodetextBuilder", &wrpPy_tyds_77FFC20D_DotCodeExtCodetextBuilder, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "AztecExtendedParameters", &wrpPy_tyds_49DDD931_AztecExtendedParameters, nullptr),
@@ -310,7 +335,7 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::BarcodeRecognition, "SingleDecodeType", &wrpPy_tyds_1B043F7C_SingleDecodeType, nullptr),
     class_row(RegistrationTarget::Generation, "SymbologyEncodeType", &wrpPy_tyds_4CF47014_SymbologyEncodeType, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "QRExtendedParameters", &wrpPy_tyds_BB829E59_QRExtendedParameters, nullptr),
-    // complexbarcode: HIBCLICComplexCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICComplexCodetext", &wrpPy_tyds_33F9EA50_HIBCLICComplexCodetext, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "OneDExtendedParameters", &wrpPy_tyds_281FC461_OneDExtendedParameters, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "MultiDecodeType", &wrpPy_tyds_A86E4A9C_MultiDecodeType, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "MaxiCodeExtendedParameters", &wrpPy_tyds_8831E319_MaxiCodeExtendedParameters, nullptr),
@@ -319,23 +344,23 @@ const RegistrationRow kRegistrationRows[] = {
     class_row(RegistrationTarget::BarcodeRecognition, "DotCodeExtendedParameters", &wrpPy_tyds_E2ACF96A_DotCodeExtendedParameters, nullptr),
     nested_enum_row(&wrpPy_tyds_B8F90BB0_SwissQRBill, "QrBillStandardVersion", "vexlor.barcode.complexbarcode.SwissQRBill+QrBillStandardVersion", wrpPy_eypi_246DACBF_QrBillStandardVersion, &wrpPy_tyds_246DACBF_QrBillStandardVersion),
     class_row(RegistrationTarget::BarcodeRecognition, "Pdf417ExtendedParameters", &wrpPy_tyds_B07757AF_Pdf417ExtendedParameters, nullptr),
-    // complexbarcode: HIBCPASCodetext (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCPASCodetext", &wrpPy_tyds_CFECC4F2_HIBCPASCodetext, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "DataBarExtendedParameters", &wrpPy_tyds_31BB90BB_DataBarExtendedParameters, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "CodabarExtendedParameters", &wrpPy_tyds_80D74954_CodabarExtendedParameters, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "Code128ExtendedParameters", &wrpPy_tyds_E622272B_Code128ExtendedParameters, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "DataMatrixExtendedParameters", &wrpPy_tyds_ABD5E199_DataMatrixExtendedParameters, nullptr),
-    // complexbarcode: HIBCLICCombinedCodetext (not bound yet)
-    // complexbarcode: HIBCLICSecondaryAndAdditionalDataCodetext (not bound yet)
-    // nested USADriveIdCodetext: SubfileProperties (not bound yet)
-    // nested USADriveIdCodetext: OptionalFields (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICCombinedCodetext", &wrpPy_tyds_C65F2BCD_HIBCLICCombinedCodetext, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICSecondaryAndAdditionalDataCodetext", &wrpPy_tyds_4B8102F3_HIBCLICSecondaryAndAdditionalDataCodetext, nullptr),
+    nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "SubfileProperties", &wrpPy_tyds_D6C97849_SubfileProperties, nullptr),
+    nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "OptionalFields", &wrpPy_tyds_E2866695_OptionalFields, nullptr),
     class_row(RegistrationTarget::BarcodeRecognition, "MultyDecodeType", &wrpPy_tyds_58F3331A_MultyDecodeType, nullptr),
-    // complexbarcode: MaxiCodeStandardCodetext (not bound yet)
-    // complexbarcode: MaxiCodeStandartSecondMessage (not bound yet)
-    // complexbarcode: MaxiCodeStructuredCodetext (not bound yet)
-    // nested USADriveIdCodetext: MandatoryFields (not bound yet)
-    // complexbarcode: HIBCLICPrimaryDataCodetext (not bound yet)
-    // complexbarcode: MaxiCodeCodetextMode3 (not bound yet)
-    // complexbarcode: MaxiCodeCodetextMode2 (not bound yet)
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandardCodetext", &wrpPy_tyds_EE38DF96_MaxiCodeStandardCodetext, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStandartSecondMessage", &wrpPy_tyds_1D908D9C_MaxiCodeStandartSecondMessage, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeStructuredCodetext", &wrpPy_tyds_7471A59E_MaxiCodeStructuredCodetext, nullptr),
+    nested_class_row(&wrpPy_tyds_136BF593_USADriveIdCodetext, "MandatoryFields", &wrpPy_tyds_8B29334C_MandatoryFields, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "HIBCLICPrimaryDataCodetext", &wrpPy_tyds_8710DC3F_HIBCLICPrimaryDataCodetext, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetextMode3", &wrpPy_tyds_75C12AE2_MaxiCodeCodetextMode3, nullptr),
+    class_row(RegistrationTarget::ComplexBarcode, "MaxiCodeCodetextMode2", &wrpPy_tyds_0C4728BC_MaxiCodeCodetextMode2, nullptr),
 };
 
 const size_t kRegistrationRowCount = sizeof(kRegistrationRows) / sizeof(kRegistrationRows[0]);

@@ -24,6 +24,8 @@ AREAS = {
 CAST_ENTRIES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs", "btp_IsAssignable")
 ENUM_ENTRIES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_AsUniEnum", "btp_CastAs",
                 "btp_IsAssignable", "btp_GetType")
+# Item read and assignment of an indexed collection, answering 0 done or 2 no element there.
+ITEM_ENTRIES = ("btp_SqGetItem", "btp_SqSetItem")
 SPECIAL_NAMES = {"Class": "klass"}
 
 
@@ -128,6 +130,11 @@ BUILTIN_KINDS = {
                 convert="fn_conv_py_string_to_clr_string", by_pointer=True, result_type="PyObject*",
                 build="object_result({r})", cs_wire="PyStringArg*", cs_in="{v}->Decode()", cs_result="IntPtr",
                 cs_out="Python.NewStr({v})"),
+    # A char travels in as its one UTF-16 code unit, zero-extended; .NET builds
+    # the one-character str of a result.
+    "char": Kind(name="char", cs_type="char", slot="uint16_t", init="0", convert="fn_conv_py_string_to_clr_char",
+                 result_type="PyObject*", build="object_result({r})", cs_wire="ushort", cs_in="(char){v}",
+                 cs_result="IntPtr", cs_out="PyValues.WriteChar({v})"),
     # A DateTime travels in as its ticks with the kind in the top bits; .NET
     # builds the Python datetime of a result through the write callbacks.
     "datetime": Kind(name="datetime", cs_type="System.DateTime", slot="int64_t", init="0",
@@ -284,6 +291,7 @@ class ClassType(NamedType):
     source: str
     base_type: "ClassType | None" = None
     outer: str = ""
+    item_type: str = ""  # the element class of an indexed collection: item read and assignment
 
     is_enum = False
     is_interface = False
@@ -307,6 +315,9 @@ class ClassType(NamedType):
                 result.append((f"set_{prop.name}", "void", ["void*", prop.kind.entry_param]))
         for static in self.statics:
             result.append((f"getsa_{static.name}", static.kind.result_type, []))
+        if self.item_type:
+            result += [(ITEM_ENTRIES[0], "int32_t", ["void*", "int32_t", "void**"]),
+                       (ITEM_ENTRIES[1], "int32_t", ["void*", "int32_t", "void*"])]
         casts = CAST_ENTRIES[:1] if self.static_class else CAST_ENTRIES
         cast_signatures = {
             "btp_TypeOf": ["void**"], "btp_CastTo": ["VariantArg*", "void**"],
@@ -585,4 +596,4 @@ class Api:
                          converters=entry.get("converters", []),
                          ctors=[[self._param(p) for p in ctor] for ctor in entry.get("ctors", [])],
                          methods=methods, properties=properties, statics=statics, source=source,
-                         outer=self.outers.get(entry["name"], ""))
+                         outer=self.outers.get(entry["name"], ""), item_type=entry.get("item_protocol", ""))

@@ -31,11 +31,20 @@ def c_string_list(items) -> str:
 # Host classes
 
 
+# Host member functions named after the slot they serve rather than the entry.
+HOST_MEMBERS = {"btp_SqGetItem": "sq_item", "btp_SqSetItem": "sq_ass_item"}
+
+
+def host_member(entry: str) -> str:
+    return HOST_MEMBERS.get(entry, entry)
+
+
 def host_files(t, entries) -> dict[str, str]:
     cls = host_class(t)
     h_path = header_path(t, "PyH")
     forwards, fields = [], []
-    for name, result, params in entries:
+    for entry, result, params in entries:
+        name = host_member(entry)
         args = ", ".join(f"{p} a{i}" for i, p in enumerate(params))
         names = ", ".join(f"a{i}" for i in range(len(params)))
         ret = "" if result == "void" else "return "
@@ -54,7 +63,7 @@ def host_files(t, entries) -> dict[str, str]:
         + "\n".join(fields)
         + "\n};\n"
     )
-    binds = ",\n".join(f'        entry("{name}", {name}_)' for name, _, _ in entries)
+    binds = ",\n".join(f'        entry("{name}", {host_member(name)}_)' for name, _, _ in entries)
     source = (
         BANNER.format(source=t.source)
         + f'#include "{h_path}"\n\n'
@@ -206,8 +215,11 @@ class ClassWriter:
             self.pending.append(method.py_name)
             return
         self_arg = None if method.static else "handle_of(self)"
-        no_params = len(method.overloads) == 1 and not method.overloads[0].params
-        kind = "mgfn" if len(method.overloads) > 1 else "mtfn"
+        # An attempt shared with the type tree goes through its own function, so
+        # even a lone one makes an overload group.
+        grouped = len(method.overloads) > 1 or any(o.shared or o.inherited for o in method.overloads)
+        no_params = not grouped and not method.overloads[0].params
+        kind = "mgfn" if grouped else "mtfn"
         fn = self.name(kind, f"_000_{method.py_name}")
         body = []
         if method.static:
@@ -217,7 +229,7 @@ class ClassWriter:
             signature = f"PyObject* {fn}(PyObject* self, PyObject*)"
             flags = "METH_NOARGS"
         else:
-            if len(method.overloads) == 1:
+            if not grouped:
                 body += self.attempt(method.overloads[0], method.entry(0), self_arg, False, "nullptr")
             else:
                 body.append("Overloads overloads;")
@@ -336,8 +348,20 @@ class ClassWriter:
         for prop in cls.properties:
             self.write_property(prop)
         static_rows = self.write_statics()
+        if cls.item_type:
+            self.write_item_protocol()
         self.write_casts()
         return self.emit(static_rows, has_init)
+
+    def write_item_protocol(self):
+        """Item read and assignment by position through the two item entries;
+        the type gets no other sequence, mapping or iterator slot."""
+        element = self.api.types[self.cls.item_type]
+        self.used_types.add(element.name)
+        self.function(f"PyObject* {self.name('bltp', '_sq_item')}(PyObject* self, Py_ssize_t index)", [
+            f"return sequence_item<Host>(self, index, &Host::sq_item, wrpPy_conv_clr_to_py_{element.id});"])
+        self.function(f"int {self.name('bltp', '_sq_ass_item')}(PyObject* self, Py_ssize_t index, PyObject* value)", [
+            f"return sequence_assign<Host>(self, index, value, &Host::sq_ass_item, wrpPy_conv_py_to_clr_{element.id});"])
 
     def emit(self, static_rows: list[str], has_init: bool) -> dict[str, str]:
         cls, name = self.cls, self.name
@@ -406,9 +430,15 @@ class ClassWriter:
                           + "    {nullptr, nullptr, nullptr, nullptr, nullptr},\n};\n")
         base = f"&wrpPy_tyds_{self.api.types[cls.base].id}" if cls.base else "nullptr"
         init = name("tpsb", "_tp_init") if has_init else "nullptr"
+        sequence = ""
+        if cls.item_type:
+            # Only item read and assignment: no length, so no negative indices and no len().
+            tables.append(f"PySequenceMethods {name('tysd')} = {{\n    nullptr,\n    nullptr,\n    nullptr,\n"
+                          f"    {name('bltp', '_sq_item')},\n    nullptr,\n    {name('bltp', '_sq_ass_item')},\n}};\n")
+            sequence = f"    &{name('tysd')},\n"
         type_object = (f"PyTypeObject {name('tyds')} = class_type({{\n"
                        f'    "{cls.tp_name}",\n    {name("tymd")},\n    {getset},\n    {base},\n'
-                       f"    {name('tpsb', '_tp_new')},\n    {init},\n}});\n")
+                       f"    {name('tpsb', '_tp_new')},\n    {init},\n{sequence}}});\n")
         exported = [type_object] + self.shared_functions
         if self.to_py:
             exported.append(f"PyObject* {name('conv_clr_to_py')}(void* handle) noexcept {{\n"
@@ -572,6 +602,9 @@ def converter_use(api: Api) -> tuple[set[str], set[str]]:
                 from_py.add(prop.kind.name)
         for static in cls.statics:
             to_py.add(static.kind.name)
+        if cls.item_type:
+            to_py.add(cls.item_type)
+            from_py.add(cls.item_type)
     # A Python implementation's result travels to .NET; a bound instance's comes from .NET.
     for iface in api.interfaces():
         for method in iface.methods:

@@ -129,6 +129,15 @@ class InteropClass:
         for static in cls.statics:
             self.add(f"getsa_{static.name}", [], [f"return {static.kind.cs_out.format(v=f'{target}.{static.name}')};"],
                      static.kind.cs_result)
+        if cls.item_type:
+            element = self.api.kinds[cls.item_type].cs_type
+            for signature, body in [
+                ("int btp_SqGetItem(IntPtr self, int index, IntPtr* result)",
+                 "Items.Read<Target>(self, index, result, t => t.Count, (t, i) => t[i])"),
+                ("int btp_SqSetItem(IntPtr self, int index, IntPtr element)",
+                 f"Items.Write<Target, {element}>(self, index, element, t => t.Count, (t, i, e) => t[i] = e)"),
+            ]:
+                self.entries.append(f"        {ENTRY}\n        public static {signature} => {body};\n")
         casts = [
             ("btp_TypeOf", "int btp_TypeOf(IntPtr* typeHandle)", "Casts.TypeOf(typeof(Target), typeHandle)"),
             ("btp_CastTo", "int btp_CastTo(VariantArg* source, IntPtr* result)", "Casts.CastTo<Target>(source, result)"),

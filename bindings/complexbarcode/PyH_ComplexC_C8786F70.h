@@ -18,6 +18,10 @@ public:
     void* call_000_TryDecodeSwissQR(PyStringArg* a0) const { return call_000_TryDecodeSwissQR_(a0); }
     void* call_000_TryDecodeMailmark2D(PyStringArg* a0) const { return call_000_TryDecodeMailmark2D_(a0); }
     void* call_000_TryDecodeMailmark(PyStringArg* a0) const { return call_000_TryDecodeMailmark_(a0); }
+    void* call_000_TryDecodeMaxiCode(int32_t a0, PyStringArg* a1) const { return call_000_TryDecodeMaxiCode_(a0, a1); }
+    void* call_000_TryDecodeHIBCLIC(PyStringArg* a0) const { return call_000_TryDecodeHIBCLIC_(a0); }
+    void* call_000_TryDecodeHIBCPAS(PyStringArg* a0) const { return call_000_TryDecodeHIBCPAS_(a0); }
+    void* call_000_TryDecodeUSADriveId(PyStringArg* a0) const { return call_000_TryDecodeUSADriveId_(a0); }
     int32_t btp_TypeOf(void** a0) const { return btp_TypeOf_(a0); }
     int32_t btp_CastTo(VariantArg* a0, void** a1) const { return btp_CastTo_(a0, a1); }
     int32_t btp_ReInterpretObj(void* a0, void** a1) const { return btp_ReInterpretObj_(a0, a1); }
@@ -30,6 +34,10 @@ private:
     void* (*call_000_TryDecodeSwissQR_)(PyStringArg*) = nullptr;
     void* (*call_000_TryDecodeMailmark2D_)(PyStringArg*) = nullptr;
     void* (*call_000_TryDecodeMailmark_)(PyStringArg*) = nullptr;
+    void* (*call_000_TryDecodeMaxiCode_)(int32_t, PyStringArg*) = nullptr;
+    void* (*call_000_TryDecodeHIBCLIC_)(PyStringArg*) = nullptr;
+    void* (*call_000_TryDecodeHIBCPAS_)(PyStringArg*) = nullptr;
+    void* (*call_000_TryDecodeUSADriveId_)(PyStringArg*) = nullptr;
     int32_t (*btp_TypeOf_)(void**) = nullptr;
     int32_t (*btp_CastTo_)(VariantArg*, void**) = nullptr;
     int32_t (*btp_ReInterpretObj_)(void*, void**) = nullptr;

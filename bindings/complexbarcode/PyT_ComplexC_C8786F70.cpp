@@ -3,9 +3,14 @@
 
 #include "bindings/complexbarcode/PyH_ComplexC_C8786F70.h"
 #include "bindings/support/class_binding.h"
+#include "bindings/complexbarcode/PyT_HIBCLICC_33F9EA50.h"
+#include "bindings/complexbarcode/PyT_HIBCPASC_CFECC4F2.h"
 #include "bindings/complexbarcode/PyT_Mailmark_6FD0E023.h"
 #include "bindings/complexbarcode/PyT_Mailmark_09A79A44.h"
+#include "bindings/complexbarcode/PyT_MaxiCode_3D508B8E.h"
+#include "bindings/generation/PyT_MaxiCode_668A1800.h"
 #include "bindings/complexbarcode/PyT_SwissQRC_83FCF469.h"
+#include "bindings/complexbarcode/PyT_USADrive_136BF593.h"
 
 using namespace vexlor::binding;
 
@@ -57,6 +62,53 @@ PyObject* wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_mailmark(PyOb
     return handle_result(r, wrpPy_conv_clr_to_py_09A79A44_MailmarkCodetext);
 }
 
+PyObject* wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_maxi_code(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (!usable(state()))
+        return nullptr;
+    static const char* const keywords[] = {"maxi_code_mode", "encoded_codetext", nullptr};
+    int32_t maxi_code_mode = 0;
+    PyStringArg encoded_codetext = kNoString;
+    if (!parse(args, kwargs, "O&O&", keywords,
+               wrpPy_conv_py_to_clr_668A1800_MaxiCodeMode, &maxi_code_mode,
+               fn_conv_py_string_to_clr_string, &encoded_codetext))
+        return nullptr;
+    auto r = host().call_000_TryDecodeMaxiCode(maxi_code_mode, &encoded_codetext);
+    return handle_result(r, wrpPy_conv_clr_to_py_3D508B8E_MaxiCodeCodetext);
+}
+
+PyObject* wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_hibclic(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (!usable(state()))
+        return nullptr;
+    static const char* const keywords[] = {"encoded_codetext", nullptr};
+    PyStringArg encoded_codetext = kNoString;
+    if (!parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &encoded_codetext))
+        return nullptr;
+    auto r = host().call_000_TryDecodeHIBCLIC(&encoded_codetext);
+    return handle_result(r, wrpPy_conv_clr_to_py_33F9EA50_HIBCLICComplexCodetext);
+}
+
+PyObject* wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_hibcpas(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (!usable(state()))
+        return nullptr;
+    static const char* const keywords[] = {"encoded_codetext", nullptr};
+    PyStringArg encoded_codetext = kNoString;
+    if (!parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &encoded_codetext))
+        return nullptr;
+    auto r = host().call_000_TryDecodeHIBCPAS(&encoded_codetext);
+    return handle_result(r, wrpPy_conv_clr_to_py_CFECC4F2_HIBCPASCodetext);
+}
+
+PyObject* wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_usa_drive_id(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (!usable(state()))
+        return nullptr;
+    static const char* const keywords[] = {"encoded_codetext", nullptr};
+    PyStringArg encoded_codetext = kNoString;
+    if (!parse(args, kwargs, "O&", keywords, fn_conv_py_string_to_clr_string, &encoded_codetext))
+        return nullptr;
+    auto r = host().call_000_TryDecodeUSADriveId(&encoded_codetext);
+    return handle_result(r, wrpPy_conv_clr_to_py_136BF593_USADriveIdCodetext);
+}
+
 PyObject* wrpPy_blts_C8786F70_ComplexCodetextReader_000_type_of(PyObject*, PyObject*) {
     return type_of<Host>(state(), &Host::btp_TypeOf);
 }
@@ -85,6 +137,10 @@ PyMethodDef wrpPy_tymd_C8786F70_ComplexCodetextReader[] = {
     {"try_decode_swiss_qr", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_swiss_qr), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"try_decode_mailmark_2d", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_mailmark_2d), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"try_decode_mailmark", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_mailmark), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"try_decode_maxi_code", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_maxi_code), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"try_decode_hibclic", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_hibclic), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"try_decode_hibcpas", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_hibcpas), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"try_decode_usa_drive_id", reinterpret_cast<PyCFunction>(wrpPy_mtfn_C8786F70_ComplexCodetextReader_000_try_decode_usa_drive_id), METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
     {"_type_of", wrpPy_blts_C8786F70_ComplexCodetextReader_000_type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", wrpPy_blts_C8786F70_ComplexCodetextReader_000_cast_to, METH_O | METH_STATIC, nullptr},
     {"_cast_from", wrpPy_blts_C8786F70_ComplexCodetextReader_000_cast_from, METH_O, nullptr},

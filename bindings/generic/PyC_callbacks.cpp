@@ -3,6 +3,7 @@
 
 #include "bindings/generic/PyC_2480B914_elements.h"
 #include "bindings/generic/PyC_2AD3CFDB_elements.h"
+#include "bindings/generic/PyC_43BAE34C_elements.h"
 #include "bindings/generic/PyC_A3D1E3C0_elements.h"
 #include "bindings/generic/PyC_C7376DB2_elements.h"
 
@@ -29,6 +30,13 @@ int32_t fn_clbk_pylist_C7376DB2_get_item(PyObject* list, int32_t index, void** e
 int32_t fn_clbk_pyseq_C7376DB2_get_item(PyObject* sequence, int32_t index, PyObject** item, void** element) noexcept {
     return sequence_item<void*, wrpPy_conv_py_to_clr_BF3E115D_AlternativeScheme>(sequence, index, item, element);
 }
+int32_t fn_clbk_pylist_43BAE34C_get_item(PyObject* list, int32_t index, void** element) noexcept {
+    return list_item<void*, wrpPy_conv_py_to_clr_D6C97849_SubfileProperties>(list, index, element);
+}
+
+int32_t fn_clbk_pyseq_43BAE34C_get_item(PyObject* sequence, int32_t index, PyObject** item, void** element) noexcept {
+    return sequence_item<void*, wrpPy_conv_py_to_clr_D6C97849_SubfileProperties>(sequence, index, item, element);
+}
 int32_t fn_clbk_pylist_2AD3CFDB_get_item(PyObject* list, int32_t index, VariantArg* element) noexcept {
     return list_item<VariantArg, wrpPy_convqref_py_to_clr_2C7C4A35_Rectangle>(list, index, element);
 }
@@ -44,8 +52,8 @@ PyCallbackSlot m_pygn_pylist_2480B914_pytocsfx[1] = {reinterpret_cast<PyCallback
 PyCallbackSlot m_pygn_pyseq_2480B914_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_2480B914_get_item)};
 PyCallbackSlot m_pygn_pylist_C7376DB2_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_C7376DB2_get_item)};
 PyCallbackSlot m_pygn_pyseq_C7376DB2_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_C7376DB2_get_item)};
-PyCallbackSlot m_pygn_pylist_43BAE34C_pytocsfx[1] = {nullptr};
-PyCallbackSlot m_pygn_pyseq_43BAE34C_pytocsfx[1] = {nullptr};
+PyCallbackSlot m_pygn_pylist_43BAE34C_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_43BAE34C_get_item)};
+PyCallbackSlot m_pygn_pyseq_43BAE34C_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_43BAE34C_get_item)};
 PyCallbackSlot m_pygn_pylist_2AD3CFDB_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pylist_2AD3CFDB_get_item)};
 PyCallbackSlot m_pygn_pyseq_2AD3CFDB_pytocsfx[1] = {reinterpret_cast<PyCallbackSlot>(&fn_clbk_pyseq_2AD3CFDB_get_item)};
 

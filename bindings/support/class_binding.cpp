@@ -37,6 +37,7 @@ PyTypeObject class_type(const ClassTypeSpec& spec) {
     type.tp_base = spec.base;
     type.tp_init = spec.tp_init != nullptr ? spec.tp_init : wrapClrObject_tp_init_fault;
     type.tp_new = spec.tp_new;
+    type.tp_as_sequence = spec.sequence;
     return type;
 }
 
@@ -215,6 +216,34 @@ int install_static_members(PyTypeObject* type, PyGetSetDef* records) {
         Py_DECREF(descriptor);
     }
     return 0;
+}
+
+bool item_index(Py_ssize_t index, int32_t* out) {
+    if (!fits_int32(index, kIndexRange))
+        return false;
+    *out = static_cast<int32_t>(index);
+    return true;
+}
+
+PyObject* item_result(int32_t code, void* handle, PyObject* (*convert)(void*)) {
+    if (code == kItemDone)
+        return convert(handle);
+    if (code == kNoItem)
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+    return nullptr;
+}
+
+int item_assign_status(int32_t code) {
+    if (code == kItemDone)
+        return 0;
+    if (code == kNoItem)
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+    return -1;
+}
+
+int refuse_item_deletion(PyObject* self) {
+    PyErr_Format(PyExc_TypeError, "'%.100s' object does not support item deletion", Py_TYPE(self)->tp_name);
+    return -1;
 }
 
 }  // namespace vexlor::binding

@@ -75,6 +75,7 @@ struct ClassTypeSpec {
     PyTypeObject* base;       // null for none
     newfunc tp_new;
     initproc tp_init;         // null: the type has no public constructor
+    PySequenceMethods* sequence = nullptr;  // item read and assignment, for an indexed collection
 };
 
 // A static, non-subclassable wrapper type, complete but not yet readied.
@@ -277,6 +278,49 @@ int class_from_python(PyObject* obj, void** out, PyTypeObject* type, StateFn sta
             return refuse_class_value_chained(obj, type);
     }
     return refuse_class_value(obj, type);
+}
+
+// ---- item protocol ---------------------------------------------------------
+
+// Result codes of the item entries: 0 done, 2 no element at the index; any
+// other code is a failure .NET has already raised.
+constexpr int32_t kItemDone = 0;
+constexpr int32_t kNoItem = 2;
+
+// The index as .NET takes it; false with OverflowError beyond int32.
+bool item_index(Py_ssize_t index, int32_t* out);
+// The item entry's outcome: the element, IndexError for code 2, or the failure.
+PyObject* item_result(int32_t code, void* handle, PyObject* (*convert)(void*));
+// The assign-item entry's outcome: 0, IndexError for code 2, or -1.
+int item_assign_status(int32_t code);
+// TypeError for `del obj[i]`: a collection bound this way removes by method only.
+int refuse_item_deletion(PyObject* self);
+
+// sq_item: reads index `index` through the host's item entry.
+template <typename Host>
+PyObject* sequence_item(PyObject* self, Py_ssize_t index,
+                        int32_t (Host::*entry)(void*, int32_t, void**) const, PyObject* (*convert)(void*)) {
+    int32_t at = 0;
+    if (!item_index(index, &at))
+        return nullptr;
+    void* element = nullptr;
+    int32_t code = (Host::get_instance().*entry)(handle_of(self), at, &element);
+    return item_result(code, element, convert);
+}
+
+// sq_ass_item: replaces the element at `index`; deletion is refused first.
+template <typename Host>
+int sequence_assign(PyObject* self, Py_ssize_t index, PyObject* value,
+                    int32_t (Host::*entry)(void*, int32_t, void*) const, int (*convert)(PyObject*, void**)) {
+    if (value == nullptr)
+        return refuse_item_deletion(self);
+    int32_t at = 0;
+    if (!item_index(index, &at))
+        return -1;
+    void* element = nullptr;
+    if (!convert(value, &element))
+        return -1;
+    return item_assign_status((Host::get_instance().*entry)(handle_of(self), at, element));
 }
 
 // ---- static members ------------------------------------------------------

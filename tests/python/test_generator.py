@@ -163,3 +163,16 @@ def test_misplaced_or_unshared_inherited_attempts_are_refused(tmp_path, inherit,
 
     with pytest.raises(SystemExit, match=message):
         gen_cpp.generate(_generic_api(tmp_path, SHARED_BASE + _derived(inherit)))
+
+
+def test_a_lone_shared_or_inherited_overload_still_goes_through_the_shared_function(tmp_path):
+    import gen_cpp
+
+    lone_base = SHARED_BASE.replace('overloads = [["other: int32"], { params', 'overloads = [{ params')
+    api = _generic_api(tmp_path, lone_base + _derived('[{ inherit = "Base", overload = 0 }]'))
+    files = gen_cpp.generate(api)
+    shared = "wrpPy_htgn_0000000B_Base_000_same"
+    base = files["bindings/barcoderecognition/PyT_Base_0000000B.cpp"]
+    derived = files["bindings/barcoderecognition/PyT_Derived_0000000D.cpp"]
+    assert base.count(f"PyObject* {shared}(") == 1 and f"{shared}(self, args, kwargs, &failed)" in base
+    assert f"{shared}(self, args, kwargs, &failed)" in derived and "host().call_" not in derived

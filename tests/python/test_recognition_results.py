@@ -64,6 +64,12 @@ def test_copies_and_clones_equal_the_original():
     clone = result.clone()
     assert type(clone) is dravik.Object
     assert br.BarCodeResult._reinterpret_obj(clone) == result
+    # The copies' extended parameters are their own: a Codabar symbol set on one stays there.
+    copy.extended.codabar.start_symbol = gen.CodabarSymbol.D
+    br.BarCodeResult._reinterpret_obj(clone).extended.codabar.stop_symbol = gen.CodabarSymbol.C
+    codabar = result.extended.codabar
+    assert (codabar.start_symbol, codabar.stop_symbol) == (gen.CodabarSymbol.B, gen.CodabarSymbol.A)
+    assert copy.extended.codabar.start_symbol is gen.CodabarSymbol.D
     with pytest.raises(RuntimeError, match="ArgumentNullException"):
         br.BarCodeResult(None)
     with pytest.raises(TypeError, match=r"^can't build BarCodeResult value from 'str'$"):

@@ -412,6 +412,34 @@ def test_contains_by_keyword_and_refusals():
         assert messages[1] == f"integer argument expected, got '{type_name}'"
 
 
+INT_MIN, INT_MAX = -2**31, 2**31 - 1
+
+
+@pytest.mark.parametrize("corners, inside, outside", [
+    # Concave: the notch at (3, 5) leaves (1, 5) out, while (2, 2) lies in the lower arm.
+    ([(0, 0), (10, 5), (0, 10), (3, 5)], [(2, 2), (5, 5), (3, 5), (5, 3)], [(1, 5), (11, 5), (0, 5), (5, 2)]),
+    # Corners that coincide or line up enclose only the segment or point they make.
+    ([(0, 0), (10, 0), (10, 0), (0, 0)], [(5, 0), (0, 0), (10, 0)], [(1000, 0), (-1, 0), (5, 1)]),
+    ([(5, 5)] * 4, [(5, 5)], [(100, 100), (5, 6)]),
+    # Coordinates at the ends of the int range must not overflow.
+    ([(INT_MIN, INT_MIN), (INT_MAX, INT_MIN), (INT_MAX, INT_MAX), (INT_MIN, INT_MAX)],
+     [(0, 0), (INT_MAX, INT_MAX), (INT_MIN, 0)], []),
+    ([(INT_MIN, INT_MIN), (INT_MAX, INT_MIN), (INT_MAX, 0), (INT_MIN, 0)], [(0, -5)], [(0, 5), (INT_MAX, INT_MAX)]),
+], ids=["concave", "segment", "point", "whole-range", "half-range"])
+def test_contains_on_odd_outlines(corners, inside, outside):
+    quadrangle = br.Quadrangle(*(P(x, y) for x, y in corners))
+    assert [quadrangle.contains(x, y) for x, y in inside] == [True] * len(inside)
+    assert [quadrangle.contains(P(x, y)) for x, y in outside] == [False] * len(outside)
+
+
+def test_a_bounding_rectangle_wider_than_an_int_raises():
+    quadrangle = br.Quadrangle(P(INT_MIN, 0), P(INT_MAX, 0), P(INT_MAX, 1), P(INT_MIN, 1))
+    with pytest.raises(RuntimeError, match="OverflowException"):
+        quadrangle.bounding_rectangle
+    half = br.Quadrangle(P(0, 0), P(INT_MAX, 0), P(INT_MAX, 1), P(0, 1))
+    assert half.bounding_rectangle == caltrix.Rectangle(0, 0, INT_MAX, 1)
+
+
 def test_corners_are_settable_and_not_deletable():
     square = make_square()
     square.right_bottom = P(20, 30)

@@ -77,6 +77,17 @@ namespace Vexlor.BarCode.Imaging
             [EncodeTypes.Interleaved2of5] = new(BarcodeFormat.ITF, LinearQuietZone, Digits),
             [EncodeTypes.ITF14] = new(BarcodeFormat.ITF, LinearQuietZone, t => WithCheckDigit(t, 14)),
             [EncodeTypes.MSI] = new(BarcodeFormat.MSI, LinearQuietZone, Digits),
+            // HIBC: the label text, flag and check character included, in the plain symbology.
+            [EncodeTypes.HIBCCode128LIC] = new(BarcodeFormat.CODE_128, LinearQuietZone, null),
+            [EncodeTypes.HIBCCode128PAS] = new(BarcodeFormat.CODE_128, LinearQuietZone, null),
+            [EncodeTypes.HIBCCode39LIC] = new(BarcodeFormat.CODE_39, LinearQuietZone, StandardCode39),
+            [EncodeTypes.HIBCCode39PAS] = new(BarcodeFormat.CODE_39, LinearQuietZone, StandardCode39),
+            [EncodeTypes.HIBCDataMatrixLIC] = new(BarcodeFormat.DATA_MATRIX, 2, null),
+            [EncodeTypes.HIBCDataMatrixPAS] = new(BarcodeFormat.DATA_MATRIX, 2, null),
+            [EncodeTypes.HIBCQRLIC] = new(BarcodeFormat.QR_CODE, 4, null),
+            [EncodeTypes.HIBCQRPAS] = new(BarcodeFormat.QR_CODE, 4, null),
+            [EncodeTypes.HIBCAztecLIC] = new(BarcodeFormat.AZTEC, 2, null),
+            [EncodeTypes.HIBCAztecPAS] = new(BarcodeFormat.AZTEC, 2, null),
         };
 
         /// <summary>The encode types this library can draw, in index order.</summary>

@@ -25,6 +25,17 @@ namespace Vexlor.BarCode.BarCodeRecognition
             new GS1CompositeBarExtendedParameters();
         public CodabarExtendedParameters Codabar { get; internal set; } = new CodabarExtendedParameters();
 
+        /// <summary>A copy whose families change apart from this one's (the Codabar symbols are writable).</summary>
+        internal BarCodeExtendedParameters Copy() => new BarCodeExtendedParameters
+        {
+            OneD = Copied(OneD), Code128 = Copied(Code128), QR = Copied(QR), Pdf417 = Copied(Pdf417),
+            DataBar = Copied(DataBar), MaxiCode = Copied(MaxiCode), DotCode = Copied(DotCode),
+            DataMatrix = Copied(DataMatrix), Aztec = Copied(Aztec), GS1CompositeBar = Copied(GS1CompositeBar),
+            Codabar = Copied(Codabar),
+        };
+
+        private static T Copied<T>(T family) where T : BaseExtendedParameters => (T)family?.Copy();
+
         public override string ToString() => "BarCodeExtendedParameters";
     }
 
@@ -40,6 +51,9 @@ namespace Vexlor.BarCode.BarCodeRecognition
 
         /// <summary>Marks the parameters as found; the reader calls it when it fills them.</summary>
         internal void MarkFound() => IsEmpty = false;
+
+        // Every family holds only values, strings and arrays it never changes in place.
+        internal BaseExtendedParameters Copy() => (BaseExtendedParameters)MemberwiseClone();
     }
 
     public sealed class CodabarExtendedParameters : BaseExtendedParameters

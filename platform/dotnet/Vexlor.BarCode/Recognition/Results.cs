@@ -25,7 +25,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
         /// <summary>A copy of another result.</summary>
         public BarCodeResult(BarCodeResult result)
             : this(Required(result).CodeType, result.CodeText, result.CodeBytes?.ToArray(), result.ReadingQuality,
-                   result.Confidence, result.Region, result.Extended)
+                   result.Confidence, result.Region, result.Extended?.Copy())
         {
         }
 
@@ -135,7 +135,9 @@ namespace Vexlor.BarCode.BarCodeRecognition
                     return Rectangle.Empty;
                 var corners = Corners;
                 int left = corners.Min(p => p.X), top = corners.Min(p => p.Y);
-                return Rectangle.FromLTRB(left, top, corners.Max(p => p.X), corners.Max(p => p.Y));
+                // A span wider than an int holds raises rather than wrapping to a negative size.
+                return new Rectangle(left, top, checked(corners.Max(p => p.X) - left),
+                                     checked(corners.Max(p => p.Y) - top));
             }
         }
 
@@ -148,18 +150,23 @@ namespace Vexlor.BarCode.BarCodeRecognition
         {
             if (IsEmpty)
                 return false;
-            // Inside a convex outline the point lies on the same side of every edge, whichever
-            // way the corners wind (cross products of one sign, or zero on an edge).
+            // Even-odd crossings of a ray to the right, with points on an edge counted in: right for
+            // concave outlines and for corners that coincide or line up, which a same-side test is not.
+            // 128-bit products, so that no coordinates overflow.
             var corners = Corners;
-            bool anyPositive = false, anyNegative = false;
-            for (int i = 0; i < 4; i++)
+            bool inside = false;
+            for (int i = 0, j = 3; i < 4; j = i++)
             {
-                Point a = corners[i], b = corners[(i + 1) % 4];
-                long cross = (long)(b.X - a.X) * (y - a.Y) - (long)(b.Y - a.Y) * (x - a.X);
-                anyPositive |= cross > 0;
-                anyNegative |= cross < 0;
+                long ax = corners[j].X, ay = corners[j].Y, bx = corners[i].X, by = corners[i].Y;
+                Int128 cross = (Int128)(bx - ax) * (y - ay) - (Int128)(by - ay) * (x - ax);
+                if (cross == 0 && Math.Min(ax, bx) <= x && x <= Math.Max(ax, bx)
+                    && Math.Min(ay, by) <= y && y <= Math.Max(ay, by))
+                    return true;
+                // The edge spans the ray's height and meets it right of the point.
+                if ((ay > y) != (by > y) && (by > ay ? cross > 0 : cross < 0))
+                    inside = !inside;
             }
-            return !(anyPositive && anyNegative);
+            return inside;
         }
 
         public bool Contains(Quadrangle quad)

@@ -32,6 +32,34 @@ namespace WrpNs_Vexlor.WrpNs_BarCode.WrpNs_ComplexBarcode
         }
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr call_000_TryDecodeMaxiCode(int maxi_code_mode, PyStringArg* encoded_codetext)
+        {
+            try { return Handles.Alloc(Target.TryDecodeMaxiCode((Vexlor.BarCode.Generation.MaxiCodeMode)maxi_code_mode, encoded_codetext->Decode())); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr call_000_TryDecodeHIBCLIC(PyStringArg* encoded_codetext)
+        {
+            try { return Handles.Alloc(Target.TryDecodeHIBCLIC(encoded_codetext->Decode())); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr call_000_TryDecodeHIBCPAS(PyStringArg* encoded_codetext)
+        {
+            try { return Handles.Alloc(Target.TryDecodeHIBCPAS(encoded_codetext->Decode())); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static IntPtr call_000_TryDecodeUSADriveId(PyStringArg* encoded_codetext)
+        {
+            try { return Handles.Alloc(Target.TryDecodeUSADriveId(encoded_codetext->Decode())); }
+            catch (Exception e) { return Python.Fail<IntPtr>(e); }
+        }
+
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int btp_TypeOf(IntPtr* typeHandle) => Casts.TypeOf(typeof(Target), typeHandle);
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
