@@ -398,9 +398,11 @@ def test_processor_settings_are_shared_and_checked():
 def test_areas_read_alike_on_one_core_or_several(tmp_path, cores):
     path, left, right = two_symbols(tmp_path)
     settings = Reader.processor_settings
-    saved = (settings.use_all_cores, settings.use_only_this_cores_count)
+    assert settings.max_additional_allowed_threads == 0  # the calling thread alone unless allowed
+    saved = (settings.use_all_cores, settings.use_only_this_cores_count, settings.max_additional_allowed_threads)
     try:
         settings.use_all_cores, settings.use_only_this_cores_count = False, cores
+        settings.max_additional_allowed_threads = cores - 1
         picture = Image.open(path)
         areas = [left, right, caltrix.Rectangle(0, 0, picture.width, picture.height)]
         found = read(bitmap_of(path), areas, DT.ALL_SUPPORTED_TYPES)
@@ -408,7 +410,7 @@ def test_areas_read_alike_on_one_core_or_several(tmp_path, cores):
         assert found[:2] == [("QR", "left one"), ("Code128", "RIGHT-128")]
         assert sorted(found[2:]) == [("Code128", "RIGHT-128"), ("QR", "left one")]
     finally:
-        settings.use_all_cores, settings.use_only_this_cores_count = saved
+        settings.use_all_cores, settings.use_only_this_cores_count, settings.max_additional_allowed_threads = saved
 
 
 def bitmap_of(path):
