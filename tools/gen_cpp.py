@@ -843,6 +843,8 @@ def reverse_call_table(api: Api) -> dict[str, str]:
         includes.add(header_path(iface, "PyT"))
         for index, method in enumerate(iface.methods):
             slot = iface.reverse_slot(index)
+            if not 0 <= slot < len(slots):
+                raise SystemExit(f"{iface.name}: reverse-call slot {slot} lies outside the table of {len(slots)}")
             if slots[slot] != "nullptr":
                 raise SystemExit(f"{iface.name}: reverse-call slot {slot} is taken")
             slots[slot] = f"reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_{iface.id}_000_{method.py_name})"
