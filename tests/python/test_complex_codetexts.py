@@ -297,6 +297,21 @@ def test_mailmark_2d_codetext_both_ways():
     assert {name: getattr(decoded, name) for name in MAILMARK_2D} == MAILMARK_2D
 
 
+@pytest.mark.parametrize("cls, fields, bad_text", [
+    (cb.MailmarkCodetext, MAILMARK_4STATE[0][0], "4190099XXXXXXXXXEF1 1AA"),
+    (cb.Mailmark2DCodetext, MAILMARK_2D, "XXX 99Z" + "x" * 7 + " " * 40),
+    (cb.Mailmark2DCodetext, MAILMARK_2D, "XXX 99Z" + "0" * 15 + " " * 9 + "7" + " " * 13),
+])
+def test_mailmark_text_that_fails_to_parse_leaves_the_codetext_as_it_was(cls, fields, bad_text):
+    codetext = cls()
+    for name, value in fields.items():
+        setattr(codetext, name, value)
+    before = codetext.get_constructed_codetext()
+    with pytest.raises(RuntimeError, match="FormatException|ArgumentException"):
+        codetext.init_from_string(bad_text)
+    assert codetext.get_constructed_codetext() == before
+
+
 def test_mailmark_property_kinds():
     four_state, two_d = cb.MailmarkCodetext(), cb.Mailmark2DCodetext()
     with pytest.raises(TypeError, match="integer argument expected, got 'str'"):

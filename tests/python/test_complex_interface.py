@@ -94,6 +94,20 @@ def test_failing_overrides_surface_from_the_outer_call():
     assert read_back(generator) == "ok"              # still usable after the failures
 
 
+@pytest.mark.parametrize("method", ["get_barcode_type", "get_constructed_codetext"])
+def test_codetext_disposing_its_generator_mid_rendering(method):
+    codetext = Recorded("gone")
+    generator = cb.ComplexBarcodeGenerator(codetext)
+    answer = getattr(codetext, method)
+
+    def disposing():
+        generator.__exit__(None, None, None)
+        return answer()
+    setattr(codetext, method, disposing)
+    with pytest.raises(RuntimeError, match="ObjectDisposedException"):
+        generator.generate_bar_code_image()
+
+
 def test_generator_holds_a_reference_until_disposed():
     codetext = Recorded("held")
     before = sys.getrefcount(codetext)

@@ -213,6 +213,35 @@ def test_save_to_xml_writes_every_element_and_leaves_the_stream_open():
         codetext.save_to_xml(io.StringIO())
 
 
+class FailingStream(io.BytesIO):
+    """A stream whose write or flush fails with the error a full disk gives."""
+
+    def __init__(self, failing):
+        super().__init__()
+        self.failing = failing
+
+    def write(self, data):
+        if self.failing == "write":
+            raise OSError(28, "No space left on device")
+        return super().write(data)
+
+    def flush(self):
+        if self.failing == "flush":
+            raise OSError(28, "No space left on device")
+
+
+@pytest.mark.parametrize("failing", ["write", "flush"])
+def test_save_to_xml_raises_the_streams_own_error(failing):
+    # The XML writer flushes the stream again while it closes; that use must
+    # not replace the error the stream raised first.
+    codetext = card(MANDATORY)
+    stream = FailingStream(failing)
+    with pytest.raises(OSError, match="No space left on device"):
+        codetext.save_to_xml(stream)
+    assert not stream.closed
+    stream.failing = None                            # lets it close quietly when collected
+
+
 def test_barcode_type_is_pdf417():
     assert type(Codetext().get_barcode_type()) is gen.BaseEncodeType
     assert str(Codetext().get_barcode_type()) == "Pdf417"

@@ -66,11 +66,14 @@ namespace Vexlor.BarCode.ComplexBarcode
 
         private (BaseEncodeType, string) Compose()
         {
-            BaseEncodeType type = _codetext.GetBarcodeType()
-                ?? throw new InvalidOperationException($"{_codetext.GetType().Name} names no barcode type");
-            string text = _codetext.GetConstructedCodetext()
-                ?? throw new InvalidOperationException($"{_codetext.GetType().Name} composed no codetext");
-            (_codetext as ISymbolSettings)?.ApplyTo(Parameters);
+            IComplexCodetext codetext = _codetext;
+            BaseEncodeType type = codetext.GetBarcodeType()
+                ?? throw new InvalidOperationException($"{codetext.GetType().Name} names no barcode type");
+            ThrowIfDisposed();  // a codetext of another runtime may have disposed this generator
+            string text = codetext.GetConstructedCodetext()
+                ?? throw new InvalidOperationException($"{codetext.GetType().Name} composed no codetext");
+            ThrowIfDisposed();
+            (codetext as ISymbolSettings)?.ApplyTo(Parameters);
             SymbologyRules.Check(type, Parameters.Barcode);
             return (type, text);
         }

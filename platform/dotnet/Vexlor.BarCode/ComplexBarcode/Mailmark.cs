@@ -70,12 +70,14 @@ namespace Vexlor.BarCode.ComplexBarcode
             if (text.Length != 22 && text.Length != 26)
                 throw new FormatException($"a Mailmark codetext has 22 or 26 characters, not {text.Length}");
             int chain = text.Length == 22 ? 2 : 6;
-            Format = MailmarkFields.Number(text[..1], nameof(Format));
-            VersionID = MailmarkFields.Number(text[1..2], nameof(VersionID));
-            Class = MailmarkFields.Character(text[2..3], MailmarkFields.ClassCharacters, nameof(Class));
-            SupplychainID = MailmarkFields.Number(text.Substring(3, chain), nameof(SupplychainID));
-            ItemID = MailmarkFields.Number(text.Substring(3 + chain, 8), nameof(ItemID));
-            DestinationPostCodePlusDPS = text[(11 + chain)..].TrimEnd();
+            // Every field is read before any is set: a text that fails leaves the codetext as it was.
+            (Format, VersionID, Class, SupplychainID, ItemID, DestinationPostCodePlusDPS) = (
+                MailmarkFields.Number(text[..1], nameof(Format)),
+                MailmarkFields.Number(text[1..2], nameof(VersionID)),
+                MailmarkFields.Character(text[2..3], MailmarkFields.ClassCharacters, nameof(Class)),
+                MailmarkFields.Number(text.Substring(3, chain), nameof(SupplychainID)),
+                MailmarkFields.Number(text.Substring(3 + chain, 8), nameof(ItemID)),
+                text[(11 + chain)..].TrimEnd());
         }
 
         /// <summary>4-state Mailmark, which this library cannot draw.</summary>
@@ -131,14 +133,18 @@ namespace Vexlor.BarCode.ComplexBarcode
                 throw new FormatException($"a Mailmark 2D codetext has at least {HeaderLength} characters, not {text.Length}");
             if (text.Substring(39, 6).Trim().Length != 0)
                 throw new FormatException("the reserved characters of a Mailmark 2D header are not blank");
+            // Every field is read before any is set: a text that fails leaves the codetext as it was.
+            int supplyChain = MailmarkFields.Number(text.Substring(7, 7), nameof(SupplyChainID));
+            int item = MailmarkFields.Number(text.Substring(14, 8), nameof(ItemID));
+            string rtsFlag = MailmarkFields.Character(text[31..32], "01", nameof(RTSFlag));
             UPUCountryID = text[..4];
             InformationTypeID = text[4..5];
             VersionID = text[5..6];
             Class = text[6..7];
-            SupplyChainID = MailmarkFields.Number(text.Substring(7, 7), nameof(SupplyChainID));
-            ItemID = MailmarkFields.Number(text.Substring(14, 8), nameof(ItemID));
+            SupplyChainID = supplyChain;
+            ItemID = item;
             DestinationPostCodeAndDPS = text.Substring(22, 9).TrimEnd();
-            RTSFlag = MailmarkFields.Character(text[31..32], "01", nameof(RTSFlag));
+            RTSFlag = rtsFlag;
             ReturnToSenderPostCode = text.Substring(32, 7).TrimEnd();
             CustomerContent = text[HeaderLength..];
         }

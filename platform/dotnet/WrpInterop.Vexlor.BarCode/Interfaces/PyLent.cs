@@ -31,9 +31,11 @@ namespace Vexlor.Tandro.Interop
                     throw new ObjectDisposedException(GetType().Name, "the lent Python object was released");
                 if (Environment.CurrentManagedThreadId != _thread)
                     throw new InvalidOperationException("a lent Python object is usable only on the thread of the call that lent it");
-                // Python code must not run while the error of an earlier failure is pending.
+                // Python code must not run while the error of an earlier failure is pending;
+                // that error stands for this use too (cleanup code such as a writer's
+                // closing flush would otherwise replace it).
                 if (_failed)
-                    throw new InvalidOperationException("the lent Python object failed earlier and its error is pending");
+                    throw new PyErrorPending("a lent object that failed earlier");
                 return _object;
             }
         }
