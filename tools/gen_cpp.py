@@ -612,6 +612,13 @@ def converter_use(api: Api) -> tuple[set[str], set[str]]:
         if cls.item_type:
             to_py.add(cls.item_type)
             from_py.add(cls.item_type)
+    # A Python implementation's result travels to .NET; a bound instance's comes from .NET.
+    for iface in api.interfaces():
+        for method in iface.methods:
+            returns = method.overloads[0].returns
+            if returns is not None:
+                from_py.add(returns.name)
+                to_py.add(returns.name)
     return to_py, from_py
 
 
@@ -843,6 +850,8 @@ def reverse_call_table(api: Api) -> dict[str, str]:
         includes.add(header_path(iface, "PyT"))
         for index, method in enumerate(iface.methods):
             slot = iface.reverse_slot(index)
+            if not 0 <= slot < len(slots):
+                raise SystemExit(f"{iface.name}: reverse-call slot {slot} lies outside the table of {len(slots)}")
             if slots[slot] != "nullptr":
                 raise SystemExit(f"{iface.name}: reverse-call slot {slot} is taken")
             slots[slot] = f"reinterpret_cast<PyCallbackSlot>(rwpPy_mtfn_{iface.id}_000_{method.py_name})"

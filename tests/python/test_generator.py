@@ -176,3 +176,44 @@ def test_a_lone_shared_or_inherited_overload_still_goes_through_the_shared_funct
     derived = files["bindings/barcoderecognition/PyT_Derived_0000000D.cpp"]
     assert base.count(f"PyObject* {shared}(") == 1 and f"{shared}(self, args, kwargs, &failed)" in base
     assert f"{shared}(self, args, kwargs, &failed)" in derived and "host().call_" not in derived
+
+
+def _interface_api(tmp_path, interfaces):
+    """An API of the given interface descriptions (each: slot, methods text)."""
+    from api_model import Api
+
+    api_dir = tmp_path / "api"
+    (api_dir / "recognition").mkdir(parents=True)
+    text, order = "", []
+    for i, (slot, methods) in enumerate(interfaces):
+        text += (f'[[interface]]\nname = "IProbe{i}"\nhash = "0BADF00{i}"\narea = "barcoderecognition"\n'
+                 f"slot = {slot}\nmethods = [{methods}]\n")
+        order.append(f'"barcoderecognition:IProbe{i}"')
+    (api_dir / "recognition" / "probe.toml").write_text(text)
+    (api_dir / "registration.toml").write_text(f"order = [{', '.join(order)}]\n")
+    return Api(api_dir)
+
+
+TEXT_METHOD = '{ name = "Text", returns = "str", name_id = "317CAEB9" }'
+
+
+def test_an_interface_gets_its_reverse_calls_in_its_slots(tmp_path):
+    import gen_cpp
+
+    api = _interface_api(tmp_path, [(2, TEXT_METHOD + ", " + TEXT_METHOD.replace("Text", "More"))])
+    table = gen_cpp.reverse_call_table(api)["module/reverse_call_table.cpp"]
+    assert "nullptr,  // 0" in table and "nullptr,  // 1" in table
+    assert "rwpPy_mtfn_0BADF000_IProbe0_000_text),  // 2" in table
+    assert "rwpPy_mtfn_0BADF000_IProbe0_000_more),  // 3" in table
+
+
+@pytest.mark.parametrize("interfaces, message", [
+    ([(0, TEXT_METHOD), (0, TEXT_METHOD)], "reverse-call slot 0 is taken"),
+    ([(4, TEXT_METHOD)], "reverse-call slot 4 lies outside the table of 4"),
+    ([(0, '{ name = "Count", returns = "int32", name_id = "317CAEB9" }')], "a int32 result cannot come back"),
+])
+def test_interface_descriptions_that_cannot_work_are_refused(tmp_path, interfaces, message):
+    import gen_cpp
+
+    with pytest.raises(SystemExit, match=message):
+        gen_cpp.generate(_interface_api(tmp_path, interfaces))

@@ -20,7 +20,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
     {
         private LuminanceImage _image;
         private Rectangle[] _areas;
-        private BaseDecodeType[] _decodeTypes;
+        private BaseDecodeType[] _decodeTypes;  // null: every symbology the library reads
         private QualitySettings _quality = QualitySettings.NormalQuality;
         private BarCodeResult[] _found = Array.Empty<BarCodeResult>();
         private int _timeout;
@@ -134,12 +134,15 @@ namespace Vexlor.BarCode.BarCodeRecognition
             if (_image == null)
                 throw new InvalidOperationException("the reader has no picture to read: set one first");
             _aborted = false;
-            IEnumerable<SingleDecodeType> named = _decodeTypes.OfType<SingleDecodeType>();
-            var sets = _decodeTypes.OfType<MultiDecodeType>().ToList();
-            SymbologyPlan plan = SymbologyPlan.For(named.Select(t => t.TypeName),
-                                                   sets.SelectMany(s => s.Singles).Select(t => t.TypeName));
-            if (plan.Formats.Count == 0 && !plan.AustraliaPost && sets.Count > 0)
-                SymbologyPlan.For(sets.SelectMany(s => s.Singles).Select(t => t.TypeName), Array.Empty<string>());
+            IReadOnlyList<BaseDecodeType> types = _decodeTypes ?? Array.Empty<BaseDecodeType>();
+            var named = types.OfType<SingleDecodeType>().Select(t => t.TypeName).ToList();
+            var inSets = types.OfType<MultiDecodeType>().SelectMany(s => s.Singles).Select(t => t.TypeName).ToList();
+            SymbologyPlan plan = _decodeTypes == null
+                ? SymbologyPlan.For(Array.Empty<string>(), SymbologyPlan.ReadableNames)
+                : SymbologyPlan.For(named, inSets);
+            // A set of which nothing can be read is refused like types named one by one.
+            if (plan.IsEmpty && inSets.Count > 0)
+                plan = SymbologyPlan.For(named.Concat(inSets), Array.Empty<string>());
             List<Detection> found = Engine.Read(_image, _areas, plan, Options());
             _found = found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
             return _found.ToArray();
@@ -167,7 +170,8 @@ namespace Vexlor.BarCode.BarCodeRecognition
             ReaderXml.Read(xmlStream ?? throw new ArgumentNullException(nameof(xmlStream)));
 
         /// <summary>The decode types as set, for the settings file.</summary>
-        internal IReadOnlyList<BaseDecodeType> DecodeTypes => _decodeTypes;
+        internal IReadOnlyList<BaseDecodeType> DecodeTypes =>
+            _decodeTypes ?? new BaseDecodeType[] { DecodeType.AllSupportedTypes };
 
         internal void SetDecodeTypes(IEnumerable<BaseDecodeType> types) => SetTypes(types?.ToArray());
 
@@ -179,7 +183,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
         }
 
         public override string ToString() =>
-            $"BarCodeReader({(_image == null ? "no picture" : $"{_image.Width}x{_image.Height}")}, {string.Join(", ", _decodeTypes.Select(t => t.ToString()))})";
+            $"BarCodeReader({(_image == null ? "no picture" : $"{_image.Width}x{_image.Height}")}, {string.Join(", ", DecodeTypes.Select(t => t.ToString()))})";
 
         private void CheckNotDisposed()
         {
@@ -194,7 +198,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
         {
             if (types != null && types.Any(t => t == null))
                 throw new ArgumentNullException(nameof(types), "a decode type in the list is null");
-            _decodeTypes = types is { Length: > 0 } ? types.ToArray() : new BaseDecodeType[] { DecodeType.AllSupportedTypes };
+            _decodeTypes = types is { Length: > 0 } ? types.ToArray() : null;
         }
 
         private EngineOptions Options()
@@ -210,6 +214,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
                 Inverse = QualitySettings.ChoiceOf(q.InverseImage),
                 ComplexBackground = QualitySettings.ChoiceOf(q.ComplexBackground),
                 Scale = q.Scale,
+                EnlargeWhenNothingFound = q.XDimension == XDimensionMode.Auto,
                 AllowIncorrect = q.AllowIncorrectBarcodes,
                 Checksum = b.ChecksumValidation switch
                 {

@@ -4,14 +4,15 @@ namespace Vexlor.BarCode.Common
 {
     /// <summary>
     /// How many processor cores a read may use, for every reader of the
-    /// process: the areas of a picture are searched in parallel, each on a
-    /// core of its own, while anything that calls back into the caller's code
-    /// stays on the calling thread.
+    /// process: with additional threads allowed, the areas of a picture are
+    /// searched in parallel, each on a core of its own, while anything that
+    /// calls back into the caller's code stays on the calling thread.
     /// </summary>
     public sealed class ProcessorSettings
     {
         private int _cores = Environment.ProcessorCount;
-        private int _additionalThreads = Environment.ProcessorCount;
+        // None by default: a read runs on the calling thread alone unless more are allowed.
+        private int _additionalThreads;
 
         internal static ProcessorSettings Instance { get; } = new();
 

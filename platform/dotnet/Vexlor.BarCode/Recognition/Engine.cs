@@ -88,9 +88,44 @@ namespace Vexlor.BarCode.Recognition
         private static void ReadWithDecoders(LuminanceImage image, Rectangle area, SymbologyPlan plan,
                                              EngineOptions options, Stopwatch clock, List<Detection> found)
         {
-            Sample sample = Sample.Of(image, area, options.Scale);
             var hints = Hints(plan, options);
+            ReadRegion(image, area, hints, plan, options, clock, found);
+            if (options.SinglePass)
+                return;
+            // Some detectors look for one symbol about the middle of what they are shown, and
+            // miss the others: the patches of ink where nothing was found are shown one by one.
+            foreach (Rectangle blob in InkBlobs.Find(image, area))
+            {
+                bool whole = blob.Width * 10 >= area.Width * 9 && blob.Height * 10 >= area.Height * 9;
+                if (whole || found.Any(d => Surroundings(d.Bounds).IntersectsWith(blob)))
+                    continue;
+                if (Stop(options, clock))
+                    return;
+                ReadRegion(image, blob, hints, plan, options, clock, found);
+            }
+        }
+
+        /// <summary>A symbol and what is printed about it (the text of a linear symbol).</summary>
+        private static Rectangle Surroundings(Rectangle symbol)
+        {
+            int margin = Math.Max(symbol.Width, symbol.Height) / 4;
+            return Rectangle.Inflate(symbol, margin, margin);
+        }
+
+        private static void ReadRegion(LuminanceImage image, Rectangle region, Dictionary<DecodeHintType, object> hints,
+                                       SymbologyPlan plan, EngineOptions options, Stopwatch clock, List<Detection> found)
+        {
             int before = found.Count;
+            ReadSample(image, Sample.Of(image, region, options.Scale), hints, plan, options, clock, found, before);
+            // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
+            if (options.EnlargeWhenNothingFound && found.Count == before && !options.SinglePass)
+                ReadSample(image, Sample.Of(image, region, options.Scale * 2), hints, plan, options, clock, found, before);
+        }
+
+        private static void ReadSample(LuminanceImage image, Sample sample, Dictionary<DecodeHintType, object> hints,
+                                       SymbologyPlan plan, EngineOptions options, Stopwatch clock,
+                                       List<Detection> found, int before)
+        {
             foreach ((bool local, bool inverted, bool always) in Passes(options))
             {
                 if (Stop(options, clock))
@@ -101,17 +136,8 @@ namespace Vexlor.BarCode.Recognition
                 if (inverted)
                     source = source.invert();
                 Binarizer binarizer = local ? new HybridBinarizer(source) : new GlobalHistogramBinarizer(source);
-                var reader = new GenericMultipleBarcodeReader(new MultiFormatReader());
-                Result[] results;
-                try
-                {
-                    results = reader.decodeMultiple(new BinaryBitmap(binarizer), hints);
-                }
-                catch (ReaderException)
-                {
-                    results = null;
-                }
-                foreach (Result result in results ?? Array.Empty<Result>())
+                var bitmap = new BinaryBitmap(binarizer);
+                foreach (Result result in DecodeAll(bitmap, hints))
                 {
                     Detection detection = Describe(image, sample, result, plan, options, inverted);
                     if (detection != null && !found.Any(d => Same(d, detection)))
@@ -119,6 +145,43 @@ namespace Vexlor.BarCode.Recognition
                 }
                 if (options.SinglePass)
                     return;
+            }
+        }
+
+        /// <summary>Every symbol of the picture. QR codes are searched for apart: the finder
+        /// patterns of several QR codes confuse a search for one symbol of any kind, after
+        /// which the general search would stop.</summary>
+        private static IEnumerable<Result> DecodeAll(BinaryBitmap bitmap, Dictionary<DecodeHintType, object> hints)
+        {
+            var formats = (List<BarcodeFormat>)hints[DecodeHintType.POSSIBLE_FORMATS];
+            var results = new List<Result>();
+            if (formats.Contains(BarcodeFormat.QR_CODE))
+            {
+                var qrHints = new Dictionary<DecodeHintType, object>(hints)
+                {
+                    [DecodeHintType.POSSIBLE_FORMATS] = new List<BarcodeFormat> { BarcodeFormat.QR_CODE },
+                };
+                results.AddRange(Attempt(() => new ZXing.Multi.QrCode.QRCodeMultiReader().decodeMultiple(bitmap, qrHints)));
+            }
+            var others = formats.Where(f => f != BarcodeFormat.QR_CODE).ToList();
+            if (others.Count > 0)
+            {
+                var otherHints = new Dictionary<DecodeHintType, object>(hints) { [DecodeHintType.POSSIBLE_FORMATS] = others };
+                var reader = new GenericMultipleBarcodeReader(new MultiFormatReader());
+                results.AddRange(Attempt(() => reader.decodeMultiple(bitmap, otherHints)));
+            }
+            return results;
+        }
+
+        private static Result[] Attempt(Func<Result[]> decode)
+        {
+            try
+            {
+                return decode() ?? Array.Empty<Result>();
+            }
+            catch (ReaderException)
+            {
+                return Array.Empty<Result>();
             }
         }
 
@@ -185,6 +248,11 @@ namespace Vexlor.BarCode.Recognition
             // The symbology identifier is reported apart, never as text.
             if (text.StartsWith("]C1", StringComparison.Ordinal))
                 text = text[3..];
+            // A Code 128 check character of value 102 (FNC1's) comes through as a separator.
+            byte[] codes = result.RawBytes;
+            if (result.BarcodeFormat == BarcodeFormat.CODE_128 && codes is { Length: >= 2 } && codes[^2] == 102
+                && text.EndsWith('\u001d'))
+                text = text[..^1];
             string name = plan.NameOf(result.BarcodeFormat, text, identifier);
             if (name == null)
                 return null;
@@ -195,7 +263,7 @@ namespace Vexlor.BarCode.Recognition
 
             Point[] points = (result.ResultPoints ?? Array.Empty<ResultPoint>())
                 .Where(p => p != null).Select(sample.ToImage).ToArray();
-            Rectangle bounds = Region.Grow(image, points, sample.Area, inverted);
+            Rectangle bounds = Region.Grow(image, points, sample.Area, inverted, SymbologyPlan.IsLinear(result.BarcodeFormat));
             return new Detection
             {
                 Symbology = name,

@@ -35,6 +35,9 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>The factor the picture is resampled by before the search (module size hint).</summary>
         public double Scale { get; init; } = 1.0;
 
+        /// <summary>Look again with the picture enlarged when nothing was found (no module size given).</summary>
+        public bool EnlargeWhenNothingFound { get; init; }
+
         /// <summary>Check digits: Auto keeps each symbology's default.</summary>
         public Choice Checksum { get; init; }
 

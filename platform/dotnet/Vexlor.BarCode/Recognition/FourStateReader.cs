@@ -173,8 +173,8 @@ namespace Vexlor.BarCode.Recognition
                     return null;
                 confidence = 0;
             }
-            // The standard format's single bar is a filler, not a field.
-            string information = symbol.Length == 37 ? string.Empty : Interpret(field, options);
+            // The standard format's single bar is a filler: it has no field, which a decoder sees as null.
+            string information = symbol.Length == 37 ? Interpret(null, options) : Interpret(field, options);
             var details = new Dictionary<string, object>
             {
                 ["FormatControlCode"] = fcc,
@@ -204,6 +204,8 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>The customer information as the settings ask: C table, N table, or through the decoder.</summary>
         private static string Interpret(string field, EngineOptions options)
         {
+            if (field == null)
+                return options.CustomerField == CustomerField.Other ? options.CustomerDecoder?.Invoke(null) ?? "" : "";
             switch (options.CustomerField)
             {
                 case CustomerField.NTable:

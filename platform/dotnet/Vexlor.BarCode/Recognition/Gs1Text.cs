@@ -31,7 +31,8 @@ namespace Vexlor.BarCode.Recognition
         public static string Parenthesise(string data, char separator = '\u001d')
         {
             var text = new StringBuilder();
-            int at = 0;
+            // FNC1 in first position marks the data as GS1; it is no separator.
+            int at = data.Length > 0 && data[0] == separator ? 1 : 0;
             while (at < data.Length)
             {
                 (int aiLength, int dataLength) = Rule(data, at);

@@ -11,10 +11,8 @@ namespace Vexlor.BarCode.Recognition
     /// the edges of the symbol's dark modules, which its quiet zone bounds.</summary>
     internal static class Region
     {
-        /// <summary>Rows or columns of paper a symbol may have inside it before its edge is taken as reached.</summary>
-        private const int Gap = 3;
-
-        public static Rectangle Grow(LuminanceImage image, IReadOnlyList<Point> points, Rectangle area, bool inverted)
+        public static Rectangle Grow(LuminanceImage image, IReadOnlyList<Point> points, Rectangle area, bool inverted,
+                                     bool linear)
         {
             if (points.Count == 0)
                 return area;
@@ -24,6 +22,10 @@ namespace Vexlor.BarCode.Recognition
             int y1 = Math.Clamp(points.Max(p => p.Y), area.Top, area.Bottom - 1);
             int threshold = Threshold(image, Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1));
             bool Dark(int x, int y) => inverted ? image[x, y] > threshold : image[x, y] < threshold;
+            // How much paper a symbol may have inside it before its edge is taken as reached:
+            // the widest space of a linear symbol (four modules), a module of a matrix.
+            int module = NarrowestRun(y0 == y1 ? y0 : (y0 + y1) / 2, x0, x1, Dark);
+            int gap = Math.Clamp(linear ? 4 * module + 1 : module + 1, 3, 64);
             bool RowDark(int y, int from, int to)
             {
                 for (int x = from; x <= to; ++x)
@@ -45,19 +47,19 @@ namespace Vexlor.BarCode.Recognition
             for (bool grew = true; grew;)
             {
                 grew = false;
-                for (int step = 1; step <= Gap && y0 - step >= area.Top; ++step)
+                for (int step = 1; step <= gap && y0 - step >= area.Top; ++step)
                 {
                     if (RowDark(y0 - step, x0, x1)) { y0 -= step; grew = true; break; }
                 }
-                for (int step = 1; step <= Gap && y1 + step < area.Bottom; ++step)
+                for (int step = 1; step <= gap && y1 + step < area.Bottom; ++step)
                 {
                     if (RowDark(y1 + step, x0, x1)) { y1 += step; grew = true; break; }
                 }
-                for (int step = 1; step <= Gap && x0 - step >= area.Left; ++step)
+                for (int step = 1; step <= gap && x0 - step >= area.Left; ++step)
                 {
                     if (ColumnDark(x0 - step, y0, y1)) { x0 -= step; grew = true; break; }
                 }
-                for (int step = 1; step <= Gap && x1 + step < area.Right; ++step)
+                for (int step = 1; step <= gap && x1 + step < area.Right; ++step)
                 {
                     if (ColumnDark(x1 + step, y0, y1)) { x1 += step; grew = true; break; }
                 }
@@ -65,8 +67,27 @@ namespace Vexlor.BarCode.Recognition
             return Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1);
         }
 
+        private static int NarrowestRun(int y, int from, int to, Func<int, int, bool> dark)
+        {
+            int narrowest = int.MaxValue, run = 0;
+            for (int x = from; x <= to; ++x)
+            {
+                if (x > from && dark(x, y) != dark(x - 1, y))
+                {
+                    narrowest = Math.Min(narrowest, run);
+                    run = 0;
+                }
+                ++run;
+            }
+            return narrowest == int.MaxValue ? 1 : narrowest;
+        }
+
         /// <summary>Half way between the darkest and the lightest grey of the box.</summary>
-        private static int Threshold(LuminanceImage image, Rectangle box)
+        private static int Threshold(LuminanceImage image, Rectangle box) => Threshold(image, box, out _);
+
+        /// <summary>As <see cref="Threshold(LuminanceImage, Rectangle)"/>; flat when the box has
+        /// too little contrast to tell ink from paper.</summary>
+        internal static int Threshold(LuminanceImage image, Rectangle box, out bool flat)
         {
             int low = 255, high = 0;
             for (int y = box.Top; y < box.Bottom; ++y)
@@ -78,7 +99,8 @@ namespace Vexlor.BarCode.Recognition
                     high = Math.Max(high, v);
                 }
             }
-            return high - low < 32 ? 128 : (low + high) / 2;
+            flat = high - low < 32;
+            return flat ? 128 : (low + high) / 2;
         }
 
         public static Point[] Corners(Rectangle r) => new[]

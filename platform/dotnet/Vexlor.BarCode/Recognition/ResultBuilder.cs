@@ -42,9 +42,12 @@ namespace Vexlor.BarCode.Recognition
             if (type.Class == DecodeClass.OneD)
             {
                 OneDExtendedParameters oneD = extended.OneD;
-                bool lastIsCheck = s_checkDigitLast.Contains(name) || (name.StartsWith("Code39") && checksum == ChecksumValidation.On);
+                bool lastIsCheck = s_checkDigitLast.Contains(name);
                 oneD.Value = lastIsCheck && text.Length > 1 ? text[..^1] : text;
                 oneD.CheckSum = lastIsCheck && text.Length > 1 ? text[^1..] : "";
+                // A checked Code 39 symbol leaves its check character out of the text.
+                if (name.StartsWith("Code39") && checksum == ChecksumValidation.On)
+                    oneD.CheckSum = Code39Check(text);
                 oneD.MarkFound();
             }
             switch (name)
@@ -117,6 +120,22 @@ namespace Vexlor.BarCode.Recognition
                     extended.Codabar.MarkFound();
                     break;
             }
+        }
+
+        private const string Code39Alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+        /// <summary>The modulo 43 check character of Code 39 data.</summary>
+        private static string Code39Check(string text)
+        {
+            int sum = 0;
+            foreach (char c in text)
+            {
+                int value = Code39Alphabet.IndexOf(c);
+                if (value < 0)
+                    return "";
+                sum += value;
+            }
+            return Code39Alphabet[sum % 43].ToString();
         }
 
         /// <summary>The runs of a Code 128 symbol by code set, from its code words

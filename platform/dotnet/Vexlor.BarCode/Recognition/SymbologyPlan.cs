@@ -57,6 +57,9 @@ namespace Vexlor.BarCode.Recognition
                 .Distinct().ToList();
         }
 
+        public static bool IsLinear(BarcodeFormat format) => format is not (BarcodeFormat.QR_CODE
+            or BarcodeFormat.DATA_MATRIX or BarcodeFormat.AZTEC or BarcodeFormat.PDF_417 or BarcodeFormat.MAXICODE);
+
         public static IEnumerable<string> ReadableNames => s_readable.Select(r => r.Name);
 
         public static bool IsReadable(string name) => s_readable.Any(r => r.Name == name);
@@ -82,6 +85,8 @@ namespace Vexlor.BarCode.Recognition
         public IReadOnlyList<BarcodeFormat> Formats { get; }
 
         public bool AustraliaPost => _names.Contains(AustraliaPostName);
+
+        public bool IsEmpty => Formats.Count == 0 && !AustraliaPost;
 
         public bool Wants(string name) => _names.Contains(name);
 

@@ -93,6 +93,9 @@ namespace Vexlor.Tandro.Interop
 
         public ReverseCall(int arguments)
         {
+            // Python code runs only on a thread that called in from Python, which holds the interpreter lock.
+            if (System.Threading.Thread.CurrentThread.IsThreadPoolThread)
+                throw new InvalidOperationException("a Python implementation cannot be called from a .NET worker thread");
             _slots = arguments + 1;
             _keep = (IntPtr*)NativeMemory.AllocZeroed((nuint)_slots, (nuint)sizeof(IntPtr));
             _arguments = new IntPtr[arguments];
