@@ -40,14 +40,16 @@ struct Runtime {
 };
 
 // Runtime settings for a process that starts the runtime to make some
-// barcodes and may soon end, added to the host's properties unless it passes
-// them itself: no culture data (the barcode library formats and compares
-// invariantly, and loading ICU costs every new process about 15 ms), and no
-// profile instrumentation of tier-0 code (which pays off only in processes
-// that run long enough to use the profile).
+// barcodes and may soon end, unless the environment sets them itself: no
+// culture data (the barcode library formats and compares invariantly, and
+// loading ICU costs every new process about 15 ms), and no profile
+// instrumentation of tier-0 code (which pays off only in processes that run
+// long enough to use the profile). They go through the runtime's environment
+// knobs, set only while it starts (it keeps its own copy of the environment),
+// so that the AppDomain holds exactly the properties the host passes.
 constexpr const char* kRuntimeSettings[][2] = {
-    {"System.Globalization.Invariant", "true"},
-    {"System.Runtime.TieredPGO", "false"},
+    {"DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "1"},
+    {"DOTNET_TieredPGO", "0"},
 };
 
 Runtime& runtime() {
@@ -107,21 +109,16 @@ DROVANE_EXPORT int32_t drovane_initialize(const char* exe_path, const char* app_
     if (property_count < 0 || (property_count > 0 && (keys == nullptr || values == nullptr)))
         return kFailure;
 
-    std::vector<const char*> all_keys(keys, keys + property_count);
-    std::vector<const char*> all_values(values, values + property_count);
+    std::vector<const char*> lent;
     for (const auto& setting : kRuntimeSettings) {
-        bool passed = false;
-        for (int i = 0; i < property_count && !passed; ++i)
-            passed = std::strcmp(keys[i], setting[0]) == 0;
-        if (!passed) {
-            all_keys.push_back(setting[0]);
-            all_values.push_back(setting[1]);
-        }
+        if (std::getenv(setting[0]) == nullptr && setenv(setting[0], setting[1], 0) == 0)
+            lent.push_back(setting[0]);
     }
     // An empty trusted list is fine: the runtime probes APP_PATHS, which
     // holds the runtime folder itself.
-    int rc = rt.initialize(exe_path, app_domain_name, static_cast<int>(all_keys.size()), all_keys.data(),
-                           all_values.data(), &rt.host, &rt.domain_id);
+    int rc = rt.initialize(exe_path, app_domain_name, property_count, keys, values, &rt.host, &rt.domain_id);
+    for (const char* name : lent)
+        unsetenv(name);
     if (rc >= 0)
         rt.started = true;
     return rc >= 0 ? 0 : rc;

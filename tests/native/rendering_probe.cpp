@@ -1,7 +1,7 @@
 // vexlor_renderprobe: a test-only extension for the rendering and reading
 // benchmarks. It calls the interop assembly's RenderingProbe and ReadingProbe,
 // which generate, save and read barcodes in C# alone, through the shim that
-// vexlor.barcode loaded.
+// vexlor.barcode loaded; and asks what the runtime was started with.
 #include <Python.h>
 #include <cstdint>
 
@@ -68,11 +68,22 @@ PyObject* ticks_per_second(PyObject*, PyObject*) {
     return entry != nullptr ? PyLong_FromLongLong(entry()) : nullptr;
 }
 
+// has_app_context_data(name) -> whether the runtime's AppContext holds a
+// value under the name (the AppDomain's properties are kept there).
+PyObject* has_app_context_data(PyObject*, PyObject* args) {
+    const char* name = nullptr;
+    if (!PyArg_ParseTuple(args, "s", &name))
+        return nullptr;
+    auto entry = probe::bind<int (*)(const char*)>(kProbeClass, "HasAppContextData");
+    return entry != nullptr ? PyBool_FromLong(entry(name)) : nullptr;
+}
+
 PyMethodDef probe_methods[] = {
     {"save_ticks", save_ticks, METH_VARARGS, nullptr},
     {"read_ticks", read_ticks, METH_VARARGS, nullptr},
     {"collect_garbage", collect_garbage, METH_NOARGS, nullptr},
     {"ticks_per_second", ticks_per_second, METH_NOARGS, nullptr},
+    {"has_app_context_data", has_app_context_data, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

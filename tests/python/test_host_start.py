@@ -1,8 +1,10 @@
 """Starting the real .NET runtime through the native shim, in processes of
 their own (a process starts its host once), driven by the host probe."""
+import json
 import os
 import pathlib
 import subprocess
+import sys
 
 import pytest
 
@@ -147,3 +149,30 @@ def test_attaching_to_a_shim_another_component_started():
     assert "Using existed module..." in out
     for absent in ("Loading2:", "Creating default AppDomain...", "Shutdowning"):
         assert absent not in out
+
+
+START_CHECK = """
+import ctypes, io, json, vexlor.barcode as b, vexlor_renderprobe as probe
+g = b.generation
+g.BarcodeGenerator(g.EncodeTypes.QR, "start").save(io.BytesIO(), g.BarCodeImageFormat.PNG)
+libc = ctypes.CDLL(None)
+libc.getenv.restype = ctypes.c_char_p
+print(json.dumps({
+    "properties": [k for k in json.loads(input()) if probe.has_app_context_data(k)],
+    "icu": any("libicu" in line for line in open("/proc/self/maps")),
+    "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO") if libc.getenv(k.encode())],
+}))
+"""
+
+
+def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
+    """The shim's start-up settings reach the runtime without joining the
+    AppDomain's properties or staying in the process environment."""
+    five = ["TRUSTED_PLATFORM_ASSEMBLIES", "APP_PATHS", "APP_NI_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
+            "AppDomainCompatSwitch"]
+    asked = five + ["System.Globalization.Invariant", "System.Runtime.TieredPGO"]
+    env = {k: v for k, v in os.environ.items() if not k.startswith("DOTNET_")}
+    done = subprocess.run([sys.executable, "-c", START_CHECK], input=json.dumps(asked).encode(), env=env,
+                          capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr.decode()
+    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": []}

@@ -239,6 +239,27 @@ def test_grey_text_is_drawn_as_before_in_grey_levels(tmp_path):
     assert {0, 255} <= levels and len(levels) > 8
 
 
+@pytest.mark.parametrize("argb", [(255, 0, 0, 0), (255, 0, 128, 0), (160, 0, 128, 0), (255, 120, 120, 120),
+                                  (255, 255, 160, 0)])
+def test_text_shades_are_those_of_the_canvas_drawing(argb):
+    """A dashed frame sends the picture through the canvas; a solid one draws
+    it directly. Inside the frame the two agree, the text's edges included,
+    whatever the text's colour."""
+    images = []
+    for dashed in (True, False):
+        g = generator(E.CODE128, "SHADES 0123")
+        p = g.parameters
+        p.barcode.code_text_parameters.color = _colour(*argb)
+        p.border.visible = True
+        p.border.width.pixels = 4
+        p.border.dash_style = gen.BorderDashStyle.DASH if dashed else gen.BorderDashStyle.SOLID
+        image = Image.open(_png(g)).convert("RGBA")
+        images.append(image.crop((4, 4, image.width - 4, image.height - 4)))
+    canvas, direct = (list(image.getdata()) for image in images)
+    worst = max(abs(a - b) for p, q in zip(canvas, direct) for a, b in zip(p, q))
+    assert worst <= 2, "the text's shades differ from the canvas drawing"
+
+
 # ---- default sizes -----------------------------------------------------------------
 
 

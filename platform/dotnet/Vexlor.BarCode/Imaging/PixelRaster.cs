@@ -105,7 +105,9 @@ namespace Vexlor.BarCode.Imaging
             var info = new SKImageInfo(Width, bottom - top, SKColorType.Alpha8, SKAlphaType.Premul);
             using var mask = new SKBitmap(info);
             using (var canvas = new SKCanvas(mask))
-            using (var ink = new SKPaint { Color = SKColors.Black, IsAntialias = true })
+            // Inked in the text's own colour, opaque: Skia shapes a glyph's
+            // coverage by the ink's lightness, and the canvas drawing uses it.
+            using (var ink = new SKPaint { Color = new SKColor(text.Color.R, text.Color.G, text.Color.B), IsAntialias = true })
             {
                 canvas.Clear(SKColors.Transparent);
                 canvas.DrawText(text.Text, text.Left, text.Baseline - top, SKTextAlign.Left, font, ink);

@@ -10,7 +10,8 @@ namespace Vexlor.Tandro.Testing
     /// <summary>
     /// Test-only entries for the rendering benchmark: the same generate-and-save
     /// as the Python side does, done in C# alone, so that the difference is the
-    /// cost of the binding. Nothing in the product calls them.
+    /// cost of the binding; and a look at the runtime's start-up properties.
+    /// Nothing in the product calls them.
     /// </summary>
     public static unsafe class RenderingProbe
     {
@@ -62,5 +63,11 @@ namespace Vexlor.Tandro.Testing
 
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static long TicksPerSecond() => Stopwatch.Frequency;
+
+        /// <summary>1 when the runtime's AppContext holds a value under the
+        /// UTF-8 name: the AppDomain's properties are found there.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static int HasAppContextData(byte* name) =>
+            AppContext.GetData(Marshal.PtrToStringUTF8((IntPtr)name)) != null ? 1 : 0;
     }
 }
