@@ -5,8 +5,11 @@ interpreter and fails a test whose total reference count
 Each repeat is a whole run of the test (its function-scoped fixtures set up
 and torn down again, wider fixtures kept), but the counts leave pytest's own
 bookkeeping out: its reports are dropped, and the report sections and the
-finalizers it adds to wider fixtures per run are dropped after each run. The first counts are taken after the regular run, which warms every
-cache the test fills once. A test marked refcount_exempt(reason) runs once:
+finalizers it adds to wider fixtures per run are dropped after each run, and
+the reruns record no warning the filters would only have shown. Each count
+follows a run of both collectors, Python's and .NET's (whose finalizers give
+Python objects back). The first counts are taken after the regular run,
+which warms every cache the test fills once. A test marked refcount_exempt(reason) runs once:
 for growth that is the interpreter's own, not this system's.
 
     scripts/refcount     (builds for python3.11-dbg, then runs the suite so)
@@ -14,6 +17,7 @@ for growth that is the interpreter's own, not this system's.
 import array
 import gc
 import sys
+import warnings
 
 import pytest
 from _pytest.runner import CallInfo, runtestprotocol
@@ -44,9 +48,20 @@ def _live_handles():
     return vexlor_testprobe.live_handles()
 
 
+def _collect():
+    """Both collectors: Python objects that .NET no longer reaches are let go
+    of by its finalizers, which leave the release to a later call; the
+    counts look at what is still held, not at when the collectors ran."""
+    gc.collect()
+    if "vexlor.barcode" in sys.modules:
+        import vexlor_testprobe
+        vexlor_testprobe.collect_garbage()
+        gc.collect()
+
+
 def _count(into, index):
     # Stored as raw numbers, so that keeping them adds no references.
-    gc.collect()
+    _collect()
     into[0][index] = sys.gettotalrefcount()
     into[1][index] = _live_handles()
 
@@ -80,12 +95,17 @@ def _growth(item, sibling):
     # collections between the runs then look at the runs' own objects only.
     gc.freeze()
     try:
-        _count(counts, 0)
-        for run in range(1, REPEATS + 1):
-            failure = _run_again(item, sibling)
-            if failure is not None:
-                return failure
-            _count(counts, run)
+        # pytest keeps each warning it records until the test's protocol
+        # ends: the reruns record none that the regular run has shown
+        # (filters set for the test, such as "error", still hold).
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", append=True)
+            _count(counts, 0)
+            for run in range(1, REPEATS + 1):
+                failure = _run_again(item, sibling)
+                if failure is not None:
+                    return failure
+                _count(counts, run)
     finally:
         gc.unfreeze()
     for numbers, what in zip(counts, ["references", ".NET handles"]):

@@ -103,6 +103,16 @@ PyObject* live_handles(PyObject*, PyObject*) {
     return entry != nullptr ? PyLong_FromLongLong(entry()) : nullptr;
 }
 
+// collect_garbage(): .NET's collector and finalizers run, and the Python
+// references they let go of are released.
+PyObject* collect_garbage(PyObject*, PyObject*) {
+    auto entry = bind<void (*)()>("CollectGarbage");
+    if (entry == nullptr)
+        return nullptr;
+    entry();
+    return none_or_error();
+}
+
 // Deliberate leaks, for the test of the reference and handle checks: one
 // reference to the argument, and one .NET handle, per call.
 PyObject* leak_reference(PyObject*, PyObject* value) {
@@ -135,6 +145,7 @@ PyMethodDef probe_methods[] = {
     {"take_error", take_error, METH_O, nullptr},
     {"hand_over_order", hand_over_order, METH_NOARGS, nullptr},
     {"live_handles", live_handles, METH_NOARGS, nullptr},
+    {"collect_garbage", collect_garbage, METH_NOARGS, nullptr},
     {"echo_int", echo_int, METH_O, nullptr},
     {"leak_reference", leak_reference, METH_O, nullptr},
     {"leak_handle", leak_handle, METH_NOARGS, nullptr},

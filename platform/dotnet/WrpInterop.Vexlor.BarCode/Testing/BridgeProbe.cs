@@ -66,6 +66,21 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static long LiveHandles() => Interop.Handles.LiveCount;
 
+        /// <summary>Runs .NET's collector and finalizers, then releases the Python
+        /// references they let go of: what .NET no longer reaches holds nothing.
+        /// Called from Python, so the interpreter lock is held here.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static void CollectGarbage()
+        {
+            // Twice: objects kept by the first round's finalizable ones go in the second.
+            for (int i = 0; i < 2; ++i)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+            }
+            PyReferences.ReleasePending();
+        }
+
         /// <summary>A new handle of a new object, for the leak checks' own test.</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static IntPtr NewHandle() => Interop.Handles.Alloc(new object());
