@@ -2,10 +2,8 @@
 back by zxing-cpp, a decoder nobody here wrote."""
 import io
 
-import zxingcpp
-from PIL import Image
-
 import vexlor.barcode as barcode
+from zxing_oracle import zxing_read
 
 
 def symbol_text(codetext):
@@ -14,6 +12,6 @@ def symbol_text(codetext):
     with barcode.complexbarcode.ComplexBarcodeGenerator(codetext) as generator:
         generator.save(stream, barcode.generation.BarCodeImageFormat.PNG)
     assert not stream.closed
-    found = zxingcpp.read_barcode(Image.open(io.BytesIO(stream.getvalue())).convert("L"))
+    found = zxing_read(stream.getvalue())
     assert found is not None, "the decoder found no symbol"
-    return found.text, found.format.name
+    return found.text, found.format

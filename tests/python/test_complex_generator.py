@@ -6,12 +6,12 @@ import io
 import pathlib
 
 import pytest
-import zxingcpp
 from PIL import Image
 
 import vexlor.barcode as barcode
 import vexlor.caltrix as caltrix
 from conftest import binding_message, run_with_faulty_entry
+from zxing_oracle import zxing_read
 
 cb = barcode.complexbarcode
 gen = barcode.generation
@@ -20,7 +20,7 @@ Reader = cb.ComplexCodetextReader
 
 
 def read_symbol(image):
-    found = zxingcpp.read_barcode(Image.open(image).convert("L"))
+    found = zxing_read(image)
     assert found, "no symbol found"
     return found
 
@@ -104,7 +104,7 @@ def test_compose_generate_read_decode(case):
     make, decode, fields, symbology = ROUND_TRIPS[case]
     codetext = make()
     found = read_symbol(rendered(codetext))
-    assert found.format.name == symbology
+    assert found.format == symbology
     decoded = decode(found.text)
     assert type(decoded) is type(codetext)
     assert fields(decoded) == fields(codetext)

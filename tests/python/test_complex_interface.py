@@ -5,11 +5,10 @@ import io
 import sys
 
 import pytest
-import zxingcpp
-from PIL import Image
 
 import vexlor.barcode as barcode
 from objprobe_support import probe  # noqa: F401 (fixture)
+from zxing_oracle import zxing_read
 
 cb = barcode.complexbarcode
 gen = barcode.generation
@@ -41,8 +40,7 @@ class Recorded(IC):
 def read_back(generator):
     stream = io.BytesIO()
     generator.save(stream, FMT.PNG)
-    stream.seek(0)
-    found = zxingcpp.read_barcode(Image.open(stream).convert("L"))
+    found = zxing_read(stream.getvalue())
     return found.text if found else None
 
 
