@@ -7,11 +7,15 @@ and torn down again, wider fixtures kept), but the counts leave pytest's own
 bookkeeping out: its reports are dropped, and the report sections and the
 finalizers it adds to wider fixtures per run are dropped after each run. The first counts are taken after the regular run, which warms every
 cache the test fills once. A test marked refcount_exempt(reason) runs once:
-for growth that is the interpreter's own, not this system's.
+for growth that is the interpreter's own, not this system's. So does a test
+that calls a decoder of a release-built extension (zxing-cpp's): its own
+reference counting escapes the debug interpreter's totals, which then drift
+with each call.
 
     scripts/refcount     (builds for python3.11-dbg, then runs the suite so)
 """
 import array
+import functools
 import gc
 import sys
 
@@ -21,9 +25,29 @@ from _pytest.runner import CallInfo, runtestprotocol
 REPEATS = 3
 
 
+# The release-built decoders the tests call, and how many calls reached them.
+_RELEASE_BUILT = {"zxingcpp": ("read_barcode", "read_barcodes")}
+_release_built_calls = [0]
+
+
+def _counting(function):
+    @functools.wraps(function)
+    def counted(*args, **kwargs):
+        _release_built_calls[0] += 1
+        return function(*args, **kwargs)
+    return counted
+
+
 def pytest_configure(config):
     if not hasattr(sys, "gettotalrefcount"):
         raise pytest.UsageError("the reference count check needs a debug interpreter, such as python3.11-dbg")
+    for module_name, functions in _RELEASE_BUILT.items():
+        try:
+            module = __import__(module_name)
+        except ImportError:
+            continue
+        for name in functions:
+            setattr(module, name, _counting(getattr(module, name)))
 
 
 class _Sibling:
@@ -44,8 +68,22 @@ def _live_handles():
     return vexlor_testprobe.live_handles()
 
 
+def _settle_dotnet():
+    """Runs .NET's collector and finalizers, and releases the Python objects
+    that .NET let go of that way (a wrapper never disposed holds its Python
+    implementation until then): what .NET is done with is no growth."""
+    if "vexlor.barcode" not in sys.modules:
+        return
+    import vexlor_objprobe
+    if vexlor_objprobe.collect_dotnet_garbage():
+        # Queued by the finalizers; a handle freed from Python releases them.
+        vexlor_objprobe.free_handle(vexlor_objprobe.sample_handle("settle"))
+
+
 def _count(into, index):
     # Stored as raw numbers, so that keeping them adds no references.
+    gc.collect()
+    _settle_dotnet()
     gc.collect()
     into[0][index] = sys.gettotalrefcount()
     into[1][index] = _live_handles()
@@ -101,8 +139,10 @@ def pytest_runtest_protocol(item, nextitem):
         return None
     item.ihook.pytest_runtest_logstart(nodeid=item.nodeid, location=item.location)
     sibling = _Sibling(item)
+    release_built_calls = _release_built_calls[0]
     reports = runtestprotocol(item, nextitem=sibling, log=False)
-    if not any(report.failed or report.skipped for report in reports):
+    checked = release_built_calls == _release_built_calls[0]
+    if checked and not any(report.failed or report.skipped for report in reports):
         problem = _growth(item, sibling)
         if problem is not None:
             call = next(report for report in reports if report.when == "call")

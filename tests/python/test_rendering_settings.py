@@ -47,7 +47,8 @@ def test_auto_size_gives_the_asked_size_and_still_reads(tmp_path, mode, encode_t
     p.auto_size_mode = mode
     p.image_width.pixels, p.image_height.pixels = size
     path = saved(tmp_path, g)
-    assert Image.open(path).size == size
+    with Image.open(path) as image:
+        assert image.size == size
     assert read(path, encode_type) == [text]
 
 
@@ -143,7 +144,8 @@ def _png(g):
 def test_resolution_is_written_as_dpi(tmp_path, fmt, dpi):
     g = generator(E.QR, "dots per inch")
     g.parameters.resolution = dpi
-    read_dpi = Image.open(saved(tmp_path, g, fmt)).info["dpi"]
+    with Image.open(saved(tmp_path, g, fmt)) as image:
+        read_dpi = image.info["dpi"]
     # PNG counts pixels per metre, a whole number: 1/39.37 dpi apart.
     assert read_dpi == pytest.approx((dpi, dpi), abs=0.03)
 

@@ -1,6 +1,8 @@
 """Cases for the reference count check's own test: two leak on every run,
 the others must pass the check."""
 import pytest
+import zxingcpp
+from PIL import Image
 
 import vexlor.barcode as barcode
 import vexlor_testprobe
@@ -33,3 +35,8 @@ _cache = []
 def test_fills_a_cache_once():
     if not _cache:
         _cache.append(object())
+
+
+def test_calls_a_release_built_decoder():
+    # Its reference counting escapes the debug interpreter's totals.
+    assert zxingcpp.read_barcode(Image.new("L", (40, 40), 255)) is None

@@ -19,4 +19,4 @@ def test_the_check_fails_the_leaking_tests_only():
                     if line.startswith("FAILED"))
     assert failed == ["test_leaks_a_handle", "test_leaks_a_reference"], done.stdout
     assert "references grow run over run" in done.stdout and ".NET handles grow run over run" in done.stdout
-    assert "2 failed, 2 passed" in done.stdout
+    assert "2 failed, 3 passed" in done.stdout
