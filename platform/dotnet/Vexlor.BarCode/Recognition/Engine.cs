@@ -296,6 +296,9 @@ namespace Vexlor.BarCode.Recognition
             {
                 if (scale <= 0 || double.IsNaN(scale))
                     scale = 1.0;
+                // Enlarged no further than a picture may be large.
+                double most = Math.Sqrt(LuminanceImage.MaxPixels / ((double)area.Width * area.Height));
+                scale = Math.Min(scale, Math.Max(1.0, most));
                 int width = Math.Max(1, (int)Math.Round(area.Width * scale));
                 int height = Math.Max(1, (int)Math.Round(area.Height * scale));
                 if (width == area.Width && height == area.Height)
