@@ -566,6 +566,25 @@ def test_python_decoder_is_called_and_its_text_used(tmp_path):
         assert [r.code_text for r in reader.read_bar_codes()] == ["59123456783023223223213203"]
 
 
+def test_a_symbol_beside_another_is_read(tmp_path):
+    post_path = australia_post(tmp_path)
+    post = Image.open(post_path).convert("L")
+    qr = Image.open(zint(tmp_path, 58, "beside the post")).convert("L")
+    both = Image.new("L", (post.width + 40 + qr.width, max(post.height, qr.height)), 255)
+    both.paste(post, (0, 0))
+    both.paste(qr, (post.width + 40, 0))
+    path = tmp_path / "both.png"
+    both.save(path)
+    with Reader(str(path)) as reader:
+        found = {r.code_type_name: r for r in reader.read_bar_codes()}
+    assert {name: r.code_text for name, r in found.items()} == {"AustraliaPost": "591234567839987",
+                                                                 "QR": "beside the post"}
+    box = found["AustraliaPost"].region.rectangle
+    left, top, right, bottom = ink_box(post_path)
+    assert abs(box.x - left) <= 3 and abs(box.y - top) <= 3
+    assert abs(box.x + box.width - right) <= 3 and abs(box.y + box.height - bottom) <= 3
+
+
 def test_an_upside_down_symbol_is_read(tmp_path):
     path = australia_post(tmp_path, "12345678ABcd9")
     Image.open(path).rotate(180).save(path)
