@@ -405,8 +405,8 @@ def test_areas_read_alike_on_one_core_or_several(tmp_path, cores):
     try:
         settings.use_all_cores, settings.use_only_this_cores_count = False, cores
         settings.max_additional_allowed_threads = cores - 1
-        picture = Image.open(path)
-        areas = [left, right, caltrix.Rectangle(0, 0, picture.width, picture.height)]
+        with Image.open(path) as picture:
+            areas = [left, right, caltrix.Rectangle(0, 0, picture.width, picture.height)]
         found = read(bitmap_of(path), areas, DT.ALL_SUPPORTED_TYPES)
         # Area by area, in the order given.
         assert found[:2] == [("QR", "left one"), ("Code128", "RIGHT-128")]
