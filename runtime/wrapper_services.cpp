@@ -4,6 +4,7 @@
 #include "runtime/interned_names.h"
 #include "runtime/object_model.h"
 #include "runtime/py_compat.h"
+#include "runtime/thread_exit.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void raise_unbound_instance() noexcept {
 
 PyObject* string_form_through_clr(const HandleServices& services, PyObject* self, void* handle,
                                   bool bound) noexcept {
+    // Entered by the wrappers' own slots, which no binding entry armed.
+    vexlor::hold_thread_at_exit();
     PyObject* set_aside = shl_take_exception();
     PyObject* result = nullptr;
     if (!bound) {
@@ -56,6 +59,7 @@ PyObject* string_form_through_clr(const HandleServices& services, PyObject* self
 }
 
 Py_hash_t hash_through_clr(const HandleServices& services, void* handle) noexcept {
+    vexlor::hold_thread_at_exit();
     const int32_t hash = services.hash(handle);
     if (PyErr_Occurred()) return -1;
     // -1 is the C API's error value.
@@ -64,6 +68,8 @@ Py_hash_t hash_through_clr(const HandleServices& services, void* handle) noexcep
 
 PyObject* compare_through_clr(const HandleServices& services, void* handle, PyObject* other, int op) noexcept {
     if (op != Py_EQ && op != Py_NE) Py_RETURN_NOTIMPLEMENTED;
+    // The conversion of `other` may run its Python code (__getattr__).
+    vexlor::hold_thread_at_exit();
     VariantArg variant{0, nullptr};
     if (!fn_conv_py_obj_to_clr_gen_handle(other, &variant)) Py_RETURN_NOTIMPLEMENTED;
     const bool equal = services.equals(handle, &variant);

@@ -10,7 +10,9 @@ import pytest
 
 # Eight daemon threads save barcodes to a Python file object in a loop while
 # the main thread ends: the interpreter ends them wherever they are, in a
-# write() that .NET called or in the stream converter's instance checks.
+# write() that .NET called or in the stream converter's instance checks. In
+# "compare" mode they only compare a wrapper the main thread made with an
+# object whose __getattr__ the equality slot's conversion runs.
 SCRIPT = textwrap.dedent("""
     import io, sys, threading, time
     import vexlor.barcode as barcode
@@ -24,7 +26,19 @@ SCRIPT = textwrap.dedent("""
         def write(self, b):
             return len(b[:])
 
+    class Proxy:
+        def __getattr__(self, name):
+            for _ in range(100):
+                pass
+            raise AttributeError(name)
+
+    shared = gen.BarcodeGenerator(gen.EncodeTypes.QR)
+
     def loop(started):
+        if sys.argv[1] == "compare":
+            started.wait()
+            while True:
+                shared == Proxy()
         generator = gen.BarcodeGenerator(gen.EncodeTypes.QR, "daemon threads at exit")
         started.wait()
         while True:
@@ -48,7 +62,7 @@ def run_once(mode):
     return done.returncode, done.stdout, done.stderr[-2000:]
 
 
-@pytest.mark.parametrize("mode", ["raw", "bytesio"])
+@pytest.mark.parametrize("mode", ["raw", "bytesio", "compare"])
 def test_exit_with_daemon_threads_saving_barcodes(mode):
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         outcomes = list(pool.map(run_once, [mode] * RUNS))

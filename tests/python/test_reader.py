@@ -4,8 +4,10 @@ through BarCodeReader; every way of handing over a picture, areas, decode
 types, settings, the Python customer-information decoder, bad input."""
 import gc
 import io
+import struct
 import subprocess
 import sys
+import zlib
 
 import pytest
 from PIL import Image, ImageOps
@@ -431,15 +433,16 @@ def turned(png, degrees):
     return out.getvalue()
 
 
-@pytest.mark.parametrize("degrees, angle", [(0, 0.0), (30, 330.0), (90, 270.0), (180, 180.0)])
-def test_region_angle_follows_a_turned_qr_code(degrees, angle):
-    big = Image.open(io.BytesIO(ours(E.QR, "turned"))).convert("L")
+@pytest.mark.parametrize("encode_type, decode_type", [(E.QR, DT.QR), (E.DATA_MATRIX, DT.DATA_MATRIX)])
+@pytest.mark.parametrize("degrees, angle", [(0, 0.0), (30, 330.0), (90, 270.0), (180, 180.0), (270, 90.0)])
+def test_region_angle_follows_a_turned_matrix_symbol(encode_type, decode_type, degrees, angle):
+    big = Image.open(io.BytesIO(ours(encode_type, "turned"))).convert("L")
     out = io.BytesIO()
     big.resize((big.width * 4, big.height * 4), Image.NEAREST).save(out, "PNG")
-    with Reader(io.BytesIO(turned(out.getvalue(), degrees)), DT.QR) as reader:
+    with Reader(io.BytesIO(turned(out.getvalue(), degrees)), decode_type) as reader:
         result = reader.read_bar_codes()[0]
         assert result.code_text == "turned"
-        assert result.region.angle == pytest.approx(angle, abs=1.5)
+        assert (result.region.angle - angle + 180.0) % 360.0 - 180.0 == pytest.approx(0.0, abs=1.5)
 
 
 @pytest.mark.parametrize("preset, found", [
@@ -561,6 +564,25 @@ def test_python_decoder_is_called_and_its_text_used(tmp_path):
         # Without a decoder the field's bars stand as they are.
         reader.barcode_settings.australia_post.customer_information_decoder = None
         assert [r.code_text for r in reader.read_bar_codes()] == ["59123456783023223223213203"]
+
+
+def test_a_symbol_beside_another_is_read(tmp_path):
+    post_path = australia_post(tmp_path)
+    post = Image.open(post_path).convert("L")
+    qr = Image.open(zint(tmp_path, 58, "beside the post")).convert("L")
+    both = Image.new("L", (post.width + 40 + qr.width, max(post.height, qr.height)), 255)
+    both.paste(post, (0, 0))
+    both.paste(qr, (post.width + 40, 0))
+    path = tmp_path / "both.png"
+    both.save(path)
+    with Reader(str(path)) as reader:
+        found = {r.code_type_name: r for r in reader.read_bar_codes()}
+    assert {name: r.code_text for name, r in found.items()} == {"AustraliaPost": "591234567839987",
+                                                                 "QR": "beside the post"}
+    box = found["AustraliaPost"].region.rectangle
+    left, top, right, bottom = ink_box(post_path)
+    assert abs(box.x - left) <= 3 and abs(box.y - top) <= 3
+    assert abs(box.x + box.width - right) <= 3 and abs(box.y + box.height - bottom) <= 3
 
 
 def test_an_upside_down_symbol_is_read(tmp_path):
@@ -743,6 +765,25 @@ def truncated_png():
 def test_bad_pictures_raise_clear_errors(tmp_path, make, message):
     with pytest.raises(RuntimeError, match=message):
         Reader(*make(tmp_path))
+
+
+def png_header(width, height):
+    """A grey PNG whose header claims the size and whose data holds almost nothing."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"")) + chunk(b"IEND", b"")
+
+
+@pytest.mark.parametrize("width, height", [(100000, 100000), (20000, 20000), (9000, 8000)])
+def test_a_picture_too_large_is_refused_before_memory_is_taken_for_it(tmp_path, width, height):
+    # The size is checked from the header: nothing is decoded into gigabytes of pixels first.
+    for source in (io.BytesIO(png_header(width, height)), write(tmp_path / "huge.png", png_header(width, height))):
+        with pytest.raises(RuntimeError, match=f"too large to read: {width}x{height} pixels"):
+            Reader(source)
+    # The largest allowed size is decoded (and this one is cut short).
+    with pytest.raises(RuntimeError, match="could not be decoded completely"):
+        Reader(io.BytesIO(png_header(8192, 8192)))
 
 
 def write(path, data):

@@ -50,10 +50,33 @@ namespace Vexlor.BarCode.Generation
         /// <summary>The code text as it reads in the named encoding, optionally behind its byte-order mark.</summary>
         public void SetCodeText(string codeText, string encoding, bool insertBom)
         {
-            Encoding named = Encoding.GetEncoding(encoding ?? throw new ArgumentNullException(nameof(encoding)));
+            Encoding named = EncodingNamed(encoding ?? throw new ArgumentNullException(nameof(encoding)));
             string text = codeText ?? string.Empty;
-            CodeText = insertBom ? "\uFEFF" + text : named.GetString(named.GetBytes(text));
+            CodeText = insertBom ? "\uFEFF" + text : AsEncoded(named, text);
         }
+
+        private sealed record NamedEncoding(string Name, Encoding Encoding);
+        private static NamedEncoding s_lastEncoding;
+
+        /// <summary>Callers name the same encoding call after call: the last lookup is kept.</summary>
+        private static Encoding EncodingNamed(string name)
+        {
+            NamedEncoding last = s_lastEncoding;
+            if (last is not null && last.Name == name)
+                return last.Encoding;
+            Encoding found = Encoding.GetEncoding(name);
+            s_lastEncoding = new NamedEncoding(name, found);
+            return found;
+        }
+
+        /// <summary>
+        /// The text as the encoding gives it back. A Unicode encoding gives back every
+        /// text without a lone surrogate unchanged, so only those go through the bytes.
+        /// </summary>
+        private static string AsEncoded(Encoding encoding, string text) =>
+            encoding is UTF8Encoding or UnicodeEncoding or UTF32Encoding && text.AsSpan().IndexOfAnyInRange('\uD800', '\uDFFF') < 0
+                ? text
+                : encoding.GetString(encoding.GetBytes(text));
 
         public void Save(Stream stream, BarCodeImageFormat format)
         {

@@ -22,13 +22,14 @@ namespace Vexlor.BarCode.Imaging
                 Encoding.RegisterProvider(new DeferredCodePages());
         }
 
-        public override Encoding GetEncoding(string name) => name?.ToUpperInvariant() switch
-        {
-            "SJIS" or "SHIFT_JIS" => new Deferred("shift_jis", 932),
-            "EUC-JP" => new Deferred("euc-jp", 51932),
-            "GB2312" => new Deferred("gb2312", 936),
-            _ => null,
-        };
+        // Asked first for every encoding looked up by name, so it compares without allocating.
+        public override Encoding GetEncoding(string name) =>
+            Is(name, "shift_jis") || Is(name, "sjis") ? new Deferred("shift_jis", 932)
+            : Is(name, "euc-jp") ? new Deferred("euc-jp", 51932)
+            : Is(name, "gb2312") ? new Deferred("gb2312", 936)
+            : null;
+
+        private static bool Is(string name, string known) => string.Equals(name, known, StringComparison.OrdinalIgnoreCase);
 
         public override Encoding GetEncoding(int codepage) => null;
 

@@ -50,8 +50,14 @@ namespace Vexlor.BarCode.Recognition
             // The four-state reader may call a customer decoder written in Python: calling thread only.
             for (int i = 0; i < searched.Length && plan.AustraliaPost; ++i)
             {
-                if (!Stop(options, clock))
-                    perArea[i].AddRange(FourStateReader.Read(image, searched[i], options));
+                if (Stop(options, clock))
+                    break;
+                List<Detection> found = perArea[i];
+                found.AddRange(FourStateReader.Read(image, searched[i], options));
+                // Its bars are told apart against all the ink of what it is shown: other symbols beside one hide it.
+                if (!options.SinglePass)
+                    ReadPatches(image, searched[i], options, clock, found,
+                                patch => found.AddRange(FourStateReader.Read(image, patch, options)));
             }
             return perArea.SelectMany(found => found).ToList();
         }
@@ -92,8 +98,14 @@ namespace Vexlor.BarCode.Recognition
             ReadRegion(image, area, hints, plan, options, clock, found);
             if (options.SinglePass)
                 return;
-            // Some detectors look for one symbol about the middle of what they are shown, and
-            // miss the others: the patches of ink where nothing was found are shown one by one.
+            // Some detectors look for one symbol about the middle of what they are shown, and miss the others.
+            ReadPatches(image, area, options, clock, found, blob => ReadRegion(image, blob, hints, plan, options, clock, found));
+        }
+
+        /// <summary>Shows the patches of ink of the area where nothing was found one by one.</summary>
+        private static void ReadPatches(LuminanceImage image, Rectangle area, EngineOptions options, Stopwatch clock,
+                                        List<Detection> found, Action<Rectangle> read)
+        {
             foreach (Rectangle blob in InkBlobs.Find(image, area))
             {
                 bool whole = blob.Width * 10 >= area.Width * 9 && blob.Height * 10 >= area.Height * 9;
@@ -101,7 +113,7 @@ namespace Vexlor.BarCode.Recognition
                     continue;
                 if (Stop(options, clock))
                     return;
-                ReadRegion(image, blob, hints, plan, options, clock, found);
+                read(blob);
             }
         }
 
@@ -296,6 +308,9 @@ namespace Vexlor.BarCode.Recognition
             {
                 if (scale <= 0 || double.IsNaN(scale))
                     scale = 1.0;
+                // Enlarged no further than a picture may be large.
+                double most = Math.Sqrt(LuminanceImage.MaxPixels / ((double)area.Width * area.Height));
+                scale = Math.Min(scale, Math.Max(1.0, most));
                 int width = Math.Max(1, (int)Math.Round(area.Width * scale));
                 int height = Math.Max(1, (int)Math.Round(area.Height * scale));
                 if (width == area.Width && height == area.Height)

@@ -26,6 +26,17 @@ namespace Vexlor.BarCode.Recognition
 
         public byte this[int x, int y] => Luminance[y * Width + x];
 
+        /// <summary>The most pixels a picture, or a resampled copy of one, may have (8192 x 8192):
+        /// the size a header claims is checked before any memory is taken for it.</summary>
+        public const long MaxPixels = 1L << 26;
+
+        private static void CheckSize(long width, long height, string source)
+        {
+            if (width * height > MaxPixels)
+                throw new ArgumentException(
+                    $"the image {source} is too large to read: {width}x{height} pixels, at most {MaxPixels} pixels");
+        }
+
         /// <summary>Decodes an image file held in memory (PNG, JPEG, BMP, GIF, WEBP and the
         /// other formats Skia reads). Refuses empty, unknown and truncated data.</summary>
         public static LuminanceImage Decode(byte[] data, string source)
@@ -38,6 +49,7 @@ namespace Vexlor.BarCode.Recognition
             SKImageInfo info = new SKImageInfo(codec.Info.Width, codec.Info.Height, SKColorType.Bgra8888, SKAlphaType.Unpremul);
             if (info.Width <= 0 || info.Height <= 0)
                 throw new ArgumentException($"the image {source} has no pixels");
+            CheckSize(info.Width, info.Height, source);
             var bgra = new byte[checked(info.BytesSize)];
             GCHandle pin = GCHandle.Alloc(bgra, GCHandleType.Pinned);
             SKCodecResult decoded;
@@ -79,6 +91,7 @@ namespace Vexlor.BarCode.Recognition
         {
             if (bitmap == null)
                 throw new ArgumentNullException(nameof(bitmap));
+            CheckSize(bitmap.Width, bitmap.Height, "bitmap");
             ReadOnlySpan<int> argb = bitmap.Pixels;
             var luminance = new byte[argb.Length];
             for (int i = 0; i < argb.Length; ++i)

@@ -110,12 +110,15 @@ namespace Vexlor.BarCode.Recognition
         };
 
         /// <summary>Degrees of the symbol's top edge: along the scan line of a linear symbol,
-        /// from the top-left to the top-right finder of a QR symbol, else the decoder's orientation.</summary>
+        /// from the top-left to the top-right finder of a QR symbol or corner of a Data Matrix
+        /// symbol, else the decoder's orientation.</summary>
         public static double Angle(BarcodeFormat format, IReadOnlyList<Point> points, IReadOnlyDictionary<string, object> details)
         {
             (Point from, Point to) = format switch
             {
                 BarcodeFormat.QR_CODE when points.Count >= 3 => (points[1], points[2]),
+                // Data Matrix: top-left, bottom-left (the corner of the L), bottom-right, top-right.
+                BarcodeFormat.DATA_MATRIX when points.Count == 4 => (points[0], points[3]),
                 _ when points.Count == 2 => (points[0], points[1]),
                 _ => (Point.Empty, Point.Empty),
             };
