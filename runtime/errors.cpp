@@ -4,6 +4,12 @@
 
 void PyShlErr_ChainFormatV(PyObject* type, const char* format, va_list args) noexcept {
     PyObject* cause = shl_take_exception();
+    // An interrupt or an exit is no failure of the operation: it goes on as
+    // it is, like anything an `except Exception` would not catch.
+    if (cause && !PyObject_TypeCheck(cause, reinterpret_cast<PyTypeObject*>(PyExc_Exception))) {
+        shl_restore_exception(cause);
+        return;
+    }
 
     PyErr_FormatV(type, format, args);
     // PyErr_FormatV always leaves an exception: the new one, or the failure

@@ -112,8 +112,13 @@ int interface_from_python(PyObject* obj, VariantArg* out, const InterfaceType& i
         return 1;
     }
     int instance = PyObject_IsInstance(obj, reinterpret_cast<PyObject*>(*iface.type));
-    if (instance < 0)
+    if (instance < 0) {
+        // An interrupt or an exit inside the check (a __class__ of Python
+        // code) is no refusal: it goes on as it is.
+        if (!PyErr_ExceptionMatches(PyExc_Exception))
+            return 0;
         PyErr_Clear();
+    }
     if (instance > 0) {
         void* handle = nullptr;
         if (fn_get_clr_obj_handle_from_attr(obj, &handle))

@@ -48,3 +48,14 @@ def sample(probe):
     def make(text="sample", hash=0, fault=0):
         return probe.wrap(probe.sample_handle(text, hash, fault), probe.Sample)
     return make
+
+
+class Raising:
+    """Fails the converters' instance checks with `error`."""
+
+    def __init__(self, error):
+        self.error = error
+
+    @property
+    def __class__(self):
+        raise self.error

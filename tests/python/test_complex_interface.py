@@ -7,7 +7,7 @@ import sys
 import pytest
 
 import vexlor.barcode as barcode
-from objprobe_support import probe  # noqa: F401 (fixture)
+from objprobe_support import Raising, probe  # noqa: F401 (fixture)
 from zxing_oracle import zxing_read
 
 cb = barcode.complexbarcode
@@ -139,6 +139,22 @@ def test_init_from_string_reverse_call(probe):
             raise LookupError(text)
     with pytest.raises(LookupError, match="bad"):
         probe.complex_init_from_string(Refusing("x"), "bad")
+
+
+def set_decoder(value):
+    with barcode.barcoderecognition.BarCodeReader() as reader:
+        reader.barcode_settings.australia_post.customer_information_decoder = value
+
+
+@pytest.mark.parametrize("make_error, passed_on", [
+    (KeyboardInterrupt, True), (lambda: SystemExit(3), True), (lambda: ValueError("odd"), False),
+], ids=["interrupt", "exit", "other"])
+@pytest.mark.parametrize("hand_over", [cb.ComplexBarcodeGenerator, set_decoder], ids=["generator", "decoder"])
+def test_an_interrupt_in_the_instance_check_is_no_refusal(make_error, passed_on, hand_over):
+    error = make_error()
+    with pytest.raises(type(error) if passed_on else TypeError, match="" if passed_on else "can't build") as raised:
+        hand_over(Raising(error))
+    assert (raised.value is error) == passed_on
 
 
 # ---- the interface type ---------------------------------------------------------

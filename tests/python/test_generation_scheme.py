@@ -17,6 +17,7 @@ import vexlor.dravik as dravik
 import vexlor_testprobe as probe
 
 from conftest import PYTHON_DIR, binding_message, run_with_faulty_entry
+from objprobe_support import Raising
 
 gen = barcode.generation
 
@@ -140,17 +141,6 @@ def test_overload_messages_name_each_converter():
     with pytest.raises(TypeError) as raised:
         gen.BarcodeGenerator(gen.EncodeTypes.QR).save(3)
     assert raised.value.args[0][:2] == ["can't build Stream from 'int'", "can't build String from 'int'"]
-
-
-class Raising:
-    """Fails the stream converter's instance checks with `error`."""
-
-    def __init__(self, error):
-        self.error = error
-
-    @property
-    def __class__(self):
-        raise self.error
 
 
 @pytest.mark.parametrize("make_error", [KeyboardInterrupt, lambda: SystemExit(3), MemoryError,

@@ -207,6 +207,34 @@ def test_a_lent_stream_is_read_within_the_call():
         assert [r.code_text for r in reader.read_bar_codes()] == ["read at once"]
 
 
+def test_an_interrupt_inside_the_picture_stream_reaches_the_caller():
+    class Interrupted(io.RawIOBase):
+        def __init__(self, data):
+            self.data = io.BytesIO(data)
+
+        def readable(self):
+            return True
+
+        def seekable(self):
+            return True
+
+        def readinto(self, buffer):
+            return self.data.readinto(buffer)
+
+        def tell(self):
+            return self.data.tell()
+
+        def seek(self, offset, whence=0):
+            if whence == 2:
+                raise KeyboardInterrupt
+            return self.data.seek(offset, whence)
+
+    png = ours(E.QR, "after ctrl-c")
+    with pytest.raises(KeyboardInterrupt):
+        Reader(Interrupted(png), DT.QR)
+    assert read(io.BytesIO(png), DT.QR) == [("QR", "after ctrl-c")]
+
+
 def two_symbols(tmp_path):
     """A picture of a QR code on the left and a Code 128 barcode on the right."""
     left = Image.open(io.BytesIO(ours(E.QR, "left one"))).convert("RGB")

@@ -475,6 +475,21 @@ def test_length_restores_the_position_on_every_path(fail_end):
     assert file.seeks[-1] == (5, 0) and file.tell() == 5
 
 
+@pytest.mark.parametrize("make_error", [KeyboardInterrupt, lambda: SystemExit(3)], ids=["interrupt", "exit"])
+@pytest.mark.parametrize("failing", ["closed", "seekable", "seek"])
+def test_an_interrupt_while_measuring_is_passed_on_as_it_is(make_error, failing):
+    """Ctrl-C in the middle of the file's methods stays Ctrl-C, not a failure of the stream."""
+    error = make_error()
+
+    class Interrupted(io.BytesIO):
+        def __getattribute__(self, name):
+            if name == failing:
+                raise error
+            return super().__getattribute__(name)
+
+    assert colprobe.length_code(Interrupted(DATA)) == (-1, error)
+
+
 class NotSeekable(io.RawIOBase):
     def seekable(self):
         return False
