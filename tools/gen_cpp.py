@@ -385,8 +385,10 @@ class ClassWriter:
         note = ""
         if self.pending:
             note = f"// Not offered to Python yet (their value kinds are not bound): {', '.join(self.pending)}.\n"
+        # Shared overload functions take the calling group's trial.
+        trial = "namespace vexlor::binding { class Overloads; }\n\n" if self.shared_declarations else ""
         header = (BANNER.format(source=cls.source) + "#pragma once\n\n#include <Python.h>\n\n#include <string>\n\n"
-                  + f"// {cls.tp_name}\n" + note + "\n".join(decls) + "\n")
+                  + trial + f"// {cls.tp_name}\n" + note + "\n".join(decls) + "\n")
 
         includes = [f'#include "{h_path}"', "", f'#include "{header_path(cls, "PyH")}"',
                     '#include "bindings/support/class_binding.h"']

@@ -2,9 +2,10 @@
 
 A base type emits some of its overloads once as functions of their own; the
 overload groups of the base and of its derived types try them as one of their
-attempts. A shared function parses once: on success it calls its entry through
-the base type's host and returns the outcome; on a failed parse it hands the
-parse error back through its last argument, which the group keeps.
+attempts. A shared function parses within the calling group's trial: when the
+arguments fit it sets `fitted`, calls its entry through the base type's host
+and returns the outcome; when they do not, the trial has settled the parse
+failure as for any of its own attempts.
 """
 from __future__ import annotations
 
@@ -19,7 +20,8 @@ def shared_name(type_id: str, method: Method, index: int) -> str:
 
 def signature(name: str, static: bool = False) -> str:
     self_param = "PyObject*" if static else "PyObject* self"
-    return f"PyObject* {name}({self_param}, PyObject* args, PyObject* kwargs, PyObject** error) noexcept"
+    return (f"PyObject* {name}({self_param}, PyObject* args, PyObject* kwargs, "
+            "vexlor::binding::Overloads& overloads, bool& fitted) noexcept")
 
 
 def resolve(writer, method: Method, overload: Overload, index: int) -> tuple[str, str]:
@@ -38,7 +40,9 @@ def resolve(writer, method: Method, overload: Overload, index: int) -> tuple[str
 def emit_shared(writer, method: Method, overload: Overload, index: int, name: str):
     """The shared function itself, in the defining type's unit."""
     self_arg = None if method.static else "handle_of(self)"
-    body = writer.attempt(overload, method.entry(index), self_arg, False, "shared_parse_failed(error)")
+    fit = lambda call: ["fitted = true;"] + writer.outcome(call, overload)  # noqa: E731
+    block = writer.attempt(overload, method.entry(index), self_arg, True, "nullptr", fit)
+    body = [line[4:] for line in block[1:-1]] + ["return nullptr;"]
     writer.shared_functions.append(signature(name, method.static) + " {\n" + "\n".join("    " + line for line in body) + "\n}\n")
     writer.shared_declarations.append(signature(name) + ";")
 
@@ -50,11 +54,10 @@ def attempt(writer, method: Method, overload: Overload, index: int) -> list[str]
         emit_shared(writer, method, overload, index, name)
     self_arg = "nullptr" if method.static else "self"
     return [
-        "if (overloads.trying()) {",
-        "    PyObject* failed = nullptr;",
-        f"    PyObject* result = {name}({self_arg}, args, kwargs, &failed);",
-        "    if (failed == nullptr)",
+        "{",
+        "    bool fitted = false;",
+        f"    PyObject* result = {name}({self_arg}, args, kwargs, overloads, fitted);",
+        "    if (fitted)",
         "        return result;",
-        "    overloads.keep(failed);",
         "}",
     ]

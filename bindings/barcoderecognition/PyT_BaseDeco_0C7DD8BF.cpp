@@ -45,12 +45,11 @@ PyObject* wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_equals(PyObject* self, PyObject
                 return bool_result(r);
             }
         }
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
     } while (overloads.explain());
     return overloads.fail();
@@ -61,12 +60,11 @@ PyObject* wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject*, PyObject* 
         return nullptr;
     Overloads overloads;
     do {
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
         {
             static const char* const keywords[] = {"parsing_type", "result", nullptr};
@@ -80,12 +78,11 @@ PyObject* wrpPy_mgfn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject*, PyObject* 
                 return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
             }
         }
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
     } while (overloads.explain());
     return overloads.fail();
@@ -154,39 +151,46 @@ PyTypeObject wrpPy_tyds_0C7DD8BF_BaseDecodeType = class_type({
     nullptr,
 });
 
-PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs, PyObject** error) noexcept {
+PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs, vexlor::binding::Overloads& overloads, bool& fitted) noexcept {
     static const char* const keywords[] = {"other", nullptr};
     void* other = nullptr;
-    if (!parse(args, kwargs, "O&", keywords, wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &other))
-        return shared_parse_failed(error);
-    auto r = host().call_002_Equals(handle_of(self), other);
-    return bool_result(r);
+    if (overloads.parse(args, kwargs, "O&", keywords,
+                        wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType, &other)) {
+        fitted = true;
+        auto r = host().call_002_Equals(handle_of(self), other);
+        return bool_result(r);
+    }
+    return nullptr;
 }
 
-PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject*, PyObject* args, PyObject* kwargs, PyObject** error) noexcept {
+PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject*, PyObject* args, PyObject* kwargs, vexlor::binding::Overloads& overloads, bool& fitted) noexcept {
     static const char* const keywords[] = {"parsing_type", "result", nullptr};
     PyStringArg parsing_type = kNoString;
     PyObject* result = nullptr;
     void* result_out = nullptr;
-    if (!parse(args, kwargs, "O&O&", keywords,
-               fn_conv_py_string_to_clr_string, &parsing_type,
-               fn_conv_py_orefpar_to_clr_orefpar, &result))
-        return shared_parse_failed(error);
-    auto r = host().call_000_TryParse(&parsing_type, &result_out);
-    return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType);
+    if (overloads.parse(args, kwargs, "O&O&", keywords,
+                        fn_conv_py_string_to_clr_string, &parsing_type,
+                        fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+        fitted = true;
+        auto r = host().call_000_TryParse(&parsing_type, &result_out);
+        return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_1B043F7C_SingleDecodeType);
+    }
+    return nullptr;
 }
 
-PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(PyObject*, PyObject* args, PyObject* kwargs, PyObject** error) noexcept {
+PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(PyObject*, PyObject* args, PyObject* kwargs, vexlor::binding::Overloads& overloads, bool& fitted) noexcept {
     static const char* const keywords[] = {"parsing_type", "result", nullptr};
     PyStringArg parsing_type = kNoString;
     PyObject* result = nullptr;
     void* result_out = nullptr;
-    if (!parse(args, kwargs, "O&O&", keywords,
-               fn_conv_py_string_to_clr_string, &parsing_type,
-               fn_conv_py_orefpar_to_clr_orefpar, &result))
-        return shared_parse_failed(error);
-    auto r = host().call_002_TryParse(&parsing_type, &result_out);
-    return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType);
+    if (overloads.parse(args, kwargs, "O&O&", keywords,
+                        fn_conv_py_string_to_clr_string, &parsing_type,
+                        fn_conv_py_orefpar_to_clr_orefpar, &result)) {
+        fitted = true;
+        auto r = host().call_002_TryParse(&parsing_type, &result_out);
+        return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType);
+    }
+    return nullptr;
 }
 
 PyObject* wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType(void* handle) noexcept {

@@ -5,11 +5,13 @@
 
 #include <string>
 
+namespace vexlor::binding { class Overloads; }
+
 // vexlor.barcode.barcoderecognition.BaseDecodeType
 extern PyTypeObject wrpPy_tyds_0C7DD8BF_BaseDecodeType;
 bool wrpPy_bltp_0C7DD8BF_BaseDecodeType_is_not_valid(std::string& message);
 PyObject* wrpPy_conv_clr_to_py_0C7DD8BF_BaseDecodeType(void* handle) noexcept;
 int wrpPy_conv_py_to_clr_0C7DD8BF_BaseDecodeType(PyObject* obj, void** handle) noexcept;
-PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs, PyObject** error) noexcept;
-PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject* self, PyObject* args, PyObject* kwargs, PyObject** error) noexcept;
-PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(PyObject* self, PyObject* args, PyObject* kwargs, PyObject** error) noexcept;
+PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(PyObject* self, PyObject* args, PyObject* kwargs, vexlor::binding::Overloads& overloads, bool& fitted) noexcept;
+PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(PyObject* self, PyObject* args, PyObject* kwargs, vexlor::binding::Overloads& overloads, bool& fitted) noexcept;
+PyObject* wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(PyObject* self, PyObject* args, PyObject* kwargs, vexlor::binding::Overloads& overloads, bool& fitted) noexcept;

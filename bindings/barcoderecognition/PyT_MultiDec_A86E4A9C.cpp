@@ -65,19 +65,17 @@ PyObject* wrpPy_mgfn_A86E4A9C_MultiDecodeType_000_try_parse(PyObject*, PyObject*
                 return with_out_value(bool_result(r), result, result_out, wrpPy_conv_clr_to_py_A86E4A9C_MultiDecodeType);
             }
         }
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_try_parse(nullptr, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_001_try_parse(nullptr, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
     } while (overloads.explain());
     return overloads.fail();
@@ -104,12 +102,11 @@ PyObject* wrpPy_mgfn_A86E4A9C_MultiDecodeType_000_equals(PyObject* self, PyObjec
                 return bool_result(r);
             }
         }
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
     } while (overloads.explain());
     return overloads.fail();

@@ -45,12 +45,11 @@ PyObject* wrpPy_mgfn_1B043F7C_SingleDecodeType_000_equals(PyObject* self, PyObje
                 return bool_result(r);
             }
         }
-        if (overloads.trying()) {
-            PyObject* failed = nullptr;
-            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, &failed);
-            if (failed == nullptr)
+        {
+            bool fitted = false;
+            PyObject* result = wrpPy_htgn_0C7DD8BF_BaseDecodeType_000_equals(self, args, kwargs, overloads, fitted);
+            if (fitted)
                 return result;
-            overloads.keep(failed);
         }
     } while (overloads.explain());
     return overloads.fail();

@@ -146,23 +146,6 @@ PyObject* Overloads::fail() {
     return nullptr;
 }
 
-void Overloads::keep(PyObject* failed) {
-    if (PyExceptionInstance_Check(failed))
-        shl_restore_exception(failed);
-    else
-        Py_DECREF(failed);
-    settle_failure();
-}
-
-PyObject* shared_parse_failed(PyObject** error) {
-    *error = shl_take_exception();
-    if (*error == nullptr) {
-        Py_INCREF(Py_None);
-        *error = Py_None;
-    }
-    return nullptr;
-}
-
 PyObject* object_result(PyObject* value) {
     if (python_error()) {
         Py_XDECREF(value);

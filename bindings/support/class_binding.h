@@ -141,11 +141,6 @@ public:
     bool explain();
     PyObject* fail();
     int fail_init() { return fail() == nullptr ? -1 : 0; }
-    // False once a conversion failed otherwise than by refusal: the trial is over.
-    bool trying() const { return !stopped_; }
-    // Settles the parse error (reference stolen) of an attempt made by a
-    // shared overload function as if this trial had parsed it.
-    void keep(PyObject* failed);
 
 private:
     // The arguments as one tuple in parameter order when the positional and
@@ -158,10 +153,6 @@ private:
     bool explaining_ = false;
     bool stopped_ = false;
 };
-
-// A shared overload function's failed parse: the error goes to `error` for
-// the calling group to keep; returns NULL with nothing pending.
-PyObject* shared_parse_failed(PyObject** error);
 
 template <typename... Out>
 bool parse(PyObject* args, PyObject* kwargs, const char* format, const char* const* keywords, Out... out) {

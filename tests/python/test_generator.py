@@ -174,8 +174,8 @@ def test_a_lone_shared_or_inherited_overload_still_goes_through_the_shared_funct
     shared = "wrpPy_htgn_0000000B_Base_000_same"
     base = files["bindings/barcoderecognition/PyT_Base_0000000B.cpp"]
     derived = files["bindings/barcoderecognition/PyT_Derived_0000000D.cpp"]
-    assert base.count(f"PyObject* {shared}(") == 1 and f"{shared}(self, args, kwargs, &failed)" in base
-    assert f"{shared}(self, args, kwargs, &failed)" in derived and "host().call_" not in derived
+    assert base.count(f"PyObject* {shared}(") == 1 and f"{shared}(self, args, kwargs, overloads, fitted)" in base
+    assert f"{shared}(self, args, kwargs, overloads, fitted)" in derived and "host().call_" not in derived
 
 
 def _interface_api(tmp_path, interfaces):
