@@ -54,15 +54,6 @@ PyObject* read_ticks(PyObject*, PyObject* args) {
     return PyErr_Occurred() ? nullptr : PyLong_FromLongLong(ticks);
 }
 
-// collect_garbage(): the .NET collector and finalizers run to the end.
-PyObject* collect_garbage(PyObject*, PyObject*) {
-    auto entry = probe::bind<void (*)()>(kReadingClass, "CollectGarbage");
-    if (entry == nullptr)
-        return nullptr;
-    entry();
-    Py_RETURN_NONE;
-}
-
 PyObject* ticks_per_second(PyObject*, PyObject*) {
     auto entry = probe::bind<int64_t (*)()>(kProbeClass, "TicksPerSecond");
     return entry != nullptr ? PyLong_FromLongLong(entry()) : nullptr;
@@ -81,7 +72,6 @@ PyObject* has_app_context_data(PyObject*, PyObject* args) {
 PyMethodDef probe_methods[] = {
     {"save_ticks", save_ticks, METH_VARARGS, nullptr},
     {"read_ticks", read_ticks, METH_VARARGS, nullptr},
-    {"collect_garbage", collect_garbage, METH_NOARGS, nullptr},
     {"ticks_per_second", ticks_per_second, METH_NOARGS, nullptr},
     {"has_app_context_data", has_app_context_data, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},

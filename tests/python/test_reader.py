@@ -701,13 +701,13 @@ def test_the_decoder_reference_is_given_back_when_replaced(tmp_path):
 
 
 def test_the_decoder_reference_is_given_back_when_the_settings_go(tmp_path):
-    import vexlor_renderprobe as dotnet
+    import vexlor_objprobe
     decoder = Recorder()
     before = sys.getrefcount(decoder)
     reader = post_reader(australia_post(tmp_path), decoder)
     del reader
     gc.collect()
-    dotnet.collect_garbage()
+    assert vexlor_objprobe.collect_dotnet_garbage() >= 1
     # The finalizer thread holds no interpreter lock: it leaves the release to the next call from Python.
     assert sys.getrefcount(decoder) == before + 1
     Reader().timeout  # noqa: B018 (any call that frees a handle)

@@ -53,16 +53,5 @@ namespace Vexlor.Tandro.Testing
                 return -1;
             }
         }
-
-        /// <summary>Runs the .NET garbage collector and its finalizers to the end.</summary>
-        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static void CollectGarbage()
-        {
-            for (int i = 0; i < 2; ++i)
-            {
-                GC.Collect();
-                GC.WaitForPendingFinalizers();
-            }
-        }
     }
 }
