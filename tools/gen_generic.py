@@ -119,28 +119,11 @@ def unit(e: GenericElement, body: list[str]) -> str:
             + "\n".join(body) + "\n")
 
 
-def list_unit(e: GenericElement) -> str:
-    h = e.hash
-    body = [
-        "namespace {\n",
-        f"using Instance = CollectionInstance<Names_{h}, Collection::List, Elements_{h}::form,\n"
-        f"                                    &wrpPygn_tyds_{h}_ListWrapper, &wrpPygn_tyds_{h}_IterWrapper>;\n",
-        "}  // namespace\n",
-        f'PyTypeObject wrpPygn_tyds_{h}_ListWrapper = Instance::make_type("{PACKAGE}._ListWrapper_{h}");\n',
-        f"PyObject* wrpPygn_conv_clr_to_py_list_{h}(void* handle) noexcept {{\n"
-        f"    return fn_conv_clr_sealtp_to_py_sealtp(handle, &wrpPygn_tyds_{h}_ListWrapper);\n}}\n",
-    ]
-    if e.list == "from_py":
-        body.append(f"int wrpPygn_conv_py_to_clr_list_{h}(PyObject* obj, VariantArg* out) noexcept {{\n"
-                    "    return Instance::from_python(obj, out);\n}\n")
-    body.append(f"bool wrpPygn_bltp_{h}_list_is_not_valid(std::string& message) {{\n"
-                "    return report_state(Instance::state(), message);\n}")
-    return unit(e, body)
-
-
-def array_unit(e: GenericElement) -> str:
-    h = e.hash
-    if e.array == "argument":
+def collection_unit(e: GenericElement, kind: str, from_py: bool, argument_only: bool = False) -> str:
+    """The unit of a list or array instance (`kind` "list" or "array"): its
+    Python type and converters, or only the argument converter."""
+    h, title = e.hash, kind.capitalize()
+    if argument_only:
         body = [
             "namespace {\n",
             f"using Instance = ArgArrayInstance<Names_{h}>;\n",
@@ -149,17 +132,17 @@ def array_unit(e: GenericElement) -> str:
     else:
         body = [
             "namespace {\n",
-            f"using Instance = CollectionInstance<Names_{h}, Collection::Array, Elements_{h}::form,\n"
-            f"                                    &wrpPygn_tyds_{h}_ArrayWrapper, &wrpPygn_tyds_{h}_IterWrapper>;\n",
+            f"using Instance = CollectionInstance<Names_{h}, Collection::{title}, Elements_{h}::form,\n"
+            f"{' ' * len(f'using Instance = CollectionInstance<')}&wrpPygn_tyds_{h}_{title}Wrapper, &wrpPygn_tyds_{h}_IterWrapper>;\n",
             "}  // namespace\n",
-            f'PyTypeObject wrpPygn_tyds_{h}_ArrayWrapper = Instance::make_type("{PACKAGE}._ArrayWrapper_{h}");\n',
-            f"PyObject* wrpPygn_conv_clr_to_py_array_{h}(void* handle) noexcept {{\n"
-            f"    return fn_conv_clr_sealtp_to_py_sealtp(handle, &wrpPygn_tyds_{h}_ArrayWrapper);\n}}\n",
+            f'PyTypeObject wrpPygn_tyds_{h}_{title}Wrapper = Instance::make_type("{PACKAGE}._{title}Wrapper_{h}");\n',
+            f"PyObject* wrpPygn_conv_clr_to_py_{kind}_{h}(void* handle) noexcept {{\n"
+            f"    return fn_conv_clr_sealtp_to_py_sealtp(handle, &wrpPygn_tyds_{h}_{title}Wrapper);\n}}\n",
         ]
-    if e.array_from_py:
-        body.append(f"int wrpPygn_conv_py_to_clr_array_{h}(PyObject* obj, VariantArg* out) noexcept {{\n"
+    if from_py:
+        body.append(f"int wrpPygn_conv_py_to_clr_{kind}_{h}(PyObject* obj, VariantArg* out) noexcept {{\n"
                     "    return Instance::from_python(obj, out);\n}\n")
-    body.append(f"bool wrpPygn_bltp_{h}_array_is_not_valid(std::string& message) {{\n"
+    body.append(f"bool wrpPygn_bltp_{h}_{kind}_is_not_valid(std::string& message) {{\n"
                 "    return report_state(Instance::state(), message);\n}")
     return unit(e, body)
 
@@ -225,9 +208,10 @@ def cpp_files(api: Api, class_header) -> dict[str, str]:
         files[f"{e.unit}.h"] = header(e)
         files[f"{e.unit}_elements.h"] = elements_header(e, element_header)
         if e.has_list_type:
-            files[f"bindings/generic/PyC_list_{e.hash}.cpp"] = list_unit(e)
+            files[f"bindings/generic/PyC_list_{e.hash}.cpp"] = collection_unit(e, "list", e.list == "from_py")
         if e.array:
-            files[f"bindings/generic/PyC_array_{e.hash}.cpp"] = array_unit(e)
+            files[f"bindings/generic/PyC_array_{e.hash}.cpp"] = collection_unit(
+                e, "array", e.array_from_py, argument_only=e.array == "argument")
         if e.iterable:
             files[f"bindings/generic/PyC_iter_{e.hash}.cpp"] = iter_unit(e)
     files["bindings/generic/PyC_callbacks.cpp"] = callbacks_unit(api)
