@@ -46,9 +46,27 @@ int build_package(ModuleSet& modules) noexcept {
     return 0;
 }
 
+// Building the package allocates thousands of objects that live as long as
+// the module (types, enumeration classes, descriptors, the companions'
+// modules); the cyclic collector would walk them again and again while the
+// import runs, so it waits until the import ends.
+class CollectorPause {
+public:
+#if PY_VERSION_HEX >= 0x030A0000
+    CollectorPause() : was_enabled_(PyGC_Disable()) {}
+    ~CollectorPause() {
+        if (was_enabled_) PyGC_Enable();
+    }
+
+private:
+    int was_enabled_;
+#endif
+};
+
 }  // namespace
 
 PyMODINIT_FUNC PyInit_barcode() {
+    CollectorPause pause;
     if (prepare_module() < 0) return nullptr;
 
     ModuleSet modules;

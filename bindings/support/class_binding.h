@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/warmup_host.h"
 #include "module/companion_types.h"
 #include "module/sollen_capsule.h"
 #include "runtime/arg_helpers.h"
@@ -39,6 +40,7 @@ inline bool python_error() { return PyErr_Occurred() != nullptr; }
 // The aggregate state of a type from its own host and at most one dependency.
 template <typename Host>
 PyHostState aggregate_state(DependencyFn dependency = nullptr) {
+    finish_warmup();
     PyHostState state;
     const Host& host = Host::get_instance();
     if (host.is_not_valid()) {

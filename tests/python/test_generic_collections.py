@@ -517,3 +517,15 @@ def test_element_callback_codes():
     assert code == -1 and isinstance(error, KeyError)
     code, error = colprobe.element_code("list", [None], 0)
     assert code == -1 and "NoneType" in str(error)
+
+
+def test_encode_type_catalogue_is_every_static_member_once_in_index_order():
+    members = [getattr(EncodeTypes, name) for name in dir(EncodeTypes)
+               if name.isupper() and isinstance(getattr(EncodeTypes, name), barcode.generation.BaseEncodeType)]
+    by_index = sorted(members, key=lambda t: t.type_index)
+    assert [t.type_index for t in by_index] == list(range(-1, len(members) - 1))
+    assert list(EncodeTypes.get_names()) == [t.type_name for t in by_index]
+    assert list(EncodeTypes.all_encode_types) == by_index[1:]
+    for t in by_index:
+        found = [None]
+        assert EncodeTypes.try_parse(t.type_name.lower(), found) and found == [t]

@@ -176,3 +176,35 @@ def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
                           capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
     assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": []}
+
+
+FIRST_USE = """
+import io, json, sys, vexlor.barcode as b, vexlor_renderprobe as probe
+g, r = b.generation, b.barcoderecognition
+action, path = sys.argv[1:]
+if action == "read":
+    reader = r.BarCodeReader(path, r.DecodeType.QR)
+    running = probe.warmup_running()
+    text = reader.read_bar_codes()[0].code_text
+else:
+    symbology = g.EncodeTypes.QR if action == "qr" else g.EncodeTypes.CODE128
+    running = probe.warmup_running()
+    g.BarcodeGenerator(symbology, "first").save(path, g.BarCodeImageFormat.PNG)
+    text = r.BarCodeReader(path).read_bar_codes()[0].code_text
+print(json.dumps({"running": running, "text": text}))
+"""
+
+
+@pytest.mark.parametrize("action", ["qr", "code128", "read"])
+def test_first_use_of_a_type_waits_for_the_warm_up(tmp_path, action):
+    """Start-up warms the encoder on a thread of its own; the first wrapped
+    type to reach .NET waits for it, so the library's types are never
+    initialized on two threads at once, and the first barcode is right."""
+    import vexlor.barcode as b
+    g = b.generation
+    path = tmp_path / "first.png"
+    if action == "read":
+        g.BarcodeGenerator(g.EncodeTypes.QR, "first").save(str(path), g.BarCodeImageFormat.PNG)
+    done = subprocess.run([sys.executable, "-c", FIRST_USE, action, str(path)], capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr.decode()
+    assert json.loads(done.stdout) == {"running": False, "text": "first"}

@@ -15,7 +15,7 @@ from conftest import PYTHON_DIR
 TESTS_DIR = pathlib.Path(__file__).resolve().parent
 
 SCRIPT = textwrap.dedent("""
-    import json, sys
+    import gc, json, sys
     import family_fakes as ff
     results = []
     for setup in json.loads(sys.argv[1]):
@@ -26,7 +26,7 @@ SCRIPT = textwrap.dedent("""
         except ImportError as exc:
             chain = ff.describe_chain(exc)
         results.append({"chain": chain, "loaded": "vexlor.barcode" in sys.modules,
-                        "attempted": list(ff.attempted_imports)})
+                        "attempted": list(ff.attempted_imports), "collecting": gc.isenabled()})
     print(json.dumps(results))
 """)
 
@@ -187,3 +187,13 @@ def test_second_import_attempt_after_failure_succeeds(failing_setup, code):
     first, second = import_attempts(failing_setup, "ff.install_family()")
     assert texts(first["chain"])[0] == load_error(code)
     assert second["chain"] is None and second["loaded"]
+
+
+@pytest.mark.parametrize("companions", ["ff.install_family()", "ff.install_family(dravik=ff.BLOCKED)"],
+                         ids=["import-succeeds", "import-fails"])
+@pytest.mark.parametrize("collecting", [True, False])
+def test_import_leaves_the_cyclic_collector_as_it_found_it(companions, collecting):
+    """The import pauses the collector while it builds the package, and only then."""
+    [result] = import_attempts(f"gc.{'enable' if collecting else 'disable'}(); {companions}")
+    assert result["loaded"] == (companions == "ff.install_family()")
+    assert result["collecting"] is collecting

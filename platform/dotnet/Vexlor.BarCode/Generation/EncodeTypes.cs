@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
-using System.Reflection;
 
 namespace Vexlor.BarCode.Generation
 {
@@ -54,10 +53,16 @@ namespace Vexlor.BarCode.Generation
     /// <summary>The predefined encode types.</summary>
     public static class EncodeTypes
     {
-        private static short s_next = -1;
+        // Every predefined type in index order, None first, filled as the
+        // fields below are initialized (so declared before them).
+        private static readonly List<SymbologyEncodeType> s_all = new List<SymbologyEncodeType>();
 
-        private static SymbologyEncodeType Make(string name, BarcodeClassifications classification) =>
-            new SymbologyEncodeType(s_next++, name, classification);
+        private static SymbologyEncodeType Make(string name, BarcodeClassifications classification)
+        {
+            var type = new SymbologyEncodeType((short)(s_all.Count - 1), name, classification);
+            s_all.Add(type);
+            return type;
+        }
 
         private static SymbologyEncodeType OneD(string name) => Make(name, BarcodeClassifications.Type1d);
         private static SymbologyEncodeType TwoD(string name) => Make(name, BarcodeClassifications.Type2d);
@@ -150,14 +155,15 @@ namespace Vexlor.BarCode.Generation
         public static readonly SymbologyEncodeType HIBCQRPAS = TwoD("HIBCQRPAS");
         public static readonly SymbologyEncodeType GS1DotCode = TwoD("GS1DotCode");
 
-        private static readonly SymbologyEncodeType[] s_all = typeof(EncodeTypes)
-            .GetFields(BindingFlags.Public | BindingFlags.Static)
-            .Where(f => f.FieldType == typeof(SymbologyEncodeType))
-            .Select(f => (SymbologyEncodeType)f.GetValue(null))
-            .ToArray();
+        private static readonly Dictionary<string, SymbologyEncodeType> s_byName = ByName();
 
-        private static readonly Dictionary<string, SymbologyEncodeType> s_byName =
-            s_all.ToDictionary(t => t.TypeName, StringComparer.OrdinalIgnoreCase);
+        private static Dictionary<string, SymbologyEncodeType> ByName()
+        {
+            var byName = new Dictionary<string, SymbologyEncodeType>(s_all.Count, StringComparer.OrdinalIgnoreCase);
+            foreach (SymbologyEncodeType type in s_all)
+                byName.Add(type.TypeName, type);
+            return byName;
+        }
 
         /// <summary>Every predefined encode type but None, in index order.</summary>
         public static BaseEncodeType[] AllEncodeTypes => s_all.Where(t => t != None).ToArray<BaseEncodeType>();

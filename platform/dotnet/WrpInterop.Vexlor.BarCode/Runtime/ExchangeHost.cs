@@ -124,6 +124,7 @@ namespace Vexlor.Tandro.Interop
         {
             ServicesStarted = true;
             Received(nameof(InitServices));
+            Warmup.Start();
             return 0;
         }
 

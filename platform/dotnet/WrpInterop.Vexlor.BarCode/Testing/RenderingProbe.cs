@@ -4,13 +4,15 @@ using System.IO;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using Vexlor.BarCode.Generation;
+using Vexlor.Tandro.Interop;
 
 namespace Vexlor.Tandro.Testing
 {
     /// <summary>
     /// Test-only entries for the rendering benchmark: the same generate-and-save
     /// as the Python side does, done in C# alone, so that the difference is the
-    /// cost of the binding; and a look at the runtime's start-up properties.
+    /// cost of the binding; and a look at the runtime's start-up properties
+    /// and its warm-up.
     /// Nothing in the product calls them.
     /// </summary>
     public static unsafe class RenderingProbe
@@ -69,5 +71,9 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int HasAppContextData(byte* name) =>
             AppContext.GetData(Marshal.PtrToStringUTF8((IntPtr)name)) != null ? 1 : 0;
+
+        /// <summary>1 while the start-up's warm-up thread runs.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        public static int WarmupRunning() => Warmup.Running ? 1 : 0;
     }
 }
