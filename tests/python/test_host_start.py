@@ -208,3 +208,35 @@ def test_first_use_of_a_type_waits_for_the_warm_up(tmp_path, action):
     done = subprocess.run([sys.executable, "-c", FIRST_USE, action, str(path)], capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
     assert json.loads(done.stdout) == {"running": False, "text": "first"}
+
+
+FORKED_FIRST_USE = """
+import io, json, os, time, vexlor.barcode as b, vexlor_renderprobe as probe
+g = b.generation
+running = probe.warmup_running()
+pid = os.fork()
+if pid == 0:
+    out = io.BytesIO()
+    g.BarcodeGenerator(g.EncodeTypes.QR, "child").save(out, g.BarCodeImageFormat.PNG)
+    os._exit(0 if out.getvalue().startswith(b"\\x89PNG") else 1)
+deadline = time.monotonic() + 30
+done, status = os.waitpid(pid, os.WNOHANG)
+while not done and time.monotonic() < deadline:
+    time.sleep(0.05)
+    done, status = os.waitpid(pid, os.WNOHANG)
+if not done:
+    os.kill(pid, 9)
+    os.waitpid(pid, 0)
+print(json.dumps({"running": running, "child": os.waitstatus_to_exitcode(status) if done else "hung"}))
+"""
+
+
+def test_a_child_forked_while_the_warm_up_runs_makes_its_first_barcode():
+    """A process forked right after the import (multiprocessing's default on
+    Linux) has no warm-up thread: its first barcode must not wait for it."""
+    # The runtime's double mapping of its code is shared with a forked child,
+    # whose code would overwrite the parent's: off, each keeps its own.
+    env = dict(os.environ, DOTNET_EnableWriteXorExecute="0")
+    done = subprocess.run([sys.executable, "-c", FORKED_FIRST_USE], env=env, capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr.decode()
+    assert json.loads(done.stdout)["child"] == 0
