@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include "module/companions.h"
+#include "module/fork_hook.h"
 #include "module/package_modules.h"
 #include "module/registration.h"
 #include "module/sollen_capsule.h"
@@ -68,6 +69,7 @@ private:
 PyMODINIT_FUNC PyInit_barcode() {
     CollectorPause pause;
     if (prepare_module() < 0) return nullptr;
+    finish_warmup_before_fork();
 
     ModuleSet modules;
     modules.root = create_root_module();

@@ -1,40 +1,72 @@
 using System;
 using System.IO;
+using System.IO.Compression;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Threading;
 using Vexlor.BarCode.Generation;
+using Vexlor.BarCode.Imaging;
+using QrEncoder = ZXing.QrCode.Internal.Encoder;
+using QrLevel = ZXing.QrCode.Internal.ErrorCorrectionLevel;
 
 namespace Vexlor.Tandro.Interop
 {
     /// <summary>
     /// A new process's first barcode loads the encoder's code, resolves its
     /// calls and builds its tables: most of the time it takes. Start-up begins
-    /// that work on a thread of its own, where it runs while Python builds the
+    /// that work on threads of their own, where it runs while Python builds the
     /// module's types; the module waits for it before it first uses a wrapped
     /// type, so the library never initializes its types on two threads at once.
     /// </summary>
     public static class Warmup
     {
-        private static Thread s_thread;
+        // One whole barcode, and beside it the two parts that take longest
+        // (the symbol encoder, the compressor) from their own start, so that
+        // the barcode finds them ready. Each goes the way the barcode goes, in
+        // the same order, so no two threads wait on each other's types.
+        private static readonly ThreadStart[] s_parts =
+        {
+            () =>
+            {
+                using var generator = new BarcodeGenerator(EncodeTypes.QR, "warm-up");
+                generator.Save(Stream.Null, BarCodeImageFormat.Png);
+            },
+            () =>
+            {
+                // The code pages the encoder looks up when it starts, as the barcode's generator has them.
+                DeferredCodePages.Register();
+                QrEncoder.encode("warm-up", QrLevel.L);
+            },
+            () =>
+            {
+                using var zlib = new ZLibStream(Stream.Null, CompressionLevel.Fastest);
+                zlib.Write(new byte[64]);
+            },
+        };
 
-        internal static bool Running => s_thread?.IsAlive == true;
+        private static Thread[] s_threads;
+
+        internal static bool Running => Array.Exists(s_threads ?? Array.Empty<Thread>(), t => t.IsAlive);
 
         /// <summary>Once per process; a repeated start-up finds it started.</summary>
         internal static void Start()
         {
-            if (s_thread != null)
+            if (s_threads != null)
                 return;
+            var threads = new Thread[s_parts.Length];
             try
             {
-                var thread = new Thread(Run) { IsBackground = true, Name = "barcode warm-up" };
-                thread.Start();
-                s_thread = thread;
+                for (int i = 0; i < threads.Length; ++i)
+                {
+                    threads[i] = new Thread(Run) { IsBackground = true, Name = "barcode warm-up" };
+                    threads[i].Start(s_parts[i]);
+                }
             }
             catch (Exception)
             {
-                // No thread to spare: the first barcode does the work itself.
+                // No thread to spare: the first barcode does the rest itself.
             }
+            s_threads = Array.FindAll(threads, t => t != null && t.ThreadState != ThreadState.Unstarted);
         }
 
         /// <summary>Returns when the warm-up has ended (at once after the first time).</summary>
@@ -43,7 +75,8 @@ namespace Vexlor.Tandro.Interop
         {
             try
             {
-                s_thread?.Join();
+                foreach (Thread thread in s_threads ?? Array.Empty<Thread>())
+                    thread.Join();
             }
             catch (Exception)
             {
@@ -51,12 +84,11 @@ namespace Vexlor.Tandro.Interop
             }
         }
 
-        private static void Run()
+        private static void Run(object part)
         {
             try
             {
-                using var generator = new BarcodeGenerator(EncodeTypes.QR, "warm-up");
-                generator.Save(Stream.Null, BarCodeImageFormat.Png);
+                ((ThreadStart)part)();
             }
             catch (Exception)
             {

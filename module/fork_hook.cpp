@@ -1,0 +1,51 @@
+// A child process keeps only the thread that forked it: a warm-up still
+// running in the parent never ends in the child, whose first wrapped type
+// would wait for it for ever (or meet a lock the warm-up held). The parent
+// therefore lets the warm-up end before it forks; the child then starts as if
+// the warm-up had never run on a thread of its own.
+#include "module/fork_hook.h"
+
+#include <Python.h>
+
+#include "host/warmup_host.h"
+
+namespace {
+
+PyObject* before_fork(PyObject*, PyObject*) {
+    finish_warmup();
+    Py_RETURN_NONE;
+}
+
+PyMethodDef before_fork_def = {"_finish_warmup_before_fork", before_fork, METH_NOARGS, nullptr};
+
+bool register_before_fork() {
+    PyObject* os = PyImport_ImportModule("os");
+    PyObject* register_at_fork = os != nullptr ? PyObject_GetAttrString(os, "register_at_fork") : nullptr;
+    PyObject* hook = register_at_fork != nullptr ? PyCFunction_New(&before_fork_def, nullptr) : nullptr;
+    PyObject* args = hook != nullptr ? PyTuple_New(0) : nullptr;
+    PyObject* kwargs = args != nullptr ? Py_BuildValue("{sO}", "before", hook) : nullptr;
+    PyObject* done = kwargs != nullptr ? PyObject_Call(register_at_fork, args, kwargs) : nullptr;
+    Py_XDECREF(done);
+    Py_XDECREF(kwargs);
+    Py_XDECREF(args);
+    Py_XDECREF(hook);
+    Py_XDECREF(register_at_fork);
+    Py_XDECREF(os);
+    return done != nullptr;
+}
+
+}  // namespace
+
+void finish_warmup_before_fork() noexcept {
+    // Read and written with the interpreter lock held; a repeated import
+    // attempt finds the hook in place.
+    static bool hooked = false;
+    if (hooked)
+        return;
+    hooked = register_before_fork();
+    if (!hooked) {
+        // An interpreter without the hook: no overlap rather than a child that hangs.
+        PyErr_Clear();
+        finish_warmup();
+    }
+}
