@@ -44,12 +44,17 @@ struct Runtime {
 // culture data (the barcode library formats and compares invariantly, and
 // loading ICU costs every new process about 15 ms), and no profile
 // instrumentation of tier-0 code (which pays off only in processes that run
-// long enough to use the profile). They go through the runtime's environment
-// knobs, set only while it starts (it keeps its own copy of the environment),
-// so that the AppDomain holds exactly the properties the host passes.
+// long enough to use the profile). Compiled code lives in private memory, not
+// in the double mapping of one shared memory file: a Python process forks
+// (multiprocessing does by default), and a child compiling into the shared
+// file overwrites the parent's code under it. They go through the runtime's
+// environment knobs, set only while it starts (it keeps its own copy of the
+// environment), so that the AppDomain holds exactly the properties the host
+// passes.
 constexpr const char* kRuntimeSettings[][2] = {
     {"DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "1"},
     {"DOTNET_TieredPGO", "0"},
+    {"DOTNET_EnableWriteXorExecute", "0"},
 };
 
 Runtime& runtime() {

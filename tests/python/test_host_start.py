@@ -160,7 +160,9 @@ libc.getenv.restype = ctypes.c_char_p
 print(json.dumps({
     "properties": [k for k in json.loads(input()) if probe.has_app_context_data(k)],
     "icu": any("libicu" in line for line in open("/proc/self/maps")),
-    "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO") if libc.getenv(k.encode())],
+    "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO",
+                                "DOTNET_EnableWriteXorExecute") if libc.getenv(k.encode())],
+    "double_mapped": any("doublemapper" in line for line in open("/proc/self/maps")),
 }))
 """
 
@@ -175,7 +177,7 @@ def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
     done = subprocess.run([sys.executable, "-c", START_CHECK], input=json.dumps(asked).encode(), env=env,
                           capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
-    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": []}
+    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": [], "double_mapped": False}
 
 
 FIRST_USE = """
@@ -213,12 +215,16 @@ def test_first_use_of_a_type_waits_for_the_warm_up(tmp_path, action):
 FORKED_FIRST_USE = """
 import io, json, os, time, vexlor.barcode as b, vexlor_renderprobe as probe
 g = b.generation
+
+def barcode(text):
+    out = io.BytesIO()
+    g.BarcodeGenerator(g.EncodeTypes.QR, text).save(out, g.BarCodeImageFormat.PNG)
+    return out.getvalue().startswith(b"\\x89PNG")
+
 running = probe.warmup_running()
 pid = os.fork()
 if pid == 0:
-    out = io.BytesIO()
-    g.BarcodeGenerator(g.EncodeTypes.QR, "child").save(out, g.BarCodeImageFormat.PNG)
-    os._exit(0 if out.getvalue().startswith(b"\\x89PNG") else 1)
+    os._exit(0 if barcode("child") and barcode("child " * 40) else 1)
 deadline = time.monotonic() + 30
 done, status = os.waitpid(pid, os.WNOHANG)
 while not done and time.monotonic() < deadline:
@@ -227,16 +233,16 @@ while not done and time.monotonic() < deadline:
 if not done:
     os.kill(pid, 9)
     os.waitpid(pid, 0)
-print(json.dumps({"running": running, "child": os.waitstatus_to_exitcode(status) if done else "hung"}))
+child = os.waitstatus_to_exitcode(status) if done else "hung"
+print(json.dumps({"running": running, "child": child, "parent": barcode("parent") and barcode("parent " * 40)}))
 """
 
 
-def test_a_child_forked_while_the_warm_up_runs_makes_its_first_barcode():
+def test_a_child_forked_while_the_warm_up_runs_makes_its_first_barcode_and_so_does_the_parent():
     """A process forked right after the import (multiprocessing's default on
-    Linux) has no warm-up thread: its first barcode must not wait for it."""
-    # The runtime's double mapping of its code is shared with a forked child,
-    # whose code would overwrite the parent's: off, each keeps its own.
-    env = dict(os.environ, DOTNET_EnableWriteXorExecute="0")
-    done = subprocess.run([sys.executable, "-c", FORKED_FIRST_USE], env=env, capture_output=True, timeout=120)
+    Linux) has no warm-up thread: its first barcode must not wait for it; and
+    the code the child compiles must not land in the parent's."""
+    done = subprocess.run([sys.executable, "-c", FORKED_FIRST_USE], capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
-    assert json.loads(done.stdout)["child"] == 0
+    result = json.loads(done.stdout)
+    assert (result["child"], result["parent"]) == (0, True)

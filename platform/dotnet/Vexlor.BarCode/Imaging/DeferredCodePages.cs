@@ -1,6 +1,5 @@
 using System;
 using System.Text;
-using System.Threading;
 
 namespace Vexlor.BarCode.Imaging
 {
@@ -13,13 +12,24 @@ namespace Vexlor.BarCode.Imaging
     /// </summary>
     internal sealed class DeferredCodePages : EncodingProvider
     {
-        private static int s_registered;
+        private static readonly object s_registering = new();
+        private static volatile bool s_registered;
 
-        /// <summary>Once per process, before ZXing.Net's first use.</summary>
+        /// <summary>Once per process, before ZXing.Net's first use. A caller on
+        /// another thread returns only once the provider is in place: ZXing.Net
+        /// keeps what its first lookups found for the life of the process.</summary>
         public static void Register()
         {
-            if (Interlocked.Exchange(ref s_registered, 1) == 0)
-                Encoding.RegisterProvider(new DeferredCodePages());
+            if (s_registered)
+                return;
+            lock (s_registering)
+            {
+                if (!s_registered)
+                {
+                    Encoding.RegisterProvider(new DeferredCodePages());
+                    s_registered = true;
+                }
+            }
         }
 
         // Asked first for every encoding looked up by name, so it compares without allocating.

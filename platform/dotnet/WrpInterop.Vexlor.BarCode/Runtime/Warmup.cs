@@ -67,6 +67,17 @@ namespace Vexlor.Tandro.Interop
                 // No thread to spare: the first barcode does the rest itself.
             }
             s_threads = Array.FindAll(threads, t => t != null && t.ThreadState != ThreadState.Unstarted);
+            // The code pages are in place from the start in every process, with
+            // or without the threads, whatever the first use of the library
+            // (reading too); a thread that needs them first waits for them.
+            try
+            {
+                DeferredCodePages.Register();
+            }
+            catch (Exception)
+            {
+                // The generator registers them again before its first barcode.
+            }
         }
 
         /// <summary>Returns when the warm-up has ended (at once after the first time).</summary>
