@@ -8,6 +8,8 @@
 #include <Python.h>
 
 #include "host/warmup_host.h"
+#include "runtime/imports.h"
+#include "runtime/py_ref.h"
 
 namespace {
 
@@ -19,18 +21,14 @@ PyObject* before_fork(PyObject*, PyObject*) {
 PyMethodDef before_fork_def = {"_finish_warmup_before_fork", before_fork, METH_NOARGS, nullptr};
 
 bool register_before_fork() {
-    PyObject* os = PyImport_ImportModule("os");
-    PyObject* register_at_fork = os != nullptr ? PyObject_GetAttrString(os, "register_at_fork") : nullptr;
-    PyObject* hook = register_at_fork != nullptr ? PyCFunction_New(&before_fork_def, nullptr) : nullptr;
-    PyObject* args = hook != nullptr ? PyTuple_New(0) : nullptr;
-    PyObject* kwargs = args != nullptr ? Py_BuildValue("{sO}", "before", hook) : nullptr;
-    PyObject* done = kwargs != nullptr ? PyObject_Call(register_at_fork, args, kwargs) : nullptr;
-    Py_XDECREF(done);
-    Py_XDECREF(kwargs);
-    Py_XDECREF(args);
-    Py_XDECREF(hook);
-    Py_XDECREF(register_at_fork);
-    Py_XDECREF(os);
+    PyOwned module_name(PyUnicode_FromString("os"));
+    PyOwned function_name(module_name ? PyUnicode_FromString("register_at_fork") : nullptr);
+    PyOwned register_at_fork(function_name ? PyShImport_ImportFunction(module_name.get(), function_name.get())
+                                           : nullptr);
+    PyOwned hook(register_at_fork ? PyCFunction_New(&before_fork_def, nullptr) : nullptr);
+    PyOwned args(hook ? PyTuple_New(0) : nullptr);
+    PyOwned kwargs(args ? Py_BuildValue("{sO}", "before", hook.get()) : nullptr);
+    PyOwned done(kwargs ? PyObject_Call(register_at_fork.get(), args.get(), kwargs.get()) : nullptr);
     return done != nullptr;
 }
 
