@@ -70,11 +70,11 @@ PyObject* is_assignable(PyObject*, PyObject* value) noexcept {
     int32_t assignable = 0;
     if constexpr (is_class_wrapper<T>) {
         void* object = nullptr;
-        if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(value, &object)) Py_RETURN_FALSE;
+        if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(value, &object)) return PyShWrp_NoHandleFalse();
         assignable = T::casts().is_assignable(object);
     } else {
         VariantArg v{0, nullptr};
-        if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &v)) Py_RETURN_FALSE;
+        if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &v)) return PyShWrp_NoHandleFalse();
         assignable = T::casts().is_assignable(&v);
     }
     if (PyErr_Occurred()) return nullptr;

@@ -172,7 +172,8 @@ WrapperMatch match_interface_wrapper(PyObject* obj, PyTypeObject* type, const Py
         return WrapperMatch::Converted;
     }
     VariantArg found{0, nullptr};
-    if (!fn_conv_py_obj_to_clr_gen_not_null_handle(obj, &found)) return WrapperMatch::NoWrapper;
+    if (!fn_conv_py_obj_to_clr_gen_not_null_handle(obj, &found))
+        return PyErr_Occurred() ? WrapperMatch::Failed : WrapperMatch::NoWrapper;
     if (PyShHostState_RaiseIfFailed(state)) return WrapperMatch::Failed;
     const int32_t assignable = is_assignable(&found);
     if (PyErr_Occurred()) return WrapperMatch::Failed;
@@ -189,7 +190,8 @@ WrapperMatch match_class_wrapper(PyObject* obj, PyTypeObject* type, const PyHost
         return WrapperMatch::Converted;
     }
     void* handle = nullptr;
-    if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(obj, &handle)) return WrapperMatch::NoWrapper;
+    if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(obj, &handle))
+        return PyErr_Occurred() ? WrapperMatch::Failed : WrapperMatch::NoWrapper;
     if (PyShHostState_RaiseIfFailed(state)) return WrapperMatch::Failed;
     const int32_t assignable = is_assignable(handle);
     if (PyErr_Occurred()) return WrapperMatch::Failed;

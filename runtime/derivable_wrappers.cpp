@@ -138,13 +138,14 @@ int wrapPyDerivlTp_tp_clear(PyObject* self) noexcept {
 PyObject* wrapPyDerivlTp_tp_str(PyObject* self) noexcept {
     void* handle = nullptr;
     const bool bound = bound_handle(self, &handle);
+    if (!bound && PyErr_Occurred()) return nullptr;
     return string_form_through_clr(kObjectServices, self, handle, bound);
 }
 
 Py_hash_t wrapPyDerivlTp_tp_hash(PyObject* self) noexcept {
     void* handle = nullptr;
     if (!bound_handle(self, &handle)) {
-        raise_unbound_instance();
+        if (!PyErr_Occurred()) raise_unbound_instance();
         return -1;
     }
     return wrapClrObject_get_hash(handle);
@@ -153,7 +154,7 @@ Py_hash_t wrapPyDerivlTp_tp_hash(PyObject* self) noexcept {
 PyObject* wrapPyDerivlTp_tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
     void* handle = nullptr;
     if (!bound_handle(self, &handle)) {
-        raise_unbound_instance();
+        if (!PyErr_Occurred()) raise_unbound_instance();
         return nullptr;
     }
     if (op != Py_EQ && op != Py_NE) Py_RETURN_NOTIMPLEMENTED;

@@ -2,6 +2,11 @@
 
 #include "runtime/py_compat.h"
 
+bool PyShlErr_PendingIsRefusal() noexcept {
+    return PyErr_ExceptionMatches(PyExc_Exception) && !PyErr_ExceptionMatches(PyExc_MemoryError) &&
+           !PyErr_ExceptionMatches(PyExc_RecursionError);
+}
+
 void PyShlErr_ChainFormatV(PyObject* type, const char* format, va_list args) noexcept {
     PyObject* cause = shl_take_exception();
     // An interrupt or an exit is no failure of the operation: it goes on as

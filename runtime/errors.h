@@ -23,6 +23,12 @@ void PyShlErr_Format(PyObject* type, const char* format, ...) noexcept;
 // any. The text is taken as it is, never as a format.
 void PyShlErr_ChainOrFormat(PyObject* type, const char* text) noexcept;
 
+// True when the pending exception is an ordinary failure that a caller may
+// take as a refusal and clear; false for what must reach the caller as it
+// is: an interrupt or exit (no Exception subclass), MemoryError or
+// RecursionError. Only to be called while an exception is pending.
+bool PyShlErr_PendingIsRefusal() noexcept;
+
 // ImportError texts of the import functions (imports.h), for callers that
 // look modules and attributes up themselves.
 void PyShlErr_UnableToImportModule(PyObject* module_name) noexcept;

@@ -10,6 +10,7 @@
 
 #include "runtime/companions/companion_lookup.h"
 #include "runtime/companions/sollen_capsule.h"
+#include "runtime/errors.h"
 #include "runtime/family_layout.h"
 #include "runtime/interned_names.h"
 #include "runtime/object_model.h"
@@ -46,11 +47,13 @@ PyObject* host_marker_of(PyObject* obj) {
     return marker;
 }
 
-// The attribute `_vexsc2p_handle` (a new reference), or null with no
-// exception pending.
+// The attribute `_vexsc2p_handle` (a new reference), or null. A failed
+// lookup (a property or __getattr__ of Python code) only means no handle,
+// unless it raised what must reach the caller (Ctrl-C, an exit, a shortage):
+// that stays pending.
 PyObject* handle_attribute_of(PyObject* obj) {
     PyObject* attr = PyObject_GetAttr(obj, PyWrpIdMarkattr_Handle);
-    if (!attr) PyErr_Clear();
+    if (!attr && PyShlErr_PendingIsRefusal()) PyErr_Clear();
     return attr;
 }
 
@@ -105,6 +108,8 @@ int fn_conv_py_obj_to_clr_gen_not_null_handle(PyObject* obj, VariantArg* out) no
         }
         Py_DECREF(attr);
         if (out->value) return 1;
+    } else if (PyErr_Occurred()) {
+        return 0;
     }
     int kind = 0;
     if (fn_is_instance_has_host_markattr(obj, &kind) && PyShWrp_HasHandleLayout(obj)) {
@@ -131,6 +136,8 @@ int fn_conv_py_obj_to_clr_refobj_not_null_handle(PyObject* obj, void** out) noex
             *out = handle;
             return 1;
         }
+    } else if (PyErr_Occurred()) {
+        return 0;
     }
     if (fn_is_refobj_has_host_markattr(obj) && PyShWrp_HasHandleLayout(obj)) {
         *out = words_of(obj)->handle;

@@ -106,6 +106,8 @@ PyObject* extend(const ListKind& kind, PyObject* self, PyObject* values) noexcep
         const int32_t rc = entries_of(kind).sq_inplace_concat(handle_of(self), &other);
         if (failed()) return nullptr;
         if (rc == 1) return shl_singleton(Py_None);
+    } else if (PyErr_Occurred()) {
+        return nullptr;
     }
     return extend_from(kind, self, values) < 0 ? nullptr : shl_singleton(Py_None);
 }

@@ -148,6 +148,7 @@ int assign_slice(const ListKind& kind, PyObject* self, Py_ssize_t start, Py_ssiz
     if (m != k) return size_mismatch(m, k);
     VariantArg source{0, nullptr};
     const bool dotnet_source = fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source) != 0;
+    if (!dotnet_source && PyErr_Occurred()) return -1;
     if (dotnet_source) {
         const int32_t rc = entries_of(kind).mp_set_items(handle_of(self), &source, static_cast<int32_t>(start),
                                                          static_cast<int32_t>(k), static_cast<int32_t>(step));

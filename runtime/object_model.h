@@ -58,8 +58,17 @@ bool PyShWrp_HasHandleLayout(PyObject* obj) noexcept;
 // 0, or -1 with MemoryError.
 int PyShWrp_RegisterHandleLayoutType(PyTypeObject* type) noexcept;
 
-// Handle extraction. None of these raises; 0 leaves no exception pending.
+// Handle extraction. None of these raises of its own: 0 is no handle, with
+// no exception pending unless the lookup of `_vexsc2p_handle` raised an
+// interrupt, an exit, MemoryError or RecursionError, which stays pending for
+// the caller to pass on.
 int fn_conv_py_obj_to_clr_gen_handle(PyObject* obj, VariantArg* out) noexcept;
+// False for a test on an object that gave no handle; null when the handle's
+// lookup left an exception that must reach the caller.
+inline PyObject* PyShWrp_NoHandleFalse() noexcept {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_FALSE;
+}
 int fn_conv_py_obj_to_clr_gen_not_null_handle(PyObject* obj, VariantArg* out) noexcept;
 int fn_conv_py_obj_to_clr_refobj_not_null_handle(PyObject* obj, void** out) noexcept;
 int fn_get_clr_obj_handle_from_attr(PyObject* obj, void** out) noexcept;

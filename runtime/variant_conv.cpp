@@ -105,6 +105,7 @@ int fn_conv_py_variant_to_clr_variant(PyObject* obj, VariantArg* out) noexcept {
         return 1;
     }
     if (fn_conv_py_obj_to_clr_gen_not_null_handle(obj, out)) return 1;
+    if (PyErr_Occurred()) return 0;
     PyErr_SetString(PyExc_TypeError, "unknown variant type");
     return 0;
 }

@@ -71,7 +71,10 @@ PyObject* compare_through_clr(const HandleServices& services, void* handle, PyOb
     // The conversion of `other` may run its Python code (__getattr__).
     vexlor::hold_thread_at_exit();
     VariantArg variant{0, nullptr};
-    if (!fn_conv_py_obj_to_clr_gen_handle(other, &variant)) Py_RETURN_NOTIMPLEMENTED;
+    if (!fn_conv_py_obj_to_clr_gen_handle(other, &variant)) {
+        if (PyErr_Occurred()) return nullptr;
+        Py_RETURN_NOTIMPLEMENTED;
+    }
     const bool equal = services.equals(handle, &variant);
     if (PyErr_Occurred()) return nullptr;
     return shl_bool(equal == (op == Py_EQ));

@@ -109,9 +109,7 @@ void Overloads::settle_failure() {
     // and the companion lookup's ImportError too), except what must reach
     // the caller: an interrupt or exit (no Exception), or a shortage of
     // memory or of stack.
-    const bool refused = PyErr_ExceptionMatches(PyExc_Exception) && !PyErr_ExceptionMatches(PyExc_MemoryError) &&
-                         !PyErr_ExceptionMatches(PyExc_RecursionError);
-    if (!refused) {
+    if (!PyShlErr_PendingIsRefusal()) {
         stopped_ = true;
         return;
     }
@@ -183,6 +181,8 @@ PyObject* with_out_value(PyObject* result, PyObject* list, void* handle, PyObjec
 }
 
 int refuse_class_value(PyObject* obj, PyTypeObject* type) {
+    if (PyErr_Occurred() && !PyShlErr_PendingIsRefusal())
+        return 0;
     PyErr_Clear();
     PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", short_name(type), Py_TYPE(obj)->tp_name);
     return 0;
@@ -194,6 +194,9 @@ int refuse_class_value_chained(PyObject* obj, PyTypeObject* type) {
 }
 
 PyObject* cast_result(int32_t code, PyObject* wrapper) {
+    // No wrapper: an exception of the handle's lookup (Ctrl-C) goes on.
+    if (wrapper == nullptr && PyErr_Occurred())
+        return nullptr;
     PyObject* result = PyShCastOpResult_New(code, wrapper);
     Py_XDECREF(wrapper);
     return result;

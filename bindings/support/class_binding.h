@@ -273,7 +273,7 @@ PyObject* is_assignable(const PyHostState& state, int32_t (Host::*entry)(void*) 
         return nullptr;
     void* source = nullptr;
     if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(obj, &source))
-        Py_RETURN_FALSE;
+        return PyShWrp_NoHandleFalse();
     int32_t assignable = (Host::get_instance().*entry)(source);
     return bool_result(assignable);
 }

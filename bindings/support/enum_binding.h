@@ -131,7 +131,7 @@ PyObject* enum_is_assignable(PyObject* obj) {
         return nullptr;
     void* source = nullptr;
     if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(obj, &source))
-        Py_RETURN_FALSE;
+        return PyShWrp_NoHandleFalse();
     return bool_result(Host::get_instance().btp_IsAssignable(source));
 }
 

@@ -63,6 +63,8 @@ int interface_set_dict(PyObject* self, PyObject* value, const InterfaceType& ifa
 bool interface_method_handle(PyObject* self, const InterfaceType& iface, const char* method, void** handle) {
     if (fn_get_clr_obj_handle_from_attr(self, handle))
         return true;
+    if (PyErr_Occurred())
+        return false;
     if (is_exact(self, iface))
         PyErr_SetString(PyExc_NotImplementedError, kUnboundMethod);
     else
@@ -98,7 +100,8 @@ bool interface_get_type_handle(PyObject* self, const InterfaceType& iface, void*
         return false;
     }
     if (!fn_get_clr_obj_handle_from_attr(self, handle)) {
-        PyErr_SetString(PyExc_NotImplementedError, kUnboundMethod);
+        if (!PyErr_Occurred())
+            PyErr_SetString(PyExc_NotImplementedError, kUnboundMethod);
         return false;
     }
     return true;

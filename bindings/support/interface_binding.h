@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "bindings/support/class_binding.h"
+#include "runtime/errors.h"
 
 namespace vexlor::binding {
 
@@ -75,7 +76,7 @@ PyObject* interface_is_assignable(const PyHostState& state, int32_t (Host::*entr
         return nullptr;
     VariantArg source = kNoVariant;
     if (!fn_conv_py_obj_to_clr_gen_not_null_handle(obj, &source))
-        Py_RETURN_FALSE;
+        return PyShWrp_NoHandleFalse();
     return bool_result((Host::get_instance().*entry)(&source));
 }
 
@@ -129,6 +130,8 @@ int interface_from_python(PyObject* obj, VariantArg* out, const InterfaceType& i
         void* handle = nullptr;
         if (fn_get_clr_obj_handle_from_attr(obj, &handle))
             *out = VariantArg{0, handle};
+        else if (PyErr_Occurred())
+            return 0;
         else
             *out = VariantArg{2, obj};
         return 1;
@@ -142,6 +145,8 @@ int interface_from_python(PyObject* obj, VariantArg* out, const InterfaceType& i
             return 1;
         }
     }
+    if (PyErr_Occurred() && !PyShlErr_PendingIsRefusal())
+        return 0;
     PyErr_Clear();
     PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", short_name, Py_TYPE(obj)->tp_name);
     return 0;

@@ -7,6 +7,7 @@
 #include "runtime/companions/companion_lookup.h"
 #include "runtime/companions/companions.h"
 #include "runtime/family_layout.h"
+#include "runtime/errors.h"
 #include "runtime/imports.h"
 #include "runtime/object_model.h"
 #include "runtime/py_ref.h"
@@ -18,6 +19,7 @@ void* handle_word(PyObject* obj) { return reinterpret_cast<PyShHandleObject*>(ob
 // TypeError "can't build <name> value from '<type of obj>'", replacing any
 // exception a failed extraction or assignability test left; returns 0.
 int refuse(const char* name, PyObject* obj) {
+    if (PyErr_Occurred() && !PyShlErr_PendingIsRefusal()) return 0;
     PyErr_Clear();
     PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", name, Py_TYPE(obj)->tp_name);
     return 0;

@@ -172,22 +172,28 @@ PyObject* echo(PyObject*, PyObject* obj) {
     return PyErr_Occurred() ? nullptr : handle_to_int(handle);
 }
 
-// The extraction functions: (kind, handle) or a handle, None for 0.
+// The extraction functions: (kind, handle) or a handle, None for 0 (or the
+// exception its lookup of the handle passed on).
+PyObject* none_unless_failed() {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
 PyObject* gen_handle(PyObject*, PyObject* obj) {
     VariantArg arg{-1, nullptr};
-    if (!API(fn_conv_py_obj_to_clr_gen_handle)(obj, &arg)) Py_RETURN_NONE;
+    if (!API(fn_conv_py_obj_to_clr_gen_handle)(obj, &arg)) return none_unless_failed();
     return Py_BuildValue("(iN)", arg.kind, handle_to_int(arg.value));
 }
 
 PyObject* refobj_handle(PyObject*, PyObject* obj) {
     void* handle = nullptr;
-    if (!API(fn_conv_py_obj_to_clr_refobj_not_null_handle)(obj, &handle)) Py_RETURN_NONE;
+    if (!API(fn_conv_py_obj_to_clr_refobj_not_null_handle)(obj, &handle)) return none_unless_failed();
     return handle_to_int(handle);
 }
 
 PyObject* attr_handle(PyObject*, PyObject* obj) {
     void* handle = nullptr;
-    if (!API(fn_get_clr_obj_handle_from_attr)(obj, &handle)) Py_RETURN_NONE;
+    if (!API(fn_get_clr_obj_handle_from_attr)(obj, &handle)) return none_unless_failed();
     return handle_to_int(handle);
 }
 

@@ -361,6 +361,58 @@ def test_a_safe_handle_carried_by_any_object_is_its_handle(probe):
     assert probe.variant(carrier) == (0, "Vexlor.Tandro.Testing.ObjectProbe+Sample|carried")
 
 
+class _HandleLookupRaising:
+    """Raises `error` from the lookup of its .NET handle."""
+
+    def __init__(self, error):
+        self.error = error
+
+    @property
+    def _vexsc2p_handle(self):
+        raise self.error.with_traceback(None)  # the same error each time: no traceback piling up
+
+
+def _hand_over_everywhere(probe, value):
+    """Each way a value can reach the handle lookup, from the extraction
+    functions to the converters of parameters and the comparison slot."""
+    import vexlor.barcode as barcode
+    gen = barcode.generation
+    with gen.BarcodeGenerator(gen.EncodeTypes.QR, "x") as generator:
+        parameters = generator.parameters
+        yield lambda: probe.gen_handle(value)
+        yield lambda: probe.refobj_handle(value)
+        yield lambda: probe.attr_handle(value)
+        yield lambda: generator.save(value, gen.BarCodeImageFormat.PNG)   # the overloads' stream converter
+        yield lambda: setattr(parameters.barcode, "x_dimension", value)   # a class value
+        yield lambda: setattr(parameters.barcode, "bar_color", value)     # a drawing value
+        yield lambda: gen.Unit._is_assignable(value)
+        yield lambda: gen.Unit._cast_as(value)
+        yield lambda: parameters == value
+
+
+@pytest.mark.parametrize("make_error", [KeyboardInterrupt, lambda: SystemExit(3), MemoryError,
+                                        lambda: RecursionError("deep")],
+                         ids=["KeyboardInterrupt", "SystemExit", "MemoryError", "RecursionError"])
+def test_an_interrupt_in_the_handle_lookup_is_passed_on(probe, make_error):
+    error = make_error()
+    for hand_over in _hand_over_everywhere(probe, _HandleLookupRaising(error)):
+        with pytest.raises(type(error)) as raised:
+            hand_over()
+        assert raised.value is error
+
+
+def test_any_other_failure_of_the_handle_lookup_is_no_handle(probe):
+    value = _HandleLookupRaising(ValueError("no handle here"))
+    outcomes = []
+    for hand_over in _hand_over_everywhere(probe, value):
+        try:
+            outcomes.append(hand_over())
+        except TypeError as refused:
+            outcomes.append(type(refused))
+    assert outcomes[:3] == [None, None, None] and outcomes[3:5] == [TypeError, TypeError]
+    assert outcomes[5] is TypeError and outcomes[6] is False and outcomes[7].code == 0 and outcomes[8] is False
+
+
 def test_none_is_the_null_handle_only_where_none_is_allowed(probe):
     assert probe.gen_handle(None) == (0, 0)
     assert probe.refobj_handle(None) is None
