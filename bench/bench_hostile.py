@@ -1,4 +1,4 @@
-"""Time and peak memory of reading the hostile pictures (tests/python/
+"""Time and peak memory of reading the hostile pictures (tests/library/
 hostile_pictures.py: a BMP whose pixels lie 4 GB ahead, headers claiming
 huge sizes, a 64-megapixel picture of stripes, 64-megapixel canvases of a
 few dozen bytes), beside the same reads with zxing-cpp (Debian's
@@ -18,7 +18,7 @@ import sys
 
 import build_env  # noqa: F401  (the build on the path and in the environment)
 
-TESTS = pathlib.Path(__file__).resolve().parents[1] / "tests" / "python"
+TESTS = pathlib.Path(__file__).resolve().parents[1] / "tests" / "library"
 
 CHILD = r"""
 import io, json, resource, sys, time

@@ -32,7 +32,7 @@ import time
 import build_env  # noqa: F401  (the build on the path and in the environment)
 
 HERE = pathlib.Path(__file__).resolve().parent
-TESTS = HERE.parent / "tests" / "python"
+TESTS = HERE.parent / "tests" / "library"
 SUSPICIOUS = ("NullReferenceException", "IndexOutOfRangeException", "InvalidCastException", "OverflowException",
               "DivideByZeroException", "AccessViolationException", "KeyNotFoundException", "NotImplementedException",
               "ArrayTypeMismatchException", "InvalidProgramException", "ExecutionEngineException",

@@ -8,7 +8,6 @@ import pytest
 
 import vexlor.barcode as barcode
 from objprobe_support import Raising, probe  # noqa: F401 (fixture)
-from zxing_oracle import zxing_read
 
 cb = barcode.complexbarcode
 gen = barcode.generation
@@ -40,8 +39,10 @@ class Recorded(IC):
 def read_back(generator):
     stream = io.BytesIO()
     generator.save(stream, FMT.PNG)
-    found = zxing_read(stream.getvalue())
-    return found.text if found else None
+    stream.seek(0)
+    with barcode.barcoderecognition.BarCodeReader(stream) as reader:
+        found = [r.code_text for r in reader.read_bar_codes()]
+    return found[0] if found else None
 
 
 # ---- Python codetexts in the generator --------------------------------------------

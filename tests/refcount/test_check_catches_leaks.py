@@ -13,7 +13,7 @@ pytestmark = pytest.mark.skipif(not hasattr(sys, "gettotalrefcount"), reason="ne
 
 def test_the_check_fails_the_leaking_tests_only():
     done = subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "refcount_check", "-p", "no:cacheprovider",
-                           "-rf", str(HERE / "leaking_cases.py")], capture_output=True, text=True, timeout=300)
+                           "-rf", "--confcutdir", str(HERE), str(HERE / "leaking_cases.py")], capture_output=True, text=True, timeout=300)
     assert done.returncode == 1, done.stdout + done.stderr
     failed = sorted(line.split("::")[1].split(" ")[0] for line in done.stdout.splitlines()
                     if line.startswith("FAILED"))

@@ -1,5 +1,8 @@
-"""Shared set-up of the Python tests: the build's package folder and the
-folders the .NET host reads from its environment."""
+"""Shared set-up of the Python tests, the binding's (tests/python, run under
+every interpreter) and the library's (tests/library and the tools' tests in
+tests/tools, run once, under Debian's python3, with Pillow and zxing-cpp in
+process): the build's package folder, the folders the .NET host reads from
+its environment, and the fixtures both use."""
 import importlib.util
 import os
 import pathlib
@@ -8,7 +11,7 @@ import sys
 import pytest
 
 BUILD_DIR = pathlib.Path(os.environ.get("VEXLOR_BUILD_DIR",
-                                        pathlib.Path(__file__).resolve().parents[2] / "build"))
+                                        pathlib.Path(__file__).resolve().parents[1] / "build"))
 PYTHON_DIR = BUILD_DIR / "python"
 # The test-only extensions (vexlor_testprobe and the others), kept apart
 # from the package.
@@ -22,28 +25,23 @@ sys.path[:0] = [str(PYTHON_DIR), str(PROBE_DIR)]
 os.environ["PYTHONPATH"] = os.pathsep.join([str(PYTHON_DIR), str(PROBE_DIR)] +
                                            [p for p in [os.environ.get("PYTHONPATH")] if p])
 
-# Pillow and zxing-cpp's module exist for Debian's python3 only: under any
-# other interpreter the tests reach them in a helper process of Debian's
-# python3 (tests/remote_oracles/oracle_rpc.py), never skip for want of them.
-_REMOTE = pathlib.Path(__file__).resolve().parents[1] / "remote_oracles"
-if importlib.util.find_spec("PIL") is None or importlib.util.find_spec("zxingcpp") is None:
-    sys.path[:0] = [str(_REMOTE / "stubs"), str(_REMOTE)]
-    # The interpreters that tests start find them too.
-    os.environ["PYTHONPATH"] = os.pathsep.join([str(_REMOTE / "stubs"), str(_REMOTE)]
-                                               + ([os.environ["PYTHONPATH"]] if os.environ.get("PYTHONPATH") else []))
+# The binding's test helpers (objprobe_support and the others), which the
+# library's tests use too.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "python"))
 
 # Some tests read the wrapped API as tools/api_model.py describes it: tool
 # code for Debian's python3. Before 3.11 it reads its TOML files with tomli,
 # the package tomllib came from (on the path with pytest); 3.6, whose syntax
-# the tool code is past, uses it in the helper process.
+# the tool code is past, uses it in a helper process of Debian's python3
+# (tests/remote_modules/remote_rpc.py).
 if importlib.util.find_spec("tomllib") is None:
     if sys.version_info >= (3, 7):
         import tomli
         sys.modules["tomllib"] = tomli
     else:
-        sys.path.insert(0, str(_REMOTE))
-        from oracle_rpc import remote_module
-        _TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+        sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "remote_modules"))
+        from remote_rpc import remote_module
+        _TOOLS = pathlib.Path(__file__).resolve().parents[1] / "tools"
         for _tool in sorted(_TOOLS.glob("*.py")):
             sys.modules[_tool.stem] = remote_module(_tool.stem, str(_TOOLS))
 

@@ -1,19 +1,17 @@
-"""The tests' oracles that only Debian's python3 has (Pillow, zxing-cpp's
-module), used from any other interpreter through a helper process.
+"""Modules that only Debian's python3 can import, used from another
+interpreter through a helper process: the tool code (tools/*.py) that some
+binding tests read the wrapped API through, whose syntax CPython 3.6 is
+short of (tests/conftest.py sets it up under 3.6 only).
 
-Under an interpreter that cannot import them, tests/python/conftest.py puts
-the folder `stubs/` beside this file at the front of sys.path: its `PIL` and
-`zxingcpp` modules stand for the real ones, and every attribute read, call
-and operation on them or on what they return is carried out in one helper
-process of Debian's python3 (VEXLOR_ORACLE_PYTHON), which runs this file.
-The answers are the real libraries' own.
+Every attribute read, call and operation on a module of remote_module() or
+on what it returns is carried out in one helper process of Debian's python3
+(VEXLOR_ORACLE_PYTHON), which runs this file.
 
 Plain values (numbers, strings, bytes, paths, and tuples, lists, sets and
 dictionaries of them) travel by value; any other object stays where it was
 made and the other side gets a proxy of it, through which it calls back.
-So a picture stays in the helper process, while a file object or a function
-of the test (`image.save(memory)`, `image.point(lambda v: ...)`) stays in
-the test's process and is called from the helper.
+So a model of the API stays in the helper process, while a function of
+the test stays in the test's process and is called from the helper.
 
 Written for every interpreter from 3.6 on: the two sides may differ."""
 import io
@@ -272,7 +270,7 @@ def connection():
     global _oracle
     if _oracle is None:
         python = os.environ.get("VEXLOR_ORACLE_PYTHON", "/usr/bin/python3")
-        # -I: the helper sees neither PYTHONPATH (the stubs) nor the test's folders.
+        # -I: the helper sees neither PYTHONPATH nor the test's folders.
         process = subprocess.Popen([python, "-I", os.path.abspath(__file__)], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE)
         _oracle = Connection("test", process.stdout, process.stdin)
@@ -301,6 +299,6 @@ def serve_forever():
 if __name__ == "__main__":
     # Run as a script, this file is __main__: messages name it as the test's
     # side imports it.
-    sys.modules["oracle_rpc"] = sys.modules["__main__"]
-    Ref.__module__ = PathValue.__module__ = "oracle_rpc"
+    sys.modules["remote_rpc"] = sys.modules["__main__"]
+    Ref.__module__ = PathValue.__module__ = "remote_rpc"
     serve_forever()
