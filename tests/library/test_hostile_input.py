@@ -9,7 +9,6 @@ import re
 import subprocess
 import sys
 import textwrap
-import time
 
 import pytest
 
@@ -22,7 +21,7 @@ Reader = barcode.barcoderecognition.BarCodeReader
 BYTE_LIMIT = 272 << 20
 
 CHILD = """
-import io, json, os, sys, tempfile, time
+import io, json, os, sys, tempfile
 sys.path.insert(0, {here!r})
 import hostile_pictures
 import vexlor.barcode as barcode
@@ -30,14 +29,12 @@ import vexlor.morvane as morvane
 Reader = barcode.barcoderecognition.BarCodeReader
 
 def outcome(source, timeout):
-    start = time.perf_counter()
     try:
         with Reader(source) as reader:
             reader.timeout = timeout
             result = {{"found": [r.code_text for r in reader.read_bar_codes()]}}
     except Exception as e:
         result = {{"refused": type(e).__name__, "message": str(e)}}
-    result["seconds"] = time.perf_counter() - start
     return result
 
 def report(name, source, timeout=0):
@@ -176,20 +173,20 @@ def test_a_file_past_the_byte_limit_is_refused_before_it_is_read(tmp_path):
 # ---- unbounded work: the timeout holds within the passes of a large picture
 
 
-def test_the_timeout_holds_within_the_passes_of_a_large_picture():
-    # A 35-byte GIF of 64 megapixels with one black pixel: each pass over it takes seconds.
+def test_the_timeout_ends_a_read_within_the_passes_of_a_large_picture():
+    # A 35-byte GIF of 64 megapixels with one black pixel: each pass over it takes seconds, and the
+    # whole read with these settings minutes. How soon after its timeout a read ends is a figure of
+    # bench/bench_timeout.py; that no pass starts after it, the .NET unit tests count.
     with Reader(io.BytesIO(hostile_pictures.gif_canvas(8000, 8000))) as reader:
         reader.quality_settings = barcode.barcoderecognition.QualitySettings.max_quality
         for timeout in (100, 500):
             reader.timeout = timeout
-            wall, cpu = time.perf_counter(), time.process_time()
             with pytest.raises(RuntimeError, match=f"TimeoutException.*after its timeout of {timeout} ms"):
                 reader.read_bar_codes()
-            # A timeout kept only between passes took seconds more, of both clocks. A busy machine
-            # stretches the wall clock but not the work done; threads of the read running side by
-            # side stretch the work but not the wall clock: the smaller of the two tells.
-            spent = min(time.perf_counter() - wall, time.process_time() - cpu)
-            assert spent < timeout / 1000 + 1.0
+        # The worker of a read given up stops: the reader reads on.
+        reader.timeout = 0
+        reader.set_bar_code_image(io.BytesIO(hostile_pictures.gif_canvas(64, 64, ink=False)))
+        assert list(reader.read_bar_codes()) == []
 
 
 def test_a_blank_picture_is_read_in_one_look():

@@ -365,7 +365,7 @@ def test_small_and_large_pictures_in_turn_reach_the_worker_and_large_ones_leave_
 
 
 FORKED_READS = """
-import os, sys, time, vexlor.barcode as b
+import os, sys, vexlor.barcode as b
 rec = b.barcoderecognition
 
 def read():
@@ -376,16 +376,10 @@ assert read()  # the parent's worker runs
 pid = os.fork()
 if pid == 0:
     os._exit(0 if read() and read() else 1)  # workers of the child's own
-deadline = time.monotonic() + 60
-done, status = os.waitpid(pid, os.WNOHANG)
-while not done and time.monotonic() < deadline:
-    time.sleep(0.05)
-    done, status = os.waitpid(pid, os.WNOHANG)
-if not done:
-    os.kill(pid, 9)
-    os.waitpid(pid, 0)
+# A child that hangs ends the test at the subprocess's own timeout.
+done, status = os.waitpid(pid, 0)
 # (os.waitstatus_to_exitcode came with 3.9)
-print((os.WEXITSTATUS(status) if os.WIFEXITED(status) else -os.WTERMSIG(status)) if done else "hung", read())
+print(os.WEXITSTATUS(status) if os.WIFEXITED(status) else -os.WTERMSIG(status), read())
 """
 
 

@@ -209,7 +209,7 @@ def test_first_use_while_the_warm_up_may_still_run_is_right(tmp_path, action):
 
 
 FORKED_FIRST_USE = """
-import io, json, os, time, vexlor.barcode as b, vexlor_renderprobe as probe
+import io, json, os, vexlor.barcode as b, vexlor_renderprobe as probe
 g = b.generation
 
 def barcode(text):
@@ -221,16 +221,10 @@ pid = os.fork()
 if pid == 0:
     # The fork let the warm-up end first: the child holds no thread of it.
     os._exit(2 if probe.warmup_running() else 0 if barcode("child") and barcode("child " * 40) else 1)
-deadline = time.monotonic() + 30
-done, status = os.waitpid(pid, os.WNOHANG)
-while not done and time.monotonic() < deadline:
-    time.sleep(0.05)
-    done, status = os.waitpid(pid, os.WNOHANG)
-if not done:
-    os.kill(pid, 9)
-    os.waitpid(pid, 0)
+# A child that hangs ends the test at the subprocess's own timeout.
+done, status = os.waitpid(pid, 0)
 # (os.waitstatus_to_exitcode came with 3.9)
-child = (os.WEXITSTATUS(status) if os.WIFEXITED(status) else -os.WTERMSIG(status)) if done else "hung"
+child = os.WEXITSTATUS(status) if os.WIFEXITED(status) else -os.WTERMSIG(status)
 print(json.dumps({"child": child, "parent": barcode("parent") and barcode("parent " * 40)}))
 """
 
