@@ -10,15 +10,11 @@ constexpr uint32_t kRequestMagic = 0x56585a52;  // "VXZR"
 /// What a read is asked to do; the field order is the managed side's.
 struct Hints
 {
-    int32_t formats;
-    int32_t binarizer;         // 0 local average, 1 global histogram
     int32_t tryHarder;
     int32_t tryRotate;
     int32_t tryDownscale;
     int32_t code39Extended;
     int32_t validateCode39;
-    int32_t validateItf;
-    int32_t returnErrors;
     int32_t latin1;            // byte data as ISO-8859-1 rather than guessed
 };
 
@@ -34,8 +30,8 @@ struct Pass
 constexpr int32_t kMostPasses = 8;
 
 /// A request: this header; the picture's width * height grey levels, row by row, are in
-/// the memory shared with the worker. The passes run in order; hints.formats and
-/// hints.binarizer are unused.
+/// the memory shared with the worker. The passes run in order, each with its formats
+/// and binarizer, all with the hints.
 struct Request
 {
     uint32_t magic;

@@ -100,9 +100,7 @@ ZXing::DecodeHints OptionsOf(const Hints& h, const Pass& pass)
         .setTryDownscale(h.tryDownscale != 0)
         .setTryCode39ExtendedMode(h.code39Extended != 0)
         .setValidateCode39CheckSum(h.validateCode39 != 0)
-        .setValidateITFCheckSum(h.validateItf != 0)
-        .setReturnCodabarStartEnd(true)
-        .setReturnErrors(h.returnErrors != 0);
+        .setReturnCodabarStartEnd(true);
     if (h.latin1)
         options.setCharacterSet("ISO-8859-1");
     return options;

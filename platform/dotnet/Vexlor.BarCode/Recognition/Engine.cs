@@ -284,7 +284,7 @@ namespace Vexlor.BarCode.Recognition
                                                            EngineOptions options)
         {
             var native = new NativeReader.Options(
-                TryHarder: !options.SinglePass, TryRotate: options.TryHarder, TryDownscale: true, ReturnErrors: false,
+                TryHarder: !options.SinglePass, TryRotate: options.TryHarder, TryDownscale: true,
                 Latin1: !options.DetectEncoding, Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
             int left = options.Budget.Remaining;
             try

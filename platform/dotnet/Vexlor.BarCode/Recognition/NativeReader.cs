@@ -81,15 +81,11 @@ namespace Vexlor.BarCode.Recognition
         [StructLayout(LayoutKind.Sequential)]
         private struct Hints
         {
-            public int Formats;
-            public int Binarizer;
             public int TryHarder;
             public int TryRotate;
             public int TryDownscale;
             public int Code39Extended;
             public int ValidateCode39;
-            public int ValidateItf;
-            public int ReturnErrors;
             public int Latin1;
         }
 
@@ -152,8 +148,8 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>Options of every pass of one read.</summary>
-        public readonly record struct Options(bool TryHarder, bool TryRotate, bool TryDownscale, bool ReturnErrors,
-                                              bool Latin1, bool Code39Extended, bool ValidateCode39);
+        public readonly record struct Options(bool TryHarder, bool TryRotate, bool TryDownscale, bool Latin1,
+                                              bool Code39Extended, bool ValidateCode39);
 
         /// <summary>One pass: the formats, the binarizer, the inversion, and whether it runs only
         /// when the passes before it found nothing.</summary>
@@ -182,7 +178,6 @@ namespace Vexlor.BarCode.Recognition
                     TryHarder = options.TryHarder ? 1 : 0,
                     TryRotate = options.TryRotate ? 1 : 0,
                     TryDownscale = options.TryDownscale ? 1 : 0,
-                    ReturnErrors = options.ReturnErrors ? 1 : 0,
                     Code39Extended = options.Code39Extended ? 1 : 0,
                     ValidateCode39 = options.ValidateCode39 ? 1 : 0,
                     Latin1 = options.Latin1 ? 1 : 0,
