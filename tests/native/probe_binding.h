@@ -10,7 +10,7 @@
 
 namespace probe {
 
-constexpr char kAssembly[] = "WrpInterop.Vexlor.BarCode";
+constexpr char kAssembly[] = "WrpInterop.Vexlor.BarCode.Testing";  // tests/dotnet, built beside the product
 
 // The entry's address, or NULL with RuntimeError when it cannot be bound.
 template <typename Fn>

@@ -463,7 +463,7 @@ def live_handles_counter():
     test probe; None when the probe is not there."""
     create = getattr(ctypes.CDLL(None), "drovane_create_delegate", None)
     entry = ctypes.c_void_p()
-    if create is None or create(b"WrpInterop.Vexlor.BarCode", b"Vexlor.Tandro.Testing.BridgeProbe",
+    if create is None or create(b"WrpInterop.Vexlor.BarCode.Testing", b"Vexlor.Tandro.Testing.BridgeProbe",
                                 b"LiveHandles", ctypes.byref(entry)) != 0:
         return None
     return ctypes.CFUNCTYPE(ctypes.c_int64)(entry.value)

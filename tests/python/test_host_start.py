@@ -63,7 +63,10 @@ def test_real_runtime_starts_binds_both_services_and_shuts_down_once():
 
 def test_app_paths_are_the_assembly_subfolders_then_the_runtime_folder():
     facts = report(run_probe(BUILD_DIR / "runtime"))
-    assert facts["app_paths"] == f"{BUILD_DIR}/assemblies/barcode:{RUNTIME_DIR}"
+    # The product's folder and the test entries' (assemblies/testing), in the order the folder lists them.
+    *subfolders, last = facts["app_paths"].split(":")
+    assert sorted(subfolders) == [f"{BUILD_DIR}/assemblies/barcode", f"{BUILD_DIR}/assemblies/testing"]
+    assert last == str(RUNTIME_DIR)
 
 
 @pytest.mark.parametrize("folders, expected", [
@@ -103,7 +106,9 @@ def test_start_failure_texts(tmp_path, runtime, env, expected):
 
 def test_runtime_refusing_to_start_reports_every_property():
     done = run_probe(TEST_RUNTIMES / "faulty", DROVANE_FAULT_INITIALIZE="-2147024894")
-    paths = f"{BUILD_DIR}/assemblies/barcode:{TEST_RUNTIMES}/faulty/{RUNTIME_DIR.name}"
+    # The assembly folders as a host that starts lists them, then the runtime folder.
+    assembly_folders = report(run_probe(BUILD_DIR / "runtime"))["app_paths"].rsplit(":", 1)[0]
+    paths = f"{assembly_folders}:{TEST_RUNTIMES}/faulty/{RUNTIME_DIR.name}"
     assert report(done)["start_error"] == (
         "coreclr_initialize failed (0x80070002) [<APP_DOMAIN_NAME>='VexlorCLRHostDomain',"
         f"<HOST_EXE_PATH>='{PROBE}',<TRUSTED_PLATFORM_ASSEMBLIES>='',<APP_PATHS>='{paths}',"

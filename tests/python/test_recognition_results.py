@@ -19,7 +19,7 @@ def _probe_entry():
     create = ctypes.CDLL(None).drovane_create_delegate
     create.argtypes = [ctypes.c_char_p] * 3 + [ctypes.POINTER(ctypes.c_void_p)]
     slot = ctypes.c_void_p()
-    rc = create(b"WrpInterop.Vexlor.BarCode", b"Vexlor.Tandro.Testing.RecognitionProbe", b"SampleResult",
+    rc = create(b"WrpInterop.Vexlor.BarCode.Testing", b"Vexlor.Tandro.Testing.RecognitionProbe", b"SampleResult",
                 ctypes.byref(slot))
     assert rc == 0
     # PYFUNCTYPE keeps the interpreter lock, which .NET's callbacks need.
