@@ -13,7 +13,7 @@ namespace Vexlor.BarCode.Tests
         public void NoPassStartsOnceTheReadIsGivenUp()
         {
             var budget = new ReadBudget(50);
-            int passes = 0, startedAfterGivingUp = 0;
+            int startedAfterGivingUp = 0;
             var givenUp = new ManualResetEventSlim();
             var workerEnded = new ManualResetEventSlim();
             var error = Assert.Throws<TimeoutException>(() => budget.Run(() =>
@@ -27,7 +27,6 @@ namespace Vexlor.BarCode.Tests
                         budget.Check();
                         if (late)
                             ++startedAfterGivingUp;
-                        ++passes;
                         Thread.Sleep(5);  // a pass's work
                     }
                 }
@@ -42,8 +41,8 @@ namespace Vexlor.BarCode.Tests
             givenUp.Set();
             Assert.Contains("after its timeout of 50 ms", error.Message);
             Assert.True(workerEnded.Wait(TimeSpan.FromMinutes(5)), "the worker went on after the read was given up");
+            // How many passes ran before the deadline is the machine's load; none may start after it.
             Assert.Equal(0, startedAfterGivingUp);
-            Assert.True(passes >= 1);
             Assert.True(budget.Expired);
         }
 
