@@ -189,10 +189,10 @@ def test_the_timeout_ends_a_read_within_the_passes_of_a_large_picture():
         assert list(reader.read_bar_codes()) == []
 
 
-def test_a_blank_picture_is_read_in_one_look():
-    # 35 bytes for 16 megapixels; every pass of every decoder over it took seconds.
+def test_a_blank_picture_holds_nothing():
+    # 35 bytes for 16 megapixels. That it is read in one look, not in every pass of every decoder
+    # (seconds each), is a figure of bench/bench_hostile.py (the blank canvas), not a bound here.
     with Reader(io.BytesIO(hostile_pictures.gif_canvas(4096, 4096, ink=False))) as reader:
-        reader.timeout = 2000
         assert list(reader.read_bar_codes()) == []
 
 

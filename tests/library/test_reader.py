@@ -447,7 +447,9 @@ def test_xml_export_and_import_round_trip(tmp_path):
             assert (s.checksum_validation, s.strip_fnc, s.detect_encoding) == (rec.ChecksumValidation.OFF, True, True)
             assert s.australia_post.customer_information_interpreting_type == \
                 barcode.CustomerInformationInterpretingType.N_TABLE
-            # The decode types came along: a Data Matrix is not looked for.
+            # The decode types came along: a Data Matrix is not looked for (read without a timeout,
+            # which a loaded machine could run past).
+            copy.timeout = 0
             copy.set_bar_code_image(io.BytesIO(ours(E.DATA_MATRIX, "dm")))
             assert list(copy.read_bar_codes()) == []
             copy.set_bar_code_image(io.BytesIO(ours(E.CODE128, "C128")))
