@@ -28,24 +28,33 @@ PICTURES = corpus.pictures()
 EVERY = tuple(corpus.MODES)
 EVERY_TYPE = ("every-type", "every-type-high-quality")
 HIGH_QUALITY = ("every-type-high-quality",)
-KNOWN_WRONG = {(mode, f"symbols/{name}" if not name.startswith("none/") else name): reason
-               for reason, modes, names in [
+KNOWN_WRONG_CASES = [
     ("a comb of equal bars read as a Mailmark (all-zero data passes its Reed-Solomon check)", EVERY_TYPE,
      ["none/combs/00.png", "none/combs/01.png"]),
     ("ISO 8859-1 text without an ECI taken as Shift JIS", EVERY,
-     ["aztec/blurred/05.png", "aztec/jpeg/05.jpg", "aztec/low-contrast/05.png", "aztec/noisy/05.png",
-      "aztec/plain/05.png", "aztec/several/01.png", "qr/blurred/11.png", "qr/low-contrast/11.png",
-      "qr/perspective/11.png", "qr/plain/11.png", "qr/resampled/11.png", "qr/several/00.png",
-      "qr/several/01.png"]),
+     ["symbols/aztec/blurred/05.png", "symbols/aztec/jpeg/05.jpg", "symbols/aztec/low-contrast/05.png",
+      "symbols/aztec/noisy/05.png", "symbols/aztec/plain/05.png", "symbols/aztec/several/01.png",
+      "symbols/qr/blurred/11.png", "symbols/qr/low-contrast/11.png", "symbols/qr/perspective/11.png",
+      "symbols/qr/plain/11.png", "symbols/qr/resampled/11.png", "symbols/qr/several/00.png",
+      "symbols/qr/several/01.png"]),
     ("one MaxiCode reported twice", EVERY,
-     ["other-2d/blurred/05.png", "other-2d/low-contrast/05.png", "other-2d/plain/05.png"]),
+     ["symbols/other-2d/blurred/05.png", "symbols/other-2d/jpeg/05.jpg", "symbols/other-2d/plain/05.png"]),
     ("Compact PDF417 reported as PDF417, and PDF417 in perspective as Compact PDF417", EVERY_TYPE,
-     ["pdf417/low-contrast/03.png", "pdf417/perspective/01.png", "pdf417/perspective/03.png"]),
-    ("a one-digit DataLogic 2 of 5 read in another symbol or in noise", HIGH_QUALITY,
-     ["linear/turned/07.png", "postal/noisy/06.png", "qr/low-contrast/08.png", "qr/plain/08.png",
-      "qr/small-on-page/08.png"]),
-    ("a turned EAN-13 read as a UPC-A of another text", HIGH_QUALITY, ["ean-upc/turned/03.png"]),
-] for mode in modes for name in names}
+     ["symbols/pdf417/low-contrast/03.png", "symbols/pdf417/perspective/01.png",
+      "symbols/pdf417/perspective/03.png"]),
+    ("a one-digit 2 of 5 read inside a Han Xin or QR symbol", EVERY_TYPE,
+     ["symbols/other-2d/blurred/09.png", "symbols/other-2d/jpeg/09.jpg", "symbols/other-2d/low-contrast/09.png",
+      "symbols/other-2d/plain/09.png", "symbols/qr/plain/12.png"]),
+    ("a one-digit 2 of 5 read inside another symbol or in noise", HIGH_QUALITY,
+     ["symbols/linear/turned/07.png", "symbols/other-2d/several/00.png", "symbols/other-2d/small-on-page/09.png",
+      "symbols/postal/noisy/06.png", "symbols/qr/low-contrast/08.png", "symbols/qr/plain/08.png",
+      "symbols/qr/several/00.png", "symbols/qr/several/01.png"]),
+    ("a turned EAN-13 read as a UPC-A of another text", HIGH_QUALITY, ["symbols/ean-upc/turned/03.png"]),
+]
+KNOWN_WRONG = {}
+for _reason, _modes, _names in KNOWN_WRONG_CASES:
+    for _key in ((mode, name) for mode in _modes for name in _names):
+        KNOWN_WRONG[_key] = "; ".join(filter(None, [KNOWN_WRONG.get(_key), _reason]))
 
 MODE_PICTURES = [(mode, picture) for mode in corpus.MODES for picture in PICTURES if corpus.applies(picture, mode)]
 _read = {}
@@ -86,8 +95,9 @@ def test_each_folder_reads_at_least_its_expected_count(mode, folder):
                               f"missed: {missed}"
 
 
-def test_the_table_names_only_folders_of_the_corpus():
-    """A folder renamed or dropped leaves no count behind that nothing checks."""
+def test_the_tables_name_only_pictures_and_folders_of_the_corpus():
+    """A picture or folder renamed or dropped leaves no entry behind that nothing checks."""
     table = corpus.expected_counts()
     assert set(table) == set(corpus.MODES)
     assert {f for counts in table.values() for f in counts} <= set(FOLDERS)
+    assert set(KNOWN_WRONG) - {(mode, picture.name) for mode, picture in MODE_PICTURES} == set()

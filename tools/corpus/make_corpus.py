@@ -81,6 +81,7 @@ FAMILIES = {
         ours("MICRO_QR", "MQR 7", [symbol("MICRO_QR", "MQR 7")]),
         ours("RECT_MICRO_QR", "rMQR ours", [symbol("RECT_MICRO_QR", "rMQR ours")]),
         ours("QR", "\u00e9" * 8, [symbol("QR", "\u00e9" * 8)], x=3),
+        ours("QR", "A999123413", [symbol("QR", "A999123413")]),
     ],
     "datamatrix": [
         bwip("datamatrix", "Data Matrix bwip-js", [symbol("DATA_MATRIX", "Data Matrix bwip-js")], scale=3),
@@ -121,6 +122,7 @@ FAMILIES = {
         ours("DOT_CODE", "Vexlor DotCode", [symbol("DOT_CODE", "Vexlor DotCode")]),
         ours("HAN_XIN", "Vexlor Han Xin", [symbol("HAN_XIN", "Vexlor Han Xin")]),
         ours("CODE_16K", "Vexlor 16K", [symbol("CODE_16K", "Vexlor 16K")]),
+        ours("HAN_XIN", ",d/pV/!:/AL*GZg%vo", [symbol("HAN_XIN", ",d/pV/!:/AL*GZg%vo")]),
     ],
     "linear": [
         bwip("code128", "Corpus-128 abc", [symbol("CODE128", "Corpus-128 abc")], height=10),
