@@ -11,6 +11,8 @@ UPC-E expanded, DataBar with its AI 01).
 
     python3 bench/bench_corpus.py            (after a build)
     python3 bench/bench_corpus.py --folders  (every folder, not just the sums)
+    python3 bench/bench_corpus.py --write-peers  (and the peers' counts per folder into
+                                                  tests/corpus/peer_counts.json)
 
 zxing-cpp 1.4 ends its process with an assertion on some pictures (stacked
 DataBar among them): it reads in a child process, started again after such
@@ -149,9 +151,23 @@ def grouped(pictures, key):
     return groups
 
 
+def write_peers(pictures, results):
+    """Each folder's symbols and the symbols each peer reads right, beside the table of expected counts."""
+    peers = {}
+    for folder, here in sorted(grouped(pictures, lambda p: p.folder).items()):
+        peers[folder] = {"symbols": sum(len(p.symbols) for p in here)}
+        for column in ("zxing-cpp", "zbar"):
+            peers[folder][column] = sum(results[p][column][0] for p in here)
+    with open(os.path.join(corpus.CORPUS, "peer_counts.json"), "w", encoding="utf-8") as f:
+        json.dump(peers, f, indent=1)
+        f.write("\n")
+
+
 def main():
     results, crashes = measure()
     pictures = list(results)
+    if "--write-peers" in sys.argv[1:]:
+        write_peers(pictures, results)
     print("symbols read right (wrong findings); ours: every type, default and high-quality presets")
     if "--folders" in sys.argv[1:]:
         table("folder", grouped(pictures, lambda p: p.folder), results)

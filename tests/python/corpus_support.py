@@ -39,6 +39,14 @@ def pictures():
     return sorted(found, key=lambda p: p.name)
 
 
+def symbol_of(decode_type, text, *also):
+    """An expected symbol as the pictures' JSON files hold it; also: other (type, text) readings of it."""
+    found = {"type": decode_type, "text": text}
+    if also:
+        found["also"] = [{"type": t, "text": x} for t, x in also]
+    return found
+
+
 def readings(expected):
     """Every (decode type name, text) that reads the expected symbol right."""
     return [(expected["type"], expected["text"])] + [(a["type"], a["text"]) for a in expected.get("also", ())]

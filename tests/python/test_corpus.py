@@ -101,3 +101,17 @@ def test_the_tables_name_only_pictures_and_folders_of_the_corpus():
     assert set(table) == set(corpus.MODES)
     assert {f for counts in table.values() for f in counts} <= set(FOLDERS)
     assert set(KNOWN_WRONG) - {(mode, picture.name) for mode, picture in MODE_PICTURES} == set()
+
+
+@pytest.mark.parametrize("found, right, wrong", [
+    ([("QR", "a"), ("EAN13", "1")], 2, []),
+    ([("QR", "a"), ("QR", "a")], 1, [(("QR", "a"), "reported twice")]),
+    ([("MicroQR", "a"), ("EAN13", "2")], 0, [(("MicroQR", "a"), "not in the picture"),
+                                             (("EAN13", "2"), "not in the picture")]),
+    ([("Code39", "A+B")], 1, []),  # a reading the symbol's "also" allows
+    ([], 0, []),
+])
+def test_findings_are_judged_against_every_symbol_of_the_picture(found, right, wrong):
+    symbols = [corpus.symbol_of("QR", "a"), corpus.symbol_of("EAN13", "1"),
+               corpus.symbol_of("CODE_39_FULL_ASCII", "Ab", ("CODE39", "A+B"))]
+    assert corpus.judge(symbols, found, corpus.ours_accepts) == (right, wrong)

@@ -26,22 +26,14 @@ import zlib
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CORPUS = os.path.join(HERE, "..", "..", "tests", "corpus")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "python"))
+from corpus_support import CORPUS, symbol_of as symbol  # noqa: E402  (what the tests read)
+
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 FONT_MONO = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
 DEGRADATIONS = ["plain", "turned", "resampled", "blurred", "noisy", "jpeg", "low-contrast", "perspective",
                 "several", "small-on-page"]
 PER_FOLDER = 7  # symbols a degradation folder takes from its family, in turn
-
-
-def symbol(decode_type, text, *also):
-    """An expected reading: the decode type's name and the text; also, readings of the same bars that are
-    just as right (a Code 39 Extended symbol's plain Code 39 text, say)."""
-    found = {"type": decode_type, "text": text}
-    if also:
-        found["also"] = [{"type": t, "text": x} for t, x in also]
-    return found
-
 
 GS1_AI = "(01)09501101530003(17)140704"
 EXPANDED = "(01)98898765432106(3202)012345(15)991231"
