@@ -25,7 +25,7 @@ import sys
 
 import build_env  # noqa: F401  (the build on the path)
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "python"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "library"))
 import corpus_support as corpus  # noqa: E402
 
 ZXING_CHILD = r"""

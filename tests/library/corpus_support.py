@@ -3,7 +3,7 @@ how a reader's findings are judged against that. Shared by test_corpus.py and
 bench/bench_corpus.py; run as a script it rewrites the table of expected
 counts from what the reader reads today:
 
-    source scripts/devenv.sh && python3 tests/python/corpus_support.py --write-counts
+    source scripts/devenv.sh && python3 tests/library/corpus_support.py --write-counts
 """
 import json
 import os

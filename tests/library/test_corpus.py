@@ -8,7 +8,7 @@ high-quality preset, and with its own types named. Two rules:
   2. per folder, at least as many symbols read right as the committed table
      tests/corpus/expected_counts.json says, so that a change that loses
      reads fails. A change that reads more raises the table
-     (tests/python/corpus_support.py --write-counts).
+     (tests/library/corpus_support.py --write-counts).
 
 The reader's behaviour, not the binding's: Debian's interpreter runs it."""
 import sys
