@@ -38,7 +38,7 @@ def large(bars):
 # reader: "zbar", "zxing", "ours" (our reader, by the decode type of the same name) or None.
 # The text read is the code text when None; zint's arguments None for the symbols built here.
 GS1 = "(01)12345678901231(10)ABC"
-HIBC_LIC, HIBC_PAS = "+A99912345/$$52001510X3", "+/EU1234567/Z1L"
+HIBC_LIC, HIBC_PAS = "+A99912345/$$52001510X0", "+/EU1234567/Z1E"
 COUPON = "51414110090(8110)106141416543213500110000310123196000"
 EPARCEL = "(420)3000(92)99700101ABC1234567"
 TABLE = {
