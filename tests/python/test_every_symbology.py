@@ -3,7 +3,7 @@
 Each symbol that zxing-cpp, zbar or our own reader can read comes back as its
 text; each one libzint draws has the module pattern of zint's own drawing of
 the same data (the zint tool's --dump), sampled from our picture at the
-centres of its modules, hexagons or dots. The three GS1 symbologies zint
+centres of its modules, hexagons or dots. The two GS1 symbologies zint
 2.11 cannot write are refused, naming why."""
 import io
 import subprocess
@@ -80,6 +80,7 @@ TABLE = {
     "GS1_AZTEC": (GS1, None, ["-b", "92", "--gs1", "--gs1parens", "--secure=2"], "zxing", "011234567890123110ABC"),
     "PDF417": ("PDF417", None, ["-b", "55", "--secure=2"], "zxing", None),
     "MACRO_PDF417": ("Macro PDF417", pdf417_segments, ["-b", "55", "--secure=2", "--structapp=1,2,000"], "ours", None),
+    "GS1_MICRO_PDF_417": (GS1, None, None, "ours", None),
     "GS1_DATA_MATRIX": (GS1, None, ["-b", "71", "--gs1", "--gs1parens", "--square"], "zxing", "011234567890123110ABC"),
     "MICRO_PDF417": ("MicroPDF", None, ["-b", "84"], "ours", None),
     "GS1QR": (GS1, None, ["-b", "58", "--gs1", "--gs1parens", "--secure=1"], "zbar", "011234567890123110ABC"),
@@ -131,7 +132,7 @@ TABLE = {
     "GS1_DOT_CODE": (GS1, large, ["-b", "115", "--gs1", "--gs1parens"], "ours", None),
 }
 
-REFUSED = {"GS1_MICRO_PDF_417": "MicroPDF417", "GS1_CODABLOCK_F": "Codablock-F", "GS1_HAN_XIN": "Han Xin"}
+REFUSED = {"GS1_CODABLOCK_F": "Codablock-F", "GS1_HAN_XIN": "Han Xin"}
 
 
 def test_the_table_holds_every_encode_type():

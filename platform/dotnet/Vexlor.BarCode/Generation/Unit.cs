@@ -32,10 +32,11 @@ namespace Vexlor.BarCode.Generation
         public float Pixels
         {
             get => _pixels;
-            set => _pixels = _positiveName != null && !(value > 0)
+            set => _pixels = _isLength && !(value >= 0)
+                ? throw new ArgumentOutOfRangeException(nameof(value), value, "a length cannot be negative")
+                : _positiveName != null && value == 0
                 ? throw new ArgumentOutOfRangeException(nameof(value), value, $"{_positiveName} must be more than 0")
-                : !_isLength || value >= 0 ? value
-                : throw new ArgumentOutOfRangeException(nameof(value), value, "a length cannot be negative");
+                : value;
         }
 
         public float Resolution { get; }
