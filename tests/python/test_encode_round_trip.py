@@ -28,8 +28,12 @@ def drawn(name, text, setup=None):
     return out.getvalue()
 
 
+# GS1 Codablock-F has no decode type of its own: Codablock-F reads its GS1 data as "(AI)data".
+DECODED_AS = {"GS1_CODABLOCK_F": "CODABLOCK_F"}
+
+
 def read(png, name):
-    with rec.BarCodeReader(io.BytesIO(png), getattr(DT, name)) as reader:
+    with rec.BarCodeReader(io.BytesIO(png), getattr(DT, DECODED_AS.get(name, name))) as reader:
         return [(found.code_type_name, found.code_text) for found in reader.read_bar_codes()]
 
 
@@ -69,6 +73,8 @@ DRAWN = [
     ("GS1_MICRO_PDF_417", "(01)12345678901231", None, "GS1MicroPdf417", "(01)12345678901231"),
     ("GS1_MICRO_PDF_417", "(10)ABC123(21)" + "9" * 20 + "(400)ORDER", None, "GS1MicroPdf417",
      "(10)ABC123(21)" + "9" * 20 + "(400)ORDER"),
+    ("GS1_CODABLOCK_F", "(01)12345678901231(10)ABC", None, "CodablockF", "(01)12345678901231(10)ABC"),
+    ("GS1_CODABLOCK_F", "(21)12345(10)1234567(400)ORDER-1", None, "CodablockF", "(21)12345(10)1234567(400)ORDER-1"),
     ("ITF14", "12345678901231", None, "ITF14", "12345678901231"),
     ("DEUTSCHE_POST_IDENTCODE", "563102430313", None, "DeutschePostIdentcode", "563102430313"),
     ("DEUTSCHE_POST_LEITCODE", "21324123456014", None, "DeutschePostLeitcode", "21324123456014"),
@@ -100,6 +106,7 @@ REFUSED = [
     ("HIBC_AZTEC_LIC", "+", None, "data is empty"),
     ("GS1_MICRO_PDF_417", "(01)123", None, "AI \\(01\\)"),
     ("GS1_MICRO_PDF_417", "not GS1", None, ""),
+    ("GS1_CODABLOCK_F", "(01)123", None, "AI \\(01\\)"),
     ("MACRO_PDF417", "x", macro_segment_count_one, "number of segments"),
     ("ITF14", "12345678901234", None, "ITF-14 check digit '4'"),
     ("CODE32", "143523125", None, "Code 32 check digit '5'"),
@@ -284,6 +291,7 @@ TEXTS = {
     "DATA_LOGIC_2OF_5": lambda r: digits(r, r.randint(4, 12)),
     "DUTCH_KIX": lambda r: chars(r, UPPER, 1, 12),
     "CODABLOCK_F": lambda r: chars(r, PRINTABLE, 1, 40),
+    "GS1_CODABLOCK_F": gs1,
     **{name: hibc_lic for name in HIBC_LIC},
     **{name: hibc_pas for name in HIBC_PAS},
     "GS1_DOT_CODE": gs1,
@@ -297,8 +305,7 @@ NO_ROUND_TRIP = {
     "UPCA_GS_1_CODE_128_COUPON": "read as two symbols",
     "UPCA_GS_1_DATABAR_COUPON": "read as two symbols",
     "GS1_COMPOSITE_BAR": "not read",
-    # zint 2.11 cannot place their FNC1, and the reader has no GS1 form of them.
-    "GS1_CODABLOCK_F": "not drawn",
+    # zint 2.11 cannot place its FNC1, and the reader has no GS1 form of it.
     "GS1_HAN_XIN": "not drawn",
 }
 

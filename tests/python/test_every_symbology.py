@@ -3,8 +3,8 @@
 Each symbol that zxing-cpp, zbar or our own reader can read comes back as its
 text; each one libzint draws has the module pattern of zint's own drawing of
 the same data (the zint tool's --dump), sampled from our picture at the
-centres of its modules, hexagons or dots. The two GS1 symbologies zint
-2.11 cannot write are refused, naming why."""
+centres of its modules, hexagons or dots. GS1 Han Xin, which zint 2.11
+cannot write, is refused, naming why."""
 import io
 import subprocess
 
@@ -81,6 +81,7 @@ TABLE = {
     "PDF417": ("PDF417", None, ["-b", "55", "--secure=2"], "zxing", None),
     "MACRO_PDF417": ("Macro PDF417", pdf417_segments, ["-b", "55", "--secure=2", "--structapp=1,2,000"], "ours", None),
     "GS1_MICRO_PDF_417": (GS1, None, None, "ours", None),
+    "GS1_CODABLOCK_F": (GS1, None, None, None, None),  # read as CODABLOCK_F: see test_encode_round_trip
     "GS1_DATA_MATRIX": (GS1, None, ["-b", "71", "--gs1", "--gs1parens", "--square"], "zxing", "011234567890123110ABC"),
     "MICRO_PDF417": ("MicroPDF", None, ["-b", "84"], "ours", None),
     "GS1QR": (GS1, None, ["-b", "58", "--gs1", "--gs1parens", "--secure=1"], "zbar", "011234567890123110ABC"),
@@ -132,7 +133,7 @@ TABLE = {
     "GS1_DOT_CODE": (GS1, large, ["-b", "115", "--gs1", "--gs1parens"], "ours", None),
 }
 
-REFUSED = {"GS1_CODABLOCK_F": "Codablock-F", "GS1_HAN_XIN": "Han Xin"}
+REFUSED = {"GS1_HAN_XIN": "Han Xin"}
 
 
 def test_the_table_holds_every_encode_type():

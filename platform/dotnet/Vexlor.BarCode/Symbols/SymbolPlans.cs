@@ -86,6 +86,7 @@ namespace Vexlor.BarCode.Symbols
             [E.HanXin] = MatrixPlans.HanXin,
             [E.Code16K] = MatrixPlans.Code16K,
             [E.CodablockF] = MatrixPlans.CodablockF,
+            [E.GS1CodablockF] = Gs1CodablockF.Plan,
 
             // HIBC: the flag, data and check character, in the plain symbology with its settings.
             [E.HIBCCode39LIC] = p => LinearPlans.Code39(HibcData.Sealed(p, pas: false), fullAscii: false),
@@ -103,7 +104,6 @@ namespace Vexlor.BarCode.Symbols
         /// <summary>Why the types that cannot be drawn cannot.</summary>
         private static readonly Dictionary<BaseEncodeType, string> s_refused = new()
         {
-            [E.GS1CodablockF] = "zint 2.11 writes Codablock-F without the GS1 (FNC1) characters, and the library has no character access to add them",
             [E.GS1HanXin] = "zint 2.11 writes Han Xin Code without GS1 data, and the library has no codeword access to add it",
         };
 
