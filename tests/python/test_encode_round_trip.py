@@ -75,6 +75,10 @@ DRAWN = [
      "(10)ABC123(21)" + "9" * 20 + "(400)ORDER"),
     ("GS1_CODABLOCK_F", "(01)12345678901231(10)ABC", None, "CodablockF", "(01)12345678901231(10)ABC"),
     ("GS1_CODABLOCK_F", "(21)12345(10)1234567(400)ORDER-1", None, "CodablockF", "(21)12345(10)1234567(400)ORDER-1"),
+    # zint 2.11 leaves out the check characters of these two (no room in its last
+    # row); the second's check character is 106, a pattern of Code 16K's own.
+    ("CODE_16K", "Code 16K", None, "Code16K", "Code 16K"),
+    ("CODE_16K", "d6a3eh0b4", None, "Code16K", "d6a3eh0b4"),
     ("ITF14", "12345678901231", None, "ITF14", "12345678901231"),
     ("DEUTSCHE_POST_IDENTCODE", "563102430313", None, "DeutschePostIdentcode", "563102430313"),
     ("DEUTSCHE_POST_LEITCODE", "21324123456014", None, "DeutschePostLeitcode", "21324123456014"),

@@ -24,13 +24,12 @@ namespace Vexlor.BarCode.Symbols
         public static SymbolPlan Plan(PlanInput p)
         {
             var check = new ZintRequest(ZintIds.DataMatrix) { InputMode = ZintModes.Gs1 | ZintModes.Gs1Parens };
-            if (ZintEncoder.TryEncode(check.Text(p.Text), out ZintRefusal refusal) == null)
-                throw refusal.ToException("libzint");
+            MatrixPlans.Zint(check.Text(p.Text));
             string elements = Gs1Text.ElementString(p.Text) ?? throw new ArgumentException("GS1 data is written (AI)data(AI)data...");
             CodablockParameters codablock = p.Bars.Codablock;
             // zint's own symbol of the element string sets the columns and the row height.
             var request = new ZintRequest(ZintIds.CodablockF) { Option2 = codablock.Columns };
-            ZintSymbol zint = ZintEncoder.TryEncode(request.Text(elements), out refusal) ?? throw refusal.ToException("libzint");
+            ZintSymbol zint = MatrixPlans.Zint(request.Text(elements));
             int columns = Math.Max(4, (zint.Columns - 57) / 11);
             List<List<int>> rows = DataRows(elements, columns);
             int wanted = codablock.Rows;

@@ -241,8 +241,10 @@ namespace Vexlor.BarCode.Symbols
             return frame.With(data, tail, descriptor);
         }
 
-        private static ZintSymbol Zint(ZintRequest request) =>
-            ZintEncoder.TryEncode(request, out ZintRefusal refusal) ?? throw refusal.ToException("libzint");
+        /// <summary>zint's symbol; its refusal with zint's reason, as for the symbols zint draws alone.</summary>
+        internal static ZintSymbol Zint(ZintRequest request) =>
+            ZintEncoder.TryEncode(request, out ZintRefusal refusal)
+            ?? throw (refusal.Status is 9 or 11 ? refusal.ToException("libzint") : new ArgumentException(refusal.Reason));
 
         /// <summary>The request with spaces at the end of its data.</summary>
         private static ZintRequest WithSpaces(ZintRequest request, int spaces)
@@ -454,7 +456,7 @@ namespace Vexlor.BarCode.Symbols
         public static SymbolPlan Code16K(PlanInput p)
         {
             Code16KParameters code16k = p.Bars.Code16K;
-            return new SymbolPlan(new ZintRequest(ZintIds.Code16K).Text(p.Text))
+            return new SymbolPlan(Code16KChecks.Checked(Zint(new ZintRequest(ZintIds.Code16K).Text(p.Text))))
             {
                 BindsRows = true,
                 ShowsCodeText = false,
