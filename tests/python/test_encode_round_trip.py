@@ -91,6 +91,13 @@ def test_draws_at_its_defaults_and_reads_back(name, text, setup, decoded, expect
     assert read(drawn(name, text, setup), name) == [(decoded, expected)]
 
 
+@pytest.mark.parametrize("mode, text", [(4, "MaxiCode at its defaults"), (2, "152382802\x1d840\x1d001\x1dmode 2"),
+                                        (3, "B1050\x1d056\x1d999\x1dmode 3")])
+def test_maxi_code_at_its_defaults_reads_in_zxing_too(mode, text):
+    found = zxing_read(drawn("MAXI_CODE", text, maxi(mode)))
+    assert found and found.format == "MaxiCode" and found.text.endswith(text.rsplit("\x1d", 1)[-1])
+
+
 def macro_segment_count_one(bars):
     bars.pdf417.macro_pdf_417_segments_count = 1
 
@@ -111,7 +118,7 @@ REFUSED = [
     ("GS1_MICRO_PDF_417", "(01)123", None, "AI \\(01\\)"),
     ("GS1_MICRO_PDF_417", "not GS1", None, ""),
     ("GS1_CODABLOCK_F", "(01)123", None, "AI \\(01\\)"),
-    ("MACRO_PDF417", "x", macro_segment_count_one, "number of segments"),
+    ("MACRO_PDF417", "x", macro_segment_count_one, "has 2 or more segments; leave the number of segments 0"),
     ("ITF14", "12345678901234", None, "ITF-14 check digit '4'"),
     ("CODE32", "143523125", None, "Code 32 check digit '5'"),
     ("PZN", "12345670", None, "PZN check digit '0'"),

@@ -302,7 +302,7 @@ namespace Vexlor.BarCode.Symbols
             if (macro || pdf.MacroPdf417SegmentsCount > 0)
             {
                 if (pdf.MacroPdf417SegmentsCount < 2)
-                    throw new ArgumentException("a Macro PDF417 symbol needs the number of segments (2 or more): zint 2.11 always writes it");
+                    throw new ArgumentException("a Macro PDF417 file of several symbols has 2 or more segments; leave the number of segments 0 for a symbol on its own");
                 request.StructuredIndex = pdf.MacroPdf417SegmentID + 1;
                 request.StructuredCount = pdf.MacroPdf417SegmentsCount;
                 request.StructuredId = FileIdCodewords(pdf.MacroPdf417FileID);
