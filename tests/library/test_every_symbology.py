@@ -3,8 +3,8 @@
 Each symbol that zxing-cpp, zbar or our own reader can read comes back as its
 text; each one libzint draws has the module pattern of zint's own drawing of
 the same data (the zint tool's --dump), sampled from our picture at the
-centres of its modules, hexagons or dots. The three GS1 symbologies zint
-2.11 cannot write are refused, naming why."""
+centres of its modules, hexagons or dots. GS1 Han Xin, which zint 2.11
+cannot write, is refused, naming why."""
 import io
 import subprocess
 
@@ -38,7 +38,7 @@ def large(bars):
 # reader: "zbar", "zxing", "ours" (our reader, by the decode type of the same name) or None.
 # The text read is the code text when None; zint's arguments None for the symbols built here.
 GS1 = "(01)12345678901231(10)ABC"
-HIBC_LIC, HIBC_PAS = "+A99912345/$$52001510X3", "+/EU1234567/Z1L"
+HIBC_LIC, HIBC_PAS = "+A99912345/$$52001510X0", "+/EU1234567/Z1E"
 COUPON = "51414110090(8110)106141416543213500110000310123196000"
 EPARCEL = "(420)3000(92)99700101ABC1234567"
 TABLE = {
@@ -72,7 +72,8 @@ TABLE = {
     "DEUTSCHE_POST_LEITCODE": ("2132412345601", None, ["-b", "21"], "zbar", "21324123456014"),
     "OPC": ("020711721", None, ["-b", "3", "-d", "0207117219"], "zbar", "0207117219"),
     "PZN": ("1234567", None, ["-b", "52"], "zbar", "-12345678"),
-    "CODE_16K": ("Code 16K text", None, ["-b", "23"], None, None),
+    # A text zint 2.11 writes whole (some it writes without their check characters, redrawn here).
+    "CODE_16K": ("Round trip 16K", None, ["-b", "23"], "ours", None),
     "PHARMACODE": ("1234", None, ["-b", "51"], None, None),
     "DATA_MATRIX": ("Data Matrix", None, ["-b", "71", "--square"], "zxing", None),
     "QR": ("QR Code ✓", None, ["-b", "58", "--secure=1"], "zbar", None),
@@ -80,6 +81,8 @@ TABLE = {
     "GS1_AZTEC": (GS1, None, ["-b", "92", "--gs1", "--gs1parens", "--secure=2"], "zxing", "011234567890123110ABC"),
     "PDF417": ("PDF417", None, ["-b", "55", "--secure=2"], "zxing", None),
     "MACRO_PDF417": ("Macro PDF417", pdf417_segments, ["-b", "55", "--secure=2", "--structapp=1,2,000"], "ours", None),
+    "GS1_MICRO_PDF_417": (GS1, None, None, "ours", None),
+    "GS1_CODABLOCK_F": (GS1, None, None, None, None),  # read as CODABLOCK_F: see test_encode_round_trip
     "GS1_DATA_MATRIX": (GS1, None, ["-b", "71", "--gs1", "--gs1parens", "--square"], "zxing", "011234567890123110ABC"),
     "MICRO_PDF417": ("MicroPDF", None, ["-b", "84"], "ours", None),
     "GS1QR": (GS1, None, ["-b", "58", "--gs1", "--gs1parens", "--secure=1"], "zbar", "011234567890123110ABC"),
@@ -131,7 +134,7 @@ TABLE = {
     "GS1_DOT_CODE": (GS1, large, ["-b", "115", "--gs1", "--gs1parens"], "ours", None),
 }
 
-REFUSED = {"GS1_MICRO_PDF_417": "MicroPDF417", "GS1_CODABLOCK_F": "Codablock-F", "GS1_HAN_XIN": "Han Xin"}
+REFUSED = {"GS1_HAN_XIN": "Han Xin"}
 
 
 def test_the_table_holds_every_encode_type():

@@ -419,7 +419,7 @@ def test_large_qr_code_saves_and_reads_back(tmp_path):
 # ---- what the library refuses ------------------------------------------------------
 
 
-@pytest.mark.parametrize("encode_type", [E.GS1_MICRO_PDF_417, E.GS1_CODABLOCK_F, E.GS1_HAN_XIN])
+@pytest.mark.parametrize("encode_type", [E.GS1_HAN_XIN])
 def test_unsupported_symbology_is_refused_by_name(tmp_path, encode_type):
     path = tmp_path / "refused.png"
     with pytest.raises(RuntimeError, match=rf"^Proxy error\(System\.NotSupportedException\): .*\b{encode_type.type_name}\b.*zint 2\.11"):

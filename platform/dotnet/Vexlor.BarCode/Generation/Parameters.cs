@@ -55,7 +55,7 @@ namespace Vexlor.BarCode.Generation
     /// <summary>The settings of the bars themselves, and one group per symbology family.</summary>
     public sealed class BarcodeParameters
     {
-        private readonly Unit _xDimension = Unit.Length(2);
+        private readonly Unit _xDimension = Unit.Positive(2, "the x-dimension");
         // About an inch: bars tall enough for a hand scanner's line to find.
         private readonly Unit _barHeight = Unit.Length(96);
         private readonly Unit _barWidthReduction = Unit.Length(0);

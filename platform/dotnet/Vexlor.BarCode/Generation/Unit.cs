@@ -22,14 +22,21 @@ namespace Vexlor.BarCode.Generation
         /// <summary>A length that cannot be negative: a size, width, height or distance.</summary>
         internal static Unit Length(float pixels) => new Unit(pixels) { _isLength = true };
 
+        /// <summary>A length that must be more than nothing: a module's width.</summary>
+        internal static Unit Positive(float pixels, string name) => new Unit(pixels) { _isLength = true, _positiveName = name };
+
         private bool _isLength;
+        private string _positiveName;
         private float _pixels;
 
         public float Pixels
         {
             get => _pixels;
-            set => _pixels = !_isLength || value >= 0 ? value
-                : throw new ArgumentOutOfRangeException(nameof(value), value, "a length cannot be negative");
+            set => _pixels = _isLength && !(value >= 0)
+                ? throw new ArgumentOutOfRangeException(nameof(value), value, "a length cannot be negative")
+                : _positiveName != null && value == 0
+                ? throw new ArgumentOutOfRangeException(nameof(value), value, $"{_positiveName} must be more than 0")
+                : value;
         }
 
         public float Resolution { get; }

@@ -99,7 +99,7 @@ namespace Vexlor.BarCode.Imaging
         /// one is refused, naming the settings that size it, before memory is taken for its pixels.</summary>
         public static BarcodeLayout Build(EncodedSymbol symbol, RenderSettings settings)
         {
-            int module = Math.Max(1, (int)MathF.Round(settings.XDimension));
+            int module = Math.Max(symbol.LeastModule, (int)MathF.Round(settings.XDimension));
             int barHeight = Math.Max(1, (int)MathF.Round(settings.BarHeight));
             bool sized = settings.ImageWidth > 0 || settings.ImageHeight > 0;
             if (sized && (long)MathF.Round(settings.ImageWidth) * (long)MathF.Round(settings.ImageHeight) > PictureLimits.MaxPixels)
@@ -177,7 +177,7 @@ namespace Vexlor.BarCode.Imaging
             // The module size is chosen only when an asked side depends on it;
             // otherwise (a linear barcode asked only for its height) it stays as set.
             bool moduleFits = wantWidth > 0 || (wantHeight > 0 && !stretchBars);
-            int module = moduleFits ? 1 : Math.Max(1, (int)MathF.Round(settings.XDimension));
+            int module = moduleFits ? 1 : Math.Max(symbol.LeastModule, (int)MathF.Round(settings.XDimension));
             BarcodeLayout smallest = Build(symbol, settings, module, barHeight);
             if (Fits(smallest))
             {

@@ -103,6 +103,9 @@ namespace Vexlor.BarCode.Imaging
         /// <summary>ITF-14's bearer bars belong around it.</summary>
         public bool HasBearers { get; init; }
 
+        /// <summary>The narrowest module in pixels it is drawn with, whatever the x-dimension.</summary>
+        public int LeastModule { get; init; } = 1;
+
         /// <summary>Code 16K and Codablock-F: a one-module bar above, below and
         /// between the rows.</summary>
         public bool BindsRows { get; init; }

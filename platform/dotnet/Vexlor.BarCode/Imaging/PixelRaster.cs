@@ -131,7 +131,7 @@ namespace Vexlor.BarCode.Imaging
         private void DrawText(BarcodeLayout.TextLine text, bool antiAlias)
         {
             Color color = text.Color;
-            TextCoverage mask = TextCoverage.Of(text, antiAlias);
+            TextCoverage mask = TextCoverage.Of(text, antiAlias, Width, Height);
             int x0 = (int)MathF.Floor(text.Left) + mask.Left, y0 = (int)MathF.Floor(text.Baseline) + mask.Top;
             int from = Math.Max(0, -x0), to = Math.Min(mask.Width, Width - x0);
             for (int r = Math.Max(0, -y0); r < mask.Height && y0 + r < Height; ++r)

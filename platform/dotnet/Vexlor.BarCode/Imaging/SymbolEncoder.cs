@@ -60,6 +60,7 @@ namespace Vexlor.BarCode.Imaging
                 HumanReadable = shown,
                 ShortBarHeight = plan.ShortBarHeight,
                 HasBearers = plan.Bearers,
+                LeastModule = plan.LeastModule,
                 BindsRows = plan.BindsRows,
                 EanText = plan.Ean is null ? EanText.None : plan.Ean == EanKind.AddOn ? EanText.AddOn : EanText.Split,
                 EanDigits = digits,

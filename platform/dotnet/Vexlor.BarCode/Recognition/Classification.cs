@@ -105,13 +105,21 @@ namespace Vexlor.BarCode.Recognition
             if (value >= 1_000_000_000)
                 return null;
             string digits = value.ToString("D9");
+            return Code32CheckHolds(digits) ? digits : null;
+        }
+
+        /// <summary>Code 32's nine digits: the last a modulo-10 check digit of the eight before (odd places doubled).</summary>
+        public static bool Code32CheckHolds(string digits)
+        {
+            if (digits.Length != 9 || !CheckDigits.AllDigits(digits))
+                return false;
             int sum = 0;
             for (int i = 0; i < 8; ++i)
             {
                 int d = digits[i] - '0';
                 sum += i % 2 == 1 ? d * 2 / 10 + d * 2 % 10 : d;
             }
-            return sum % 10 == digits[8] - '0' ? digits : null;
+            return sum % 10 == digits[8] - '0';
         }
     }
 }

@@ -53,5 +53,27 @@ namespace Vexlor.BarCode.Recognition
             }
             return text.Length > 0 ? text.ToString() : null;
         }
+    
+        /// <summary>The element string of "(AI)data(AI)data": each AI and its data, a
+        /// separator after the data of variable length that is not the last;
+        /// null for a text of another form.</summary>
+        public static string ElementString(string parenthesised, char separator = '\u001d')
+        {
+            if (string.IsNullOrEmpty(parenthesised) || parenthesised[0] != '(')
+                return null;
+            var elements = new StringBuilder();
+            string[] fields = parenthesised[1..].Split('(');
+            for (int i = 0; i < fields.Length; ++i)
+            {
+                int close = fields[i].IndexOf(')');
+                if (close < 2)
+                    return null;
+                string field = fields[i].Remove(close, 1);
+                elements.Append(field);
+                if (i < fields.Length - 1 && Rule(field, 0).DataLength == 0)
+                    elements.Append(separator);
+            }
+            return elements.ToString();
+        }
     }
 }

@@ -149,8 +149,10 @@ namespace Vexlor.BarCode.Symbols
             return allowed[2] && !allowed[0] && !allowed[1] ? "code set C writes an even number of digits only" : "some characters are in none of its code sets";
         }
 
-        /// <summary>The modules of the symbol characters, from their bar and space widths.</summary>
-        private static ZintSymbol Draw(List<int> values, string text)
+        private static ZintSymbol Draw(List<int> values, string text) => ZintSymbol.Row(Modules(values), text);
+
+        /// <summary>The modules of the symbol characters (the stop, 106, included), from their bar and space widths.</summary>
+        internal static byte[] Modules(IReadOnlyList<int> values)
         {
             var modules = new List<byte>(values.Count * 11 + 2);
             foreach (int value in values)
@@ -162,7 +164,7 @@ namespace Vexlor.BarCode.Symbols
                         modules.Add((byte)(e % 2 == 0 ? 1 : 0));
                 }
             }
-            return ZintSymbol.Row(modules.ToArray(), text);
+            return modules.ToArray();
         }
     }
 }

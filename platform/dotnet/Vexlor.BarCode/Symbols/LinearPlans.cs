@@ -3,6 +3,7 @@ using System.Globalization;
 using System.Linq;
 using Vexlor.BarCode.Generation;
 using Vexlor.BarCode.Imaging;
+using Vexlor.BarCode.Recognition;
 using Vexlor.BarCode.Zint;
 
 namespace Vexlor.BarCode.Symbols
@@ -126,20 +127,56 @@ namespace Vexlor.BarCode.Symbols
             };
         }
 
+        /// <summary>
+        /// A number zint takes without its check digit and adds it: given (as a
+        /// reader gives the number back), the check digit is checked and left
+        /// to zint; the number of any other length is zint's to judge.
+        /// </summary>
+        public static string WithoutCheckDigit(string digits, int length, Func<string, bool> holds, string name)
+        {
+            if (digits.Length != length + 1 || !CheckDigits.AllDigits(digits))
+                return digits;
+            return holds(digits) ? digits[..^1]
+                : throw new ArgumentException($"the {name} check digit '{digits[^1]}' does not match the {length} digits before it");
+        }
+
         public static SymbolPlan Itf14(PlanInput p) =>
-            new(new ZintRequest(ZintIds.Itf14).Text(Digits(p.Text, "ITF-14")))
+            new(new ZintRequest(ZintIds.Itf14).Text(
+                WithoutCheckDigit(Digits(p.Text, "ITF-14"), 13, Classification.Gs1CheckHolds, "ITF-14")))
             {
                 Bearers = true,
                 QuietLeft = p.Bars.ITF.QuietZoneCoef,
                 QuietRight = p.Bars.ITF.QuietZoneCoef,
             };
 
-        public static SymbolPlan DeutschePost(PlanInput p, int zint) =>
-            new(new ZintRequest(zint).Text(Digits(Stripped(p.Text), "a Deutsche Post code")))
+        public static SymbolPlan DeutschePost(PlanInput p, int zint)
+        {
+            int length = zint == ZintIds.DeutschePostIdentcode ? 11 : 13;
+            string digits = WithoutCheckDigit(Digits(Stripped(p.Text), "a Deutsche Post code"), length,
+                                              d => Classification.DeutschePostCheckHolds(d, length + 1), "Deutsche Post");
+            return new(new ZintRequest(zint).Text(digits))
             {
                 QuietLeft = p.Bars.ITF.QuietZoneCoef,
                 QuietRight = p.Bars.ITF.QuietZoneCoef,
             };
+        }
+
+        /// <summary>The Pharmazentralnummer: 7 digits, or 8 with the check digit ("-" and "PZN" in front allowed).</summary>
+        public static SymbolPlan Pzn(PlanInput p)
+        {
+            string text = Stripped(p.Text);
+            if (text.StartsWith("PZN", StringComparison.OrdinalIgnoreCase))
+                text = text[3..];
+            return new(new ZintRequest(ZintIds.Pzn).Text(
+                WithoutCheckDigit(text, 7, d => Classification.PznDigits("-" + d) != null, "PZN")));
+        }
+
+        /// <summary>Code 32: 8 digits, or 9 with the check digit ("A" in front allowed).</summary>
+        public static SymbolPlan Code32(PlanInput p)
+        {
+            string text = p.Text.StartsWith('A') ? p.Text[1..] : p.Text;
+            return new(new ZintRequest(ZintIds.Code32).Text(WithoutCheckDigit(text, 8, Classification.Code32CheckHolds, "Code 32")));
+        }
 
         public static SymbolPlan Msi(PlanInput p)
         {

@@ -1,8 +1,11 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.Text;
 using Vexlor.BarCode.Generation;
 using Vexlor.BarCode.Imaging;
+using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Recognition.Symbols;
 using Vexlor.BarCode.Zint;
 
 namespace Vexlor.BarCode.Symbols
@@ -183,9 +186,103 @@ namespace Vexlor.BarCode.Symbols
                 Option2 = pdf.Columns,
                 Option3 = pdf.Rows,
             };
-            Pdf417Common(request, pdf, macro, p.Text, "PDF417");
-            return new SymbolPlan(request) { RowModules = 3 }.Matrix(2);
+            // A macro symbol on its own (no segment count), which zint 2.11 does not write:
+            // its control block is added to the codewords of zint's plain symbol.
+            bool alone = macro && pdf.MacroPdf417SegmentsCount == 0;
+            Pdf417Common(request, pdf, macro && !alone, p.Text, "PDF417");
+            var plan = alone ? new SymbolPlan(MacroAlone(request, pdf)) : new SymbolPlan(request);
+            plan.RowModules = 3;
+            return plan.Matrix(2);
         }
+
+        /// <summary>
+        /// The Macro PDF417 control block of a symbol that is a file of its own:
+        /// the segment index, the file ID and, for segment 0, the terminator
+        /// that says no segment follows.
+        /// </summary>
+        private static ZintSymbol MacroAlone(ZintRequest request, Pdf417Parameters pdf)
+        {
+            int index = 100000 + pdf.MacroPdf417SegmentID;  // five digits in numeric compaction: two codewords
+            var block = new List<int> { Pdf417Text.MacroBlock, index / 900, index % 900 };
+            int fileId = pdf.MacroPdf417FileID;
+            var id = new List<int>();
+            do
+            {
+                id.Insert(0, fileId % 900);
+                fileId /= 900;
+            }
+            while (fileId > 0);
+            block.AddRange(id);
+            if (pdf.MacroPdf417SegmentID == 0 && pdf.MacroPdf417Terminator != Pdf417MacroTerminator.None)
+                block.Add(Pdf417Text.MacroTerminator);
+            bool compact = request.Symbology == ZintIds.Pdf417Compact;
+            return Rewritten(request, symbol => Pdf417Frame.OfPdf417(symbol, compact), Array.Empty<int>(), block, true);
+        }
+
+        /// <summary>
+        /// zint's symbol with codewords of ours before and after its data
+        /// codewords. When they outgrow it, the frame is that of zint's symbol of
+        /// the data with spaces added (as few as make room), its codewords then
+        /// replaced by ours and zint's first data.
+        /// </summary>
+        private static ZintSymbol Rewritten(ZintRequest request, Func<ZintSymbol, Pdf417Frame> frameOf,
+                                            IReadOnlyList<int> head, IReadOnlyList<int> tail, bool descriptor)
+        {
+            Pdf417Frame frame = frameOf(Zint(request));
+            var data = new List<int>(head);
+            data.AddRange(frame.Data(descriptor));
+            int needed = data.Count + tail.Count + (descriptor ? 1 : 0);
+            for (int spaces = 2; frame.Capacity < needed; spaces += 2)
+            {
+                if (spaces > 64)
+                    throw new ArgumentException("the data with the codewords added does not fit the largest symbol");
+                frame = frameOf(Zint(WithSpaces(request, spaces)));
+            }
+            return frame.With(data, tail, descriptor);
+        }
+
+        /// <summary>zint's symbol; its refusal with zint's reason, as for the symbols zint draws alone.</summary>
+        internal static ZintSymbol Zint(ZintRequest request) =>
+            ZintEncoder.TryEncode(request, out ZintRefusal refusal)
+            ?? throw (refusal.Status is 9 or 11 ? refusal.ToException("libzint") : new ArgumentException(refusal.Reason));
+
+        /// <summary>The request with spaces at the end of its data.</summary>
+        private static ZintRequest WithSpaces(ZintRequest request, int spaces)
+        {
+            var copy = new ZintRequest(request.Symbology)
+            {
+                Option1 = request.Option1, Option2 = request.Option2, Option3 = request.Option3,
+                InputMode = request.InputMode, OutputOptions = request.OutputOptions, Primary = request.Primary,
+                StructuredIndex = request.StructuredIndex, StructuredCount = request.StructuredCount,
+                StructuredId = request.StructuredId, WantShapes = request.WantShapes,
+            };
+            copy.Segments.AddRange(request.Segments);
+            (byte[] last, int eci) = copy.Segments[^1];
+            byte[] longer = new byte[last.Length + spaces];
+            last.CopyTo(longer, 0);
+            longer.AsSpan(last.Length).Fill((byte)' ');
+            copy.Segments[^1] = (longer, eci);
+            return copy;
+        }
+
+        /// <summary>
+        /// GS1 MicroPDF417: the element string (FNC1 as GS between the fields of
+        /// variable length) in zint's MicroPDF417, its codewords led by 903, the
+        /// first codeword that marks GS1 data. zint checks the GS1 data first.
+        /// </summary>
+        public static SymbolPlan Gs1MicroPdf417(PlanInput p)
+        {
+            var check = new ZintRequest(ZintIds.DataMatrix) { InputMode = ZintModes.Gs1 | ZintModes.Gs1Parens };
+            Zint(check.Text(p.Text));
+            string elements = Gs1Text.ElementString(p.Text)
+                ?? throw new ArgumentException("GS1 data is written (AI)data(AI)data...");
+            SymbolPlan micro = MicroPdf417(p with { Text = elements });
+            ZintSymbol built = Rewritten(micro.Request, Pdf417Frame.OfMicroPdf417, new[] { Gs1First }, Array.Empty<int>(), false);
+            return new SymbolPlan(built) { RowModules = 2, Shown = _ => p.Text }.Matrix(2);
+        }
+
+        /// <summary>MicroPDF417's first codeword for GS1 data (Code 128 emulation, FNC1 first).</summary>
+        private const int Gs1First = 903;
 
         public static SymbolPlan MicroPdf417(PlanInput p)
         {
@@ -205,7 +302,7 @@ namespace Vexlor.BarCode.Symbols
             if (macro || pdf.MacroPdf417SegmentsCount > 0)
             {
                 if (pdf.MacroPdf417SegmentsCount < 2)
-                    throw new ArgumentException("a Macro PDF417 symbol needs the number of segments (2 or more): zint 2.11 always writes it");
+                    throw new ArgumentException("a Macro PDF417 file of several symbols has 2 or more segments; leave the number of segments 0 for a symbol on its own");
                 request.StructuredIndex = pdf.MacroPdf417SegmentID + 1;
                 request.StructuredCount = pdf.MacroPdf417SegmentsCount;
                 request.StructuredId = FileIdCodewords(pdf.MacroPdf417FileID);
@@ -277,7 +374,9 @@ namespace Vexlor.BarCode.Symbols
             if (text.Length == 0)
                 throw new ArgumentException("zint 2.11 writes no MaxiCode symbol without a (secondary) message");
             SymbolData.Add(request, text, style, maxi.ECIEncoding, "MaxiCode");
-            return new SymbolPlan(request).Matrix(1);
+            // A MaxiCode symbol is about an inch wide: modules of fewer than 4 pixels
+            // (at 96 dpi) make one too small to read.
+            return new SymbolPlan(request) { LeastModule = 4 }.Matrix(1);
         }
 
         /// <summary>
@@ -357,7 +456,7 @@ namespace Vexlor.BarCode.Symbols
         public static SymbolPlan Code16K(PlanInput p)
         {
             Code16KParameters code16k = p.Bars.Code16K;
-            return new SymbolPlan(new ZintRequest(ZintIds.Code16K).Text(p.Text))
+            return new SymbolPlan(Code16KChecks.Checked(Zint(new ZintRequest(ZintIds.Code16K).Text(p.Text))))
             {
                 BindsRows = true,
                 ShowsCodeText = false,

@@ -27,8 +27,29 @@ namespace Vexlor.BarCode.Symbols
                 Shown = _ => string.Empty,
             };
 
-        public static SymbolPlan OneCode(PlanInput p) =>
-            FourState(p, ZintIds.OneCode, string.Concat(p.Text.Where(c => c is not (' ' or '.'))));
+        public static SymbolPlan OneCode(PlanInput p) => FourState(p, ZintIds.OneCode, OneCodeText(p.Text));
+
+        /// <summary>
+        /// The tracking code (20 digits) and the routing code (none, 5, 9 or
+        /// 11 digits) as zint takes them, a dash between: the reader gives the
+        /// two back as one run of digits, which is taken as well.
+        /// </summary>
+        private static string OneCodeText(string text)
+        {
+            string kept = string.Concat(text.Where(c => c is not (' ' or '.')));
+            string[] parts = kept.Split('-');
+            bool digits = parts.Length <= 2 && parts.All(part => CheckDigits.AllDigits(part));
+            if (digits && parts.Length == 1 && kept.Length is 25 or 29 or 31)
+                return kept[..20] + "-" + kept[20..];
+            if (!digits || parts[0].Length != 20 || parts.Length == 1 && kept.Length != 20
+                || parts.Length == 2 && parts[1].Length is not (0 or 5 or 9 or 11))
+            {
+                throw new ArgumentException(
+                    "a OneCode text is the tracking code (20 digits) and a routing code of none, 5, 9 or 11 digits, "
+                    + "with or without a dash between");
+            }
+            return kept;
+        }
 
         public static SymbolPlan Mailmark(PlanInput p) => FourState(p, ZintIds.Mailmark, p.Text);
 

@@ -42,6 +42,10 @@ namespace Vexlor.BarCode.Symbols
         /// own text, or the code text when zint composes none.</summary>
         public Func<ZintSymbol, string> Shown { get; set; }
 
+        /// <summary>The narrowest module in pixels the symbol is drawn with, whatever the
+        /// x-dimension: a fixed-size symbol (MaxiCode) reads from no smaller one.</summary>
+        public int LeastModule { get; set; } = 1;
+
         public bool Bearers { get; set; }
         public bool BindsRows { get; set; }
         public EanKind? Ean { get; set; }

@@ -41,8 +41,8 @@ namespace Vexlor.BarCode.Symbols
             [E.VIN] = p => LinearPlans.Plain(p, ZintIds.Vin),
             [E.DeutschePostIdentcode] = p => LinearPlans.DeutschePost(p, ZintIds.DeutschePostIdentcode),
             [E.DeutschePostLeitcode] = p => LinearPlans.DeutschePost(p, ZintIds.DeutschePostLeitcode),
-            [E.PZN] = p => LinearPlans.Plain(p, ZintIds.Pzn),
-            [E.Code32] = p => LinearPlans.Plain(p, ZintIds.Code32),
+            [E.PZN] = LinearPlans.Pzn,
+            [E.Code32] = LinearPlans.Code32,
             [E.Pharmacode] = LinearPlans.Pharmacode,
             [E.AustralianPosteParcel] = LinearPlans.AustralianPosteParcel,
             [E.SwissPostParcel] = LinearPlans.SwissPostParcel,
@@ -79,31 +79,31 @@ namespace Vexlor.BarCode.Symbols
             [E.Pdf417] = p => MatrixPlans.Pdf417(p, macro: false),
             [E.MacroPdf417] = p => MatrixPlans.Pdf417(p, macro: true),
             [E.MicroPdf417] = MatrixPlans.MicroPdf417,
+            [E.GS1MicroPdf417] = MatrixPlans.Gs1MicroPdf417,
             [E.MaxiCode] = MatrixPlans.MaxiCode,
             [E.DotCode] = p => MatrixPlans.DotCode(p, gs1: false),
             [E.GS1DotCode] = p => MatrixPlans.DotCode(p, gs1: true),
             [E.HanXin] = MatrixPlans.HanXin,
             [E.Code16K] = MatrixPlans.Code16K,
             [E.CodablockF] = MatrixPlans.CodablockF,
+            [E.GS1CodablockF] = Gs1CodablockF.Plan,
 
-            // HIBC: the label text, flag and check character included, in the plain symbology with its settings.
-            [E.HIBCCode39LIC] = p => LinearPlans.Code39(p, fullAscii: false),
-            [E.HIBCCode39PAS] = p => LinearPlans.Code39(p, fullAscii: false),
-            [E.HIBCCode128LIC] = p => LinearPlans.Code128(p, p.Text),
-            [E.HIBCCode128PAS] = p => LinearPlans.Code128(p, p.Text),
-            [E.HIBCDataMatrixLIC] = p => MatrixPlans.DataMatrix(p, gs1: false),
-            [E.HIBCDataMatrixPAS] = p => MatrixPlans.DataMatrix(p, gs1: false),
-            [E.HIBCQRLIC] = p => MatrixPlans.Qr(p, gs1: false),
-            [E.HIBCQRPAS] = p => MatrixPlans.Qr(p, gs1: false),
-            [E.HIBCAztecLIC] = p => MatrixPlans.Aztec(p, gs1: false),
-            [E.HIBCAztecPAS] = p => MatrixPlans.Aztec(p, gs1: false),
+            // HIBC: the flag, data and check character, in the plain symbology with its settings.
+            [E.HIBCCode39LIC] = p => LinearPlans.Code39(HibcData.Sealed(p, pas: false), fullAscii: false),
+            [E.HIBCCode39PAS] = p => LinearPlans.Code39(HibcData.Sealed(p, pas: true), fullAscii: false),
+            [E.HIBCCode128LIC] = p => LinearPlans.Code128(p, HibcData.Sealed(p.Text, pas: false)),
+            [E.HIBCCode128PAS] = p => LinearPlans.Code128(p, HibcData.Sealed(p.Text, pas: true)),
+            [E.HIBCDataMatrixLIC] = p => MatrixPlans.DataMatrix(HibcData.Sealed(p, pas: false), gs1: false),
+            [E.HIBCDataMatrixPAS] = p => MatrixPlans.DataMatrix(HibcData.Sealed(p, pas: true), gs1: false),
+            [E.HIBCQRLIC] = p => MatrixPlans.Qr(HibcData.Sealed(p, pas: false), gs1: false),
+            [E.HIBCQRPAS] = p => MatrixPlans.Qr(HibcData.Sealed(p, pas: true), gs1: false),
+            [E.HIBCAztecLIC] = p => MatrixPlans.Aztec(HibcData.Sealed(p, pas: false), gs1: false),
+            [E.HIBCAztecPAS] = p => MatrixPlans.Aztec(HibcData.Sealed(p, pas: true), gs1: false),
         };
 
         /// <summary>Why the types that cannot be drawn cannot.</summary>
         private static readonly Dictionary<BaseEncodeType, string> s_refused = new()
         {
-            [E.GS1MicroPdf417] = "zint 2.11 writes MicroPDF417 without the GS1 (FNC1) codeword, and the library has no codeword access to add it",
-            [E.GS1CodablockF] = "zint 2.11 writes Codablock-F without the GS1 (FNC1) characters, and the library has no character access to add them",
             [E.GS1HanXin] = "zint 2.11 writes Han Xin Code without GS1 data, and the library has no codeword access to add it",
         };
 

@@ -139,7 +139,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 new SymbolRead
                 {
                     Symbology = CodablockF,
-                    Text = text,
+                    // GS1 data as its code text is written: "(AI)data...".
+                    Text = gs1 ? Gs1Text.Parenthesise(text) ?? text : text,
                     Bytes = bytes,
                     Corners = RowSightings<RowValues>.Outline(view, symbol, first.Forward, aligned: true,
                                                               bars: 1.5f * first.Module),
@@ -177,6 +178,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     if (r == 0 && i == 2 && values[i] == Code128Characters.Fnc1)
                     {
                         gs1 = true;
+                        continue;
+                    }
+                    if (values[i] == Code128Characters.Fnc1 && text.Bytes.Count == 0 && data.Count > 0)
+                    {
+                        // A separator first in its row: the row's own text has nothing to follow yet.
+                        data.Add(0x1D);
                         continue;
                     }
                     if (!text.Add(values[i], ref shifted))

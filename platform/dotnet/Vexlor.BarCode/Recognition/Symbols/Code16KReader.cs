@@ -20,7 +20,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private const float Slack = 0.45f;
 
         /// <summary>The start and stop patterns, element widths from the row's outside in.</summary>
-        private static readonly int[][] s_guards =
+        internal static readonly int[][] Guards =
         {
             new[] { 3, 2, 1, 1 }, new[] { 2, 2, 2, 1 }, new[] { 2, 1, 2, 2 }, new[] { 1, 4, 1, 1 },
             new[] { 1, 1, 3, 2 }, new[] { 1, 2, 3, 1 }, new[] { 1, 1, 1, 4 }, new[] { 3, 1, 1, 2 },
@@ -45,10 +45,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     continue;
                 if (runs.Fit(s, 4, 7, guard) > Slack)
                     continue;
-                int start = DataBarCharacters.Pattern(guard, s_guards);
+                int start = DataBarCharacters.Pattern(guard, Guards);
                 if (start < 0 || runs.Fit(s + 35, 4, 7, guard) > Slack)
                     continue;
-                int stop = DataBarCharacters.Pattern(guard, s_guards);
+                int stop = DataBarCharacters.Pattern(guard, Guards);
                 int number = stop == start ? start : stop == (start + 4) % 8 ? start + 8 : -1;
                 if (number < 0)
                     continue;
@@ -57,7 +57,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 {
                     int at = s + 5 + 6 * c;
                     good = Math.Abs(runs.Sum(at, 6) / 11 - module) <= module * 0.25f && runs.Fit(at, 6, 11, counts) <= Slack
-                           && (values[c] = Code128Characters.Value(counts)) >= 0;
+                           && (values[c] = Value(counts)) >= 0;
                 }
                 if (!good)
                     continue;
@@ -65,6 +65,17 @@ namespace Vexlor.BarCode.Recognition.Symbols
                          module, gap, 0);
                 s += 38;
             }
+        }
+
+        /// <summary>Code 16K's last character, 106 (a check character can be 106), in the
+        /// place of Code 128's stop: bar and space widths 2 1 1 1 3 3.</summary>
+        internal static readonly int[] Last = { 2, 1, 1, 1, 3, 3 };
+
+        /// <summary>A character's value (0..106) from its six widths; -1 for none.</summary>
+        internal static int Value(ReadOnlySpan<int> widths)
+        {
+            int value = Code128Characters.Value(widths);
+            return value >= 0 ? value : widths.SequenceEqual(Last) ? 106 : -1;
         }
 
         private static void Assemble(RowView view, RowSightings<RowValues> rows, List<SymbolRead> found)

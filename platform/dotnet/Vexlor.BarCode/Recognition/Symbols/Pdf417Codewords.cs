@@ -13,6 +13,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
     internal static class Pdf417Codewords
     {
         private static readonly Lazy<short[]> s_values = new(Build);
+        private static int[][] s_patterns;
 
         /// <summary>Whether the table could be had; without it the family is not read.</summary>
         public static bool Available => s_values.Value != null;
@@ -39,6 +40,21 @@ namespace Vexlor.BarCode.Recognition.Symbols
             return (bits >> 16) == 1 && entry >= 0 && entry / 1000 == cluster / 3 ? entry % 1000 : -1;
         }
 
+        /// <summary>The value (0..928) of the 17 modules of a codeword (1 dark, the first
+        /// the leading bit) in the cluster of its row (0, 1 or 2 for 0, 3 and 6); -1 for none.</summary>
+        public static int ValueOfModules(int bits, int clusterIndex)
+        {
+            short[] values = s_values.Value;
+            if (values == null || bits >> 16 != 1)
+                return -1;
+            int entry = values[bits & 0xFFFF];
+            return entry >= 0 && entry / 1000 == clusterIndex ? entry % 1000 : -1;
+        }
+
+        /// <summary>The 17 modules of a value in a cluster (0, 1 or 2), the first the leading bit.</summary>
+        public static int Modules(int value, int clusterIndex) =>
+            s_values.Value != null ? s_patterns[clusterIndex][value] : throw new InvalidOperationException("the PDF417 codeword table is missing");
+
         private static short[] Build()
         {
             try
@@ -61,6 +77,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                         values[pattern & 0xFFFF] = (short)(cluster * 1000 + value);
                     }
                 }
+                s_patterns = table;
                 return values;
             }
             catch (Exception e) when (e is TargetException or FieldAccessException or MemberAccessException)

@@ -15,8 +15,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
     internal static class Pdf417Text
     {
         private const int TextLatch = 900, ByteLatch = 901, NumericLatch = 902, ByteShift = 913,
-            ByteLatchSix = 924, EciCharset = 927, EciGeneral = 926, EciUser = 925, MacroBlock = 928,
-            MacroOptional = 923, MacroTerminator = 922, ReaderInit = 921;
+            ByteLatchSix = 924, EciCharset = 927, EciGeneral = 926, EciUser = 925,
+            MacroOptional = 923, ReaderInit = 921;
+
+        internal const int MacroBlock = 928, MacroTerminator = 922;
 
         private const string Mixed = "0123456789&\r\t,:#-.$/+%*=^";
         private const string Punctuation = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
