@@ -19,7 +19,6 @@ struct Hints
     int32_t validateCode39;
     int32_t validateItf;
     int32_t returnErrors;
-    int32_t latin1;            // byte data as ISO-8859-1 rather than guessed
 };
 
 /// One pass over the picture: its binarizer, formats and inversion.

@@ -103,8 +103,9 @@ ZXing::DecodeHints OptionsOf(const Hints& h, const Pass& pass)
         .setValidateITFCheckSum(h.validateItf != 0)
         .setReturnCodabarStartEnd(true)
         .setReturnErrors(h.returnErrors != 0);
-    if (h.latin1)
-        options.setCharacterSet("ISO-8859-1");
+    // Data without an ECI is ISO 8859-1 by the symbologies' standards (a QR
+    // Kanji segment keeps its Shift JIS): the library would guess otherwise.
+    options.setCharacterSet("ISO-8859-1");
     return options;
 }
 

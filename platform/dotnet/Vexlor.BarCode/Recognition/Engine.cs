@@ -285,7 +285,7 @@ namespace Vexlor.BarCode.Recognition
         {
             var native = new NativeReader.Options(
                 TryHarder: !options.SinglePass, TryRotate: options.TryHarder, TryDownscale: true, ReturnErrors: false,
-                Latin1: !options.DetectEncoding, Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
+                Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
             int left = options.Budget.Remaining;
             try
             {
@@ -337,8 +337,8 @@ namespace Vexlor.BarCode.Recognition
             };
             if (options.TryHarder)
                 hints[DecodeHintType.TRY_HARDER] = true;
-            if (!options.DetectEncoding)
-                hints[DecodeHintType.CHARACTER_SET] = "ISO-8859-1";
+            // Data without an ECI is ISO 8859-1 by every symbology's standard: never a guessed character set.
+            hints[DecodeHintType.CHARACTER_SET] = "ISO-8859-1";
             if (options.Checksum == Choice.On)
             {
                 hints[DecodeHintType.ASSUME_CODE_39_CHECK_DIGIT] = true;

@@ -90,7 +90,6 @@ namespace Vexlor.BarCode.Recognition
             public int ValidateCode39;
             public int ValidateItf;
             public int ReturnErrors;
-            public int Latin1;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -153,7 +152,7 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>Options of every pass of one read.</summary>
         public readonly record struct Options(bool TryHarder, bool TryRotate, bool TryDownscale, bool ReturnErrors,
-                                              bool Latin1, bool Code39Extended, bool ValidateCode39);
+                                              bool Code39Extended, bool ValidateCode39);
 
         /// <summary>One pass: the formats, the binarizer, the inversion, and whether it runs only
         /// when the passes before it found nothing.</summary>
@@ -185,7 +184,6 @@ namespace Vexlor.BarCode.Recognition
                     ReturnErrors = options.ReturnErrors ? 1 : 0,
                     Code39Extended = options.Code39Extended ? 1 : 0,
                     ValidateCode39 = options.ValidateCode39 ? 1 : 0,
-                    Latin1 = options.Latin1 ? 1 : 0,
                 },
             };
             for (int i = 0; i < passes.Count; ++i)

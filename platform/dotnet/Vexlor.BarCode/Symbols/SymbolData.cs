@@ -47,16 +47,42 @@ namespace Vexlor.BarCode.Symbols
                     request.Bytes(Concat(new byte[] { 0xFE, 0xFF }, Encoding.BigEndianUnicode.GetBytes(text)));
                     break;
                 case DataStyle.Eci:
-                    request.Text(text, EciOf(eci, always: true));
+                    AddText(request, text, EciOf(eci, always: true), symbology);
                     break;
                 case DataStyle.Extended:
                     AddExtended(request, text, symbology);
                     break;
                 default:
-                    request.Text(text, EciOf(eci, always: false));
+                    AddText(request, text, EciOf(eci, always: false), symbology);
                     break;
             }
         }
+
+        /// <summary>Text for zint to convert, unless zint would change it: a leading U+FEFF, which
+        /// zint drops as the byte-order mark of its input, and what the QR family cannot hold without
+        /// an ECI (see <see cref="ShiftJisKanji"/>) go as their UTF-8 bytes behind the UTF-8 ECI, or
+        /// are refused where the symbology has no ECI.</summary>
+        private static void AddText(ZintRequest request, string text, int eci, string symbology)
+        {
+            bool bom = text.StartsWith('\uFEFF');
+            bool qr = request.Symbology is ZintIds.QrCode or ZintIds.MicroQr or ZintIds.RectMicroQr;
+            bool shiftJisBytes = qr && eci == 0 && BeyondLatin1(text) >= 0 && !ShiftJisKanji.HoldsOnly(text);
+            if ((bom || shiftJisBytes) && eci is 0 or Utf8Eci)
+            {
+                if (!ZintIds.TakesEci(request.Symbology))
+                {
+                    throw new ArgumentException(bom
+                        ? $"{symbology} has no ECI to hold the leading U+FEFF, which zint would drop as a byte-order mark"
+                        : $"{symbology} has no ECI: beyond ISO 8859-1 it holds Kanji alone (Kanji mode), and zint writes "
+                          + "other characters of such a text as Shift JIS bytes, which read as ISO 8859-1");
+                }
+                request.Bytes(Encoding.UTF8.GetBytes(text), Utf8Eci);
+                return;
+            }
+            request.Text(text, eci);
+        }
+
+        private const int Utf8Eci = 26;
 
         /// <summary>The ECI number to write: none for ISO 8859-1 (the symbols'
         /// default) unless always, none for None.</summary>

@@ -42,6 +42,9 @@ namespace Vexlor.BarCode.Symbols
         /// own text, or the code text when zint composes none.</summary>
         public Func<ZintSymbol, string> Shown { get; set; }
 
+        /// <summary>Why the symbol zint drew does not hold the text (zint's own faults); null when it does.</summary>
+        public Func<ZintSymbol, string> Misdrawn { get; set; }
+
         public bool Bearers { get; set; }
         public bool BindsRows { get; set; }
         public EanKind? Ean { get; set; }

@@ -123,7 +123,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         /// <summary>The data: Code 128 values in the sets the mode starts in (0 A, 1 B, 2 C, 3 B and
         /// 4 C after FNC1, 5 C after one character in B, 6 C after two); 103 pads.</summary>
-        private static string Decode(ReadOnlySpan<int> values, int mode, out bool gs1)
+        internal static string Decode(ReadOnlySpan<int> values, int mode, out bool gs1)
         {
             gs1 = mode is 3 or 4;
             var text = new Code128Characters.Text(mode switch
