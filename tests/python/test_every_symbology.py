@@ -72,7 +72,7 @@ TABLE = {
     "DEUTSCHE_POST_LEITCODE": ("2132412345601", None, ["-b", "21"], "zbar", "21324123456014"),
     "OPC": ("020711721", None, ["-b", "3", "-d", "0207117219"], "zbar", "0207117219"),
     "PZN": ("1234567", None, ["-b", "52"], "zbar", "-12345678"),
-    "CODE_16K": ("Code 16K text", None, ["-b", "23"], None, None),
+    "CODE_16K": ("Code 16K symbol", None, ["-b", "23"], "ours", None),
     "PHARMACODE": ("1234", None, ["-b", "51"], None, None),
     "DATA_MATRIX": ("Data Matrix", None, ["-b", "71", "--square"], "zxing", None),
     "QR": ("QR Code ✓", None, ["-b", "58", "--secure=1"], "zbar", None),

@@ -6,13 +6,16 @@ using Vexlor.BarCode.Zint;
 namespace Vexlor.BarCode.Symbols
 {
     /// <summary>Whether a Code 16K symbol zint drew holds its text: its rows' characters read back
-    /// as the reader reads them (zint 2.11 mistakes the code set after a Shift).</summary>
+    /// as the reader reads them. zint 2.11 gets two things wrong: data that fill all but one place
+    /// of the rows go without check characters, and a code set change after a Shift comes out as
+    /// FNC4 (the next character plus 128).</summary>
     internal static class Code16KCheck
     {
         /// <summary>Start (4 elements), separator bar, five characters (6 each), stop (4).</summary>
         private const int RowElements = 39, FirstCharacter = 5;
 
-        public static bool Holds(ZintSymbol symbol, string text)
+        /// <summary>Why the symbol does not read as the text; null when it does (or its layout is not known here).</summary>
+        public static string Fault(ZintSymbol symbol, string text)
         {
             var codewords = new List<int>();
             Span<int> widths = stackalloc int[RowElements];
@@ -24,15 +27,18 @@ namespace Vexlor.BarCode.Symbols
                 {
                     int value = Code128Characters.Value(widths.Slice(FirstCharacter + 6 * c, 6));
                     if (value < 0)
-                        return true;  // a layout not known here: nothing to say
+                        return null;
                     codewords.Add(value);
                 }
             }
             if (codewords.Count < 10)
-                return true;
+                return null;
+            if (!Code16KReader.Checked(codewords.ToArray()))
+                return "zint 2.11 leaves out the check characters when the data fill all but one place of the rows";
             int mode = codewords[0] % 7;
             string read = Code16KReader.Decode(codewords.ToArray().AsSpan(1, codewords.Count - 3), mode, out _);
-            return read == text;
+            return read == text ? null
+                : "zint 2.11 writes a code set change after a Shift as FNC4, which adds 128 to the next character";
         }
 
         /// <summary>The widths of the row's runs of like modules, up to the span's length; how many there are.</summary>

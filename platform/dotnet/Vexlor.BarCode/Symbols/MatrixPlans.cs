@@ -379,9 +379,7 @@ namespace Vexlor.BarCode.Symbols
             string text = p.Text;
             return new SymbolPlan(new ZintRequest(ZintIds.Code16K).Text(text))
             {
-                Misdrawn = symbol => Code16KCheck.Holds(symbol, text) ? null
-                    : "zint 2.11 writes a code set change after a Shift in Code 16K, which reads as FNC4 (the next "
-                      + "character plus 128), and this text draws one",
+                Misdrawn = symbol => Code16KCheck.Fault(symbol, text),
                 BindsRows = true,
                 ShowsCodeText = false,
                 QuietLeft = code16k.QuietZoneLeftCoef,

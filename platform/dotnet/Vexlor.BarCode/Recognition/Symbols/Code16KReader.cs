@@ -95,15 +95,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     continue;
                 int[] codewords = symbol.SelectMany(r => r.Key.Values).ToArray();
                 int n = codewords.Length - 2;
-                int check1 = 0, check2 = 0;
-                for (int i = 0; i < n; ++i)
-                {
-                    check1 += (i + 2) * codewords[i];
-                    check2 += (i + 1) * codewords[i];
-                }
-                check1 %= 107;
-                check2 = (check2 + (n + 1) * check1) % 107;
-                if (codewords[n] != check1 || codewords[n + 1] != check2)
+                if (!Checked(codewords))
                     continue;
                 string text = Decode(codewords.AsSpan(1, n - 1), mode, out bool gs1);
                 if (text == null)
@@ -119,6 +111,21 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Details = new Dictionary<string, object> { [DetailNames.Gs1] = gs1 },
                 }.AddTo(found);
             }
+        }
+
+        /// <summary>Whether the last two codewords are the check characters, modulo 107, of all the others.</summary>
+        internal static bool Checked(int[] codewords)
+        {
+            int n = codewords.Length - 2;
+            int check1 = 0, check2 = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                check1 += (i + 2) * codewords[i];
+                check2 += (i + 1) * codewords[i];
+            }
+            check1 %= 107;
+            check2 = (check2 + (n + 1) * check1) % 107;
+            return codewords[n] == check1 && codewords[n + 1] == check2;
         }
 
         /// <summary>The data: Code 128 values in the sets the mode starts in (0 A, 1 B, 2 C, 3 B and
