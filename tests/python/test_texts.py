@@ -62,6 +62,26 @@ def test_texts_are_read_as_drawn_or_refused_saying_why(name, text, refusal):
         assert (outcome, found) == ("read", [text])
 
 
+@pytest.mark.parametrize("name, settings, eci, text, refusal", [
+    # zint's Shift JIS puts backslash and tilde among the Kanji (U+FF3C, U+FF5E for a reader)
+    ("QR", "qr", "SHIFT_JIS", "a\\b~\u4e2d", None),
+    ("DATA_MATRIX", "data_matrix", "SHIFT_JIS", "a\\b~\u4e2d", None),
+    ("AZTEC", "aztec", "SHIFT_JIS", "\xa5", "the character set of ECI 20 \\(shift_jis\\) does not hold"),
+    # zxing-cpp 1.4 took GB 18030's bytes for ISO 8859-1
+    ("QR", "qr", "GB18030", "\u4e2d\u6587\x80", None),
+    ("PDF417", "pdf417", "WIN1251", "\u041f\u0440\u0438\u0432\u0435\u0442", None),
+    ("HAN_XIN", "han_xin", "UTF8", "\ufeff\u4e2d", None),
+])
+def test_texts_behind_an_eci_are_read_as_drawn_or_refused(name, settings, eci, text, refusal):
+    def setup(bars):
+        getattr(bars, settings).eci_encoding = getattr(barcode.generation.ECIEncodings, eci)
+    outcome, found = round_trip(name, text, setup)
+    if refusal:
+        assert outcome == "refused" and re.search(refusal, found)
+    else:
+        assert (outcome, found) == ("read", [text])
+
+
 @pytest.mark.parametrize("options, expected", [
     # Another encoder's Shift JIS bytes without an ECI: ISO 8859-1 by the standard, never guessed.
     ((), "1|\x92\x862345"),

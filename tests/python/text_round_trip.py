@@ -66,11 +66,13 @@ def cases(seed, per_kind):
                 yield name, kind, text(rng, kind, LENGTHS.get(name, 24))
 
 
-def round_trip(name, drawn_text):
-    """('read', texts read) or ('refused', the reason)."""
+def round_trip(name, drawn_text, setup=None):
+    """('read', texts read) or ('refused', the reason); setup, if given, applied to the bar settings."""
     try:
         with gen.BarcodeGenerator(getattr(gen.EncodeTypes, name), drawn_text) as generator:
             generator.parameters.barcode.x_dimension.pixels = 3
+            if setup:
+                setup(generator.parameters.barcode)
             out = io.BytesIO()
             generator.save(out, gen.BarCodeImageFormat.PNG)
     except RuntimeError as refusal:

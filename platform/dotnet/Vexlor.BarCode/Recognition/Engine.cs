@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Symbols;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition
@@ -358,7 +359,9 @@ namespace Vexlor.BarCode.Recognition
             BarcodeFormat format = NativeReader.ToZXing(symbol.Format);
             string identifier = symbol.SymbologyIdentifier;
             // GS1 data as it stands: its separators are in the bytes, not in the text.
-            string text = SymbologyPlan.IsGs1Identifier(identifier) ? Latin1(symbol.Bytes) : symbol.Text;
+            string text = SymbologyPlan.IsGs1Identifier(identifier) ? Latin1(symbol.Bytes)
+                : symbol.EciText ? EciEncodings.Designated(symbol.Text)
+                : symbol.Text.Length == 0 ? Latin1(symbol.Bytes) : symbol.Text;
             Point[] corners = symbol.Corners.Select(sample.ToImage).ToArray();
             var details = new Dictionary<string, object>
             {

@@ -108,6 +108,7 @@ namespace Vexlor.BarCode.Recognition
             public int TextLength;
             public int BytesLength;
             public int Pass;
+            public int EciText;
             public fixed byte EcLevel[8];
             public fixed byte SymbologyIdentifier[8];
             public fixed byte SequenceId[64];
@@ -146,7 +147,10 @@ namespace Vexlor.BarCode.Recognition
             public bool ReaderInit { get; init; }
             public string EcLevel { get; init; }
             public string SymbologyIdentifier { get; init; }
+            /// <summary>The text; for a symbol with ECI designators, its content in the ECI protocol as
+            /// ISO 8859-1 characters (<see cref="EciText"/>), which the library converts wrongly here and there.</summary>
             public string Text { get; init; }
+            public bool EciText { get; init; }
             public byte[] Bytes { get; init; }
         }
 
@@ -228,7 +232,9 @@ namespace Vexlor.BarCode.Recognition
                         Pass = s.Pass,
                         EcLevel = CString(s.EcLevel, 8),
                         SymbologyIdentifier = CString(s.SymbologyIdentifier, 8),
-                        Text = text == null ? string.Empty : Encoding.UTF8.GetString(text, textLength),
+                        Text = text == null ? string.Empty
+                            : s.EciText != 0 ? Encoding.Latin1.GetString(text, textLength) : Encoding.UTF8.GetString(text, textLength),
+                        EciText = s.EciText != 0,
                         Bytes = bytes == null ? Array.Empty<byte>() : new ReadOnlySpan<byte>(bytes, bytesLength).ToArray(),
                     });
                 }

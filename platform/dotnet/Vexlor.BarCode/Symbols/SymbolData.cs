@@ -2,6 +2,7 @@ using System;
 using System.Globalization;
 using System.Text;
 using Vexlor.BarCode.Generation;
+using Vexlor.BarCode.Recognition.Symbols;
 using Vexlor.BarCode.Zint;
 
 namespace Vexlor.BarCode.Symbols
@@ -61,7 +62,7 @@ namespace Vexlor.BarCode.Symbols
         /// <summary>Text for zint to convert, unless zint would change it: a leading U+FEFF, which
         /// zint drops as the byte-order mark of its input, and what the QR family cannot hold without
         /// an ECI (see <see cref="ShiftJisKanji"/>) go as their UTF-8 bytes behind the UTF-8 ECI, or
-        /// are refused where the symbology has no ECI.</summary>
+        /// are refused where the symbology has no ECI; text behind another ECI goes as its bytes.</summary>
         private static void AddText(ZintRequest request, string text, int eci, string symbology)
         {
             bool bom = text.StartsWith('\uFEFF');
@@ -79,7 +80,31 @@ namespace Vexlor.BarCode.Symbols
                 request.Bytes(Encoding.UTF8.GetBytes(text), Utf8Eci);
                 return;
             }
+            // zint's tables of other character sets differ from the reader's here and there (Shift JIS's
+            // backslash and tilde, say): the bytes behind another ECI are the reader's own character set's.
+            if (eci is not (0 or Utf8Eci) && EciEncodings.For(eci) is { } charset)
+            {
+                request.Bytes(Encoded(text, charset, eci), eci);
+                return;
+            }
             request.Text(text, eci);
+        }
+
+        /// <summary>The text in the character set, which must hold every character as itself.</summary>
+        private static byte[] Encoded(string text, Encoding charset, int eci)
+        {
+            var strict = (Encoding)charset.Clone();
+            strict.EncoderFallback = EncoderFallback.ExceptionFallback;
+            try
+            {
+                byte[] bytes = strict.GetBytes(text);
+                if (charset.GetString(bytes) == text)
+                    return bytes;
+            }
+            catch (EncoderFallbackException)
+            {
+            }
+            throw new ArgumentException($"the character set of ECI {eci} ({charset.WebName}) does not hold every character of the text");
         }
 
         private const int Utf8Eci = 26;
