@@ -53,11 +53,14 @@ MICRO_QR_SHIFT_JIS = "Micro QR has no ECI: beyond ISO 8859-1 it holds Kanji alon
     ("CODE128", "ab\udfff", "U\\+DFFF at 2 is half of a surrogate pair"),
 ])
 def test_texts_are_read_as_drawn_or_refused_saying_why(name, text, refusal):
-    outcome, found = round_trip(name, text)
+    assert_read_as_drawn(round_trip(name, text), text, refusal)
+
+
+def assert_read_as_drawn(result, text, refusal):
+    """Read back as the text drawn; or, where a reason is given, refused for it."""
+    outcome, found = result
     if refusal:
-        assert outcome == "refused"
-        assert "ArgumentException" in found
-        assert re.search(refusal, found)
+        assert outcome == "refused" and "ArgumentException" in found and re.search(refusal, found)
     else:
         assert (outcome, found) == ("read", [text])
 
@@ -75,11 +78,7 @@ def test_texts_are_read_as_drawn_or_refused_saying_why(name, text, refusal):
 def test_texts_behind_an_eci_are_read_as_drawn_or_refused(name, settings, eci, text, refusal):
     def setup(bars):
         getattr(bars, settings).eci_encoding = getattr(barcode.generation.ECIEncodings, eci)
-    outcome, found = round_trip(name, text, setup)
-    if refusal:
-        assert outcome == "refused" and re.search(refusal, found)
-    else:
-        assert (outcome, found) == ("read", [text])
+    assert_read_as_drawn(round_trip(name, text, setup), text, refusal)
 
 
 @pytest.mark.parametrize("options, expected", [
