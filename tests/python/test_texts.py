@@ -81,6 +81,29 @@ def test_texts_behind_an_eci_are_read_as_drawn_or_refused(name, settings, eci, t
     assert_read_as_drawn(round_trip(name, text, setup), text, refusal)
 
 
+@pytest.mark.parametrize("runs, refusal", [
+    ([("SHIFT_JIS", "\u4e2d\\~"), (None, "a\\b~")], None),
+    ([("UTF8", "\ufeffx"), (None, "\xe9")], None),
+    ([(None, "\u4e2d"), ("UTF8", "x")], "'\u4e2d' stands in a run without an ECI, which holds ISO 8859-1 only"),
+])
+@pytest.mark.parametrize("name, settings, mode", [
+    ("QR", "qr", "QREncodeMode"), ("DATA_MATRIX", "data_matrix", "DataMatrixEncodeMode"),
+])
+def test_extended_code_texts_are_read_as_drawn_or_refused(runs, refusal, name, settings, mode):
+    gen = barcode.generation
+    builder = gen.QrExtCodetextBuilder()
+    for eci, run in runs:
+        if eci:
+            builder.add_eci_codetext(getattr(gen.ECIEncodings, eci), run)
+        else:
+            builder.add_plain_codetext(run)
+
+    def setup(bars):
+        getattr(bars, settings).encode_mode = getattr(gen, mode).EXTENDED
+    result = round_trip(name, builder.get_extended_codetext(), setup)
+    assert_read_as_drawn(result, "".join(run for _, run in runs), refusal)
+
+
 @pytest.mark.parametrize("options, expected", [
     # Another encoder's Shift JIS bytes without an ECI: ISO 8859-1 by the standard, never guessed.
     ((), "1|\x92\x862345"),

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.Text;
 using Vexlor.BarCode.Generation;
@@ -146,11 +147,12 @@ namespace Vexlor.BarCode.Symbols
         private static void AddExtended(ZintRequest request, string text, string symbology)
         {
             var run = new StringBuilder();
+            var runs = new List<(string Text, int Eci)>();
             int eci = 0;
             void Flush()
             {
                 if (run.Length > 0)
-                    request.Text(run.ToString(), eci);
+                    runs.Add((run.ToString(), eci));
                 run.Clear();
             }
             for (int i = 0; i < text.Length; ++i)
@@ -189,8 +191,23 @@ namespace Vexlor.BarCode.Symbols
                 }
             }
             Flush();
-            if (request.Segments.Count == 0)
+            if (runs.Count == 0)
                 throw new ArgumentException("the extended code text holds no data");
+            // Where zint would change a run (see AddText), every run goes as its bytes: zint takes
+            // all of a request's data as text or all as bytes.
+            bool asBytes = runs.Exists(r => r.Text.StartsWith('\uFEFF') || r.Eci == 0 && BeyondLatin1(r.Text) >= 0
+                                            || r.Eci is not (0 or Utf8Eci) && EciEncodings.For(r.Eci) != null);
+            foreach ((string data, int runEci) in runs)
+            {
+                if (!asBytes)
+                    request.Text(data, runEci);
+                else if (runEci == 0 && BeyondLatin1(data) is int at and >= 0)
+                    throw new ArgumentException($"'{data[at]}' stands in a run without an ECI, which holds ISO 8859-1 only: put the run behind an ECI");
+                else if (EciEncodings.For(runEci == 0 ? 3 : runEci) is { } charset)
+                    request.Bytes(Encoded(data, charset, runEci == 0 ? 3 : runEci), runEci);
+                else
+                    throw new ArgumentException($"ECI {runEci} names no character set known here to write the run \"{data}\" in");
+            }
         }
     }
 
