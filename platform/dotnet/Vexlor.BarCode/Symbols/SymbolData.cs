@@ -83,7 +83,8 @@ namespace Vexlor.BarCode.Symbols
             }
             // zint's tables of other character sets differ from the reader's here and there (Shift JIS's
             // backslash and tilde, say): the bytes behind another ECI are the reader's own character set's.
-            if (eci is not (0 or Utf8Eci) && EciEncodings.For(eci) is { } charset)
+            // GB 18030 maps all of Unicode alike, and zint's conversion lets Han Xin use its Chinese modes.
+            if (eci is not (0 or Utf8Eci or Gb18030Eci) && EciEncodings.For(eci) is { } charset)
             {
                 request.Bytes(Encoded(text, charset, eci), eci);
                 return;
@@ -108,7 +109,7 @@ namespace Vexlor.BarCode.Symbols
             throw new ArgumentException($"the character set of ECI {eci} ({charset.WebName}) does not hold every character of the text");
         }
 
-        private const int Utf8Eci = 26;
+        private const int Utf8Eci = 26, Gb18030Eci = 32;
 
         /// <summary>The ECI number to write: none for ISO 8859-1 (the symbols'
         /// default) unless always, none for None.</summary>
@@ -196,7 +197,7 @@ namespace Vexlor.BarCode.Symbols
             // Where zint would change a run (see AddText), every run goes as its bytes: zint takes
             // all of a request's data as text or all as bytes.
             bool asBytes = runs.Exists(r => r.Text.StartsWith('\uFEFF') || r.Eci == 0 && BeyondLatin1(r.Text) >= 0
-                                            || r.Eci is not (0 or Utf8Eci) && EciEncodings.For(r.Eci) != null);
+                                            || r.Eci is not (0 or Utf8Eci or Gb18030Eci) && EciEncodings.For(r.Eci) != null);
             foreach ((string data, int runEci) in runs)
             {
                 if (!asBytes)
