@@ -32,6 +32,7 @@ MICRO_QR_SHIFT_JIS = "Micro QR has no ECI: beyond ISO 8859-1 it holds Kanji alon
     ("MICRO_QR", "a\\b~", None),
     ("RECT_MICRO_QR", "r\u4e2dMQR", None),
     ("QR", "\xa5\\~\u4e2d\uff71", None),
+    ("RECT_MICRO_QR", "\u6771\u4eac 1-1 \\~\uff71", None),
     # zint 2.11's Code 16K latches after a Shift where it means to stay: an FNC4 for the reader;
     # and data one place short of full rows go without check characters: no reader reads them.
     ("CODE_16K", "Code\x1d 16K", "zint 2.11 writes a code set change after a Shift as FNC4"),

@@ -62,8 +62,9 @@ namespace Vexlor.BarCode.Symbols
 
         /// <summary>Text for zint to convert, unless zint would change it: a leading U+FEFF, which
         /// zint drops as the byte-order mark of its input, and what the QR family cannot hold without
-        /// an ECI (see <see cref="ShiftJisKanji"/>) go as their UTF-8 bytes behind the UTF-8 ECI, or
-        /// are refused where the symbology has no ECI; text behind another ECI goes as its bytes.</summary>
+        /// an ECI (see <see cref="ShiftJisKanji"/>) go as bytes behind an ECI (Shift JIS's where it
+        /// holds the text, else UTF-8's), or are refused where the symbology has no ECI; text behind
+        /// another ECI goes as its bytes.</summary>
         private static void AddText(ZintRequest request, string text, int eci, string symbology)
         {
             bool bom = text.StartsWith('\uFEFF');
@@ -77,6 +78,13 @@ namespace Vexlor.BarCode.Symbols
                         ? $"{symbology} has no ECI to hold the leading U+FEFF, which zint would drop as a byte-order mark"
                         : $"{symbology} has no ECI: beyond ISO 8859-1 it holds Kanji alone (Kanji mode), and zint writes "
                           + "other characters of such a text as Shift JIS bytes, which read as ISO 8859-1");
+                }
+                // Kanji among other characters keep Kanji mode behind the Shift JIS ECI, zint pairing the bytes.
+                if (shiftJisBytes && eci == 0 && TryEncoded(text, EciEncodings.For(ShiftJisEci)) is { } shiftJis)
+                {
+                    request.Bytes(shiftJis, ShiftJisEci);
+                    request.Option3 = ZintModes.FullMultibyte;
+                    return;
                 }
                 request.Bytes(Encoding.UTF8.GetBytes(text), Utf8Eci);
                 return;
@@ -93,23 +101,28 @@ namespace Vexlor.BarCode.Symbols
         }
 
         /// <summary>The text in the character set, which must hold every character as itself.</summary>
-        private static byte[] Encoded(string text, Encoding charset, int eci)
+        private static byte[] Encoded(string text, Encoding charset, int eci) => TryEncoded(text, charset)
+            ?? throw new ArgumentException($"the character set of ECI {eci} ({charset.WebName}) does not hold every character of the text");
+
+        /// <summary>The text in the character set; null when it does not hold every character as itself.</summary>
+        private static byte[] TryEncoded(string text, Encoding charset)
         {
+            if (charset == null)
+                return null;
             var strict = (Encoding)charset.Clone();
             strict.EncoderFallback = EncoderFallback.ExceptionFallback;
             try
             {
                 byte[] bytes = strict.GetBytes(text);
-                if (charset.GetString(bytes) == text)
-                    return bytes;
+                return charset.GetString(bytes) == text ? bytes : null;
             }
             catch (EncoderFallbackException)
             {
+                return null;
             }
-            throw new ArgumentException($"the character set of ECI {eci} ({charset.WebName}) does not hold every character of the text");
         }
 
-        private const int Utf8Eci = 26, Gb18030Eci = 32;
+        private const int ShiftJisEci = 20, Utf8Eci = 26, Gb18030Eci = 32;
 
         /// <summary>The ECI number to write: none for ISO 8859-1 (the symbols'
         /// default) unless always, none for None.</summary>
