@@ -39,6 +39,7 @@ MICRO_QR_SHIFT_JIS = "Micro QR has no ECI: beyond ISO 8859-1 it holds Kanji alon
     ("CODE_16K", "A\x1d B", None),
     ("CODE_16K", "Code 16K text", "zint 2.11 leaves out the check characters"),
     ("CODE_16K", "Code 16K tex", None),
+    ("CODE_16K", "\xd8x\xe3\xefB\xb9\xd7\xc8", None),  # a check character of 106, a value Code 128 has not
     # zint writes GS as Aztec's FNC1, which means GS1 or an application indicator first or after one letter.
     ("AZTEC", "A\x1dztec", "zint writes GS as Aztec's FNC1"),
     ("AZTEC", "\x1dztec", "zint writes GS as Aztec's FNC1"),

@@ -11,7 +11,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal static class Code128Characters
     {
-        /// <summary>Element widths by value: bar, space, bar, space, bar, space.</summary>
+        /// <summary>Element widths by value: bar, space, bar, space, bar, space. 106 is Code 16K's
+        /// (a check character modulo 107); Code 128 has its stop there, seven elements long.</summary>
         private static readonly string[] s_patterns =
         {
             "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
@@ -24,7 +25,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
             "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
             "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
-            "114131", "311141", "411131", "211412", "211214", "211232",
+            "114131", "311141", "411131", "211412", "211214", "211232", "211133",
         };
 
         /// <summary>The stop pattern, seven elements over 13 modules.</summary>
