@@ -15,7 +15,6 @@ struct Hints
     int32_t tryDownscale;
     int32_t code39Extended;
     int32_t validateCode39;
-    int32_t latin1;            // byte data as ISO-8859-1 rather than guessed
 };
 
 /// One pass over the picture: its binarizer, formats and inversion.
@@ -44,7 +43,7 @@ struct Request
 };
 
 /// One symbol of the answer; points clockwise from the top left as read. The answer is
-/// an int32 count, then per symbol this record, its UTF-8 text and its content bytes.
+/// an int32 count, then per symbol this record, its UTF-8 text (see eciText) and its content bytes.
 struct Symbol
 {
     int32_t format;
@@ -60,6 +59,7 @@ struct Symbol
     int32_t textLength;
     int32_t bytesLength;
     int32_t pass;              // the request's pass that found it
+    int32_t eciText;           // 1: the text is the content in the ECI protocol (bytes), for the host to convert
     char ecLevel[8];
     char symbologyIdentifier[8];
     char sequenceId[64];

@@ -47,6 +47,23 @@ void Append(std::string& out, const void* data, size_t size)
     out.append(static_cast<const char*>(data), size);
 }
 
+/// The content in the ECI protocol ("\\000026" designators, a backslash doubled) when the symbol
+/// has ECI designators, else empty: the library converts some character sets wrongly or not at
+/// all, and the host converts them itself. Without an ECI the library's text is right (ISO 8859-1,
+/// Shift JIS in a QR Kanji segment).
+std::string EciContent(const ZXing::Result& r)
+{
+    const auto all = r.bytesECI();
+    size_t at = r.symbologyIdentifier().size();  // the identifier leads, its modifier saying "ECI"
+    if (all.size() < at + 7 || all[at] != '\\')
+        return {};
+    for (size_t k = 1; k <= 6; ++k) {
+        if (all[at + k] < '0' || all[at + k] > '9')
+            return {};
+    }
+    return std::string(all.begin() + static_cast<std::ptrdiff_t>(at), all.end());
+}
+
 struct Found
 {
     ZXing::Result result;
@@ -60,7 +77,9 @@ std::string Answer(const std::vector<Found>& results)
     Append(out, &count, sizeof count);
     for (int32_t i = 0; i < count; ++i) {
         const ZXing::Result& r = results[i].result;
-        std::string text = r.text();
+        std::string eci = EciContent(r);
+        bool eciText = !eci.empty();
+        std::string text = eciText ? std::move(eci) : r.text();
         const auto& bytes = r.bytes();
         if (text.size() > static_cast<size_t>(kMaxLength))
             text.resize(kMaxLength);
@@ -80,6 +99,7 @@ std::string Answer(const std::vector<Found>& results)
         s.textLength = static_cast<int32_t>(text.size());
         s.bytesLength = static_cast<int32_t>(bytes.size() < static_cast<size_t>(kMaxLength) ? bytes.size() : kMaxLength);
         s.pass = results[i].pass;
+        s.eciText = eciText;
         CopyText(s.ecLevel, sizeof s.ecLevel, r.ecLevel());
         CopyText(s.symbologyIdentifier, sizeof s.symbologyIdentifier, r.symbologyIdentifier());
         CopyText(s.sequenceId, sizeof s.sequenceId, r.sequenceId());
@@ -101,8 +121,9 @@ ZXing::DecodeHints OptionsOf(const Hints& h, const Pass& pass)
         .setTryCode39ExtendedMode(h.code39Extended != 0)
         .setValidateCode39CheckSum(h.validateCode39 != 0)
         .setReturnCodabarStartEnd(true);
-    if (h.latin1)
-        options.setCharacterSet("ISO-8859-1");
+    // Data without an ECI is ISO 8859-1 by the symbologies' standards (a QR
+    // Kanji segment keeps its Shift JIS): the library would guess otherwise.
+    options.setCharacterSet("ISO-8859-1");
     return options;
 }
 

@@ -75,7 +75,6 @@ using namespace vexlor::zxread;
     FIELD("zxread.Hints.TryDownscale", Hints, tryDownscale)                                \
     FIELD("zxread.Hints.Code39Extended", Hints, code39Extended)                            \
     FIELD("zxread.Hints.ValidateCode39", Hints, validateCode39)                            \
-    FIELD("zxread.Hints.Latin1", Hints, latin1)                                            \
     SIZE("zxread.Request", Request)                                                        \
     FIELD("zxread.Request.Magic", Request, magic)                                          \
     FIELD("zxread.Request.Width", Request, width)                                          \
@@ -98,6 +97,7 @@ using namespace vexlor::zxread;
     FIELD("zxread.Symbol.TextLength", Symbol, textLength)                                  \
     FIELD("zxread.Symbol.BytesLength", Symbol, bytesLength)                                \
     FIELD("zxread.Symbol.Pass", Symbol, pass)                                              \
+    FIELD("zxread.Symbol.EciText", Symbol, eciText)                                        \
     FIELD("zxread.Symbol.EcLevel", Symbol, ecLevel)                                        \
     FIELD("zxread.Symbol.SymbologyIdentifier", Symbol, symbologyIdentifier)                \
     FIELD("zxread.Symbol.SequenceId", Symbol, sequenceId)

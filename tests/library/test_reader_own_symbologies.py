@@ -117,7 +117,8 @@ DOTCODE = [
     (115, "lower case, UPPER CASE\tand 42", (), DT.DOT_CODE, None),  # code sets A and B, shifts to C
     (115, "Grüße aus Köln", (), DT.DOT_CODE, None),  # the upper half of ISO 8859-1 by shifts
     (115, "Ж мир", ("--eci=7",), DT.DOT_CODE, None),  # an ECI designator
-    (115, "\x01\x02\x03 bytes ÿÿÿÿÿ", ("--binary",), DT.DOT_CODE, None),  # binary mode
+    # binary mode: zint's UTF-8 bytes, which without an ECI are ISO 8859-1
+    (115, "\x01\x02\x03 bytes ÿÿÿÿÿ", ("--binary",), DT.DOT_CODE, "\x01\x02\x03 bytes " + "Ã¿" * 5),
     (115, "ÿÿÿÿÿÿÿÿ", ("--eci=3", "--seg1=7,Мир мир"), DT.DOT_CODE, "ÿÿÿÿÿÿÿÿМир мир"),  # an ECI in binary mode
     (115, "[01]09501101530003[17]201231[10]AB12", ("--gs1",), DT.GS1_DOT_CODE,
      "(01)09501101530003(17)201231(10)AB12"),  # the (17)...(10) codeword
@@ -137,7 +138,9 @@ HAN_XIN = [
     (116, "Binary äöü 1234 €", ("--eci=26", "--secure=2"), DT.HAN_XIN, None),
     (116, "汉信码中文abc123", ("--vers=10",), DT.HAN_XIN, None),
     (116, "啊齄齄啊", (), DT.HAN_XIN, None),
-    (116, "丂丄丅 and GB 18030 four bytes: 㐀䶵", ("--secure=2",), DT.HAN_XIN, None),
+    # zint writes the two-byte characters beyond GB 2312 as bytes, which without an ECI are ISO 8859-1
+    (116, "丂丄丅 and GB 18030 four bytes: 㐀䶵", ("--secure=2",), DT.HAN_XIN,
+     "\x81@\x81A\x81B and GB 18030 four bytes: 㐀䶵"),
     (116, "Long text in a large symbol " * 20, ("--vers=40",), DT.HAN_XIN, None),
 ]
 

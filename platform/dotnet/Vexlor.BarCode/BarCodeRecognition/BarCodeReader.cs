@@ -233,7 +233,6 @@ namespace Vexlor.BarCode.BarCodeRecognition
                     _ => Choice.Auto,
                 },
                 StripFnc = b.StripFNC,
-                DetectEncoding = b.DetectEncoding,
                 Budget = budget,
                 Aborted = () => _aborted,
                 Parallelism = ProcessorSettings.Instance.Parallelism,

@@ -75,7 +75,9 @@ namespace Vexlor.BarCode.BarCodeRecognition
         /// <summary>Drops FNC characters (the GS separators of FNC1) from the code text.</summary>
         public bool StripFNC { get; set; }
 
-        /// <summary>Guesses the encoding of byte data; otherwise it is read as ISO-8859-1.</summary>
+        /// <summary>Kept for callers that set it: either way a text is in the character set its symbol
+        /// states (an ECI, a QR Kanji segment's Shift JIS, Han Xin's GB 18030 modes), ISO 8859-1
+        /// otherwise, the symbologies' default; a character set the symbol does not state is never guessed.</summary>
         public bool DetectEncoding { get; set; } = true;
 
         public AustraliaPostSettings AustraliaPost { get; } = new();

@@ -30,6 +30,12 @@ namespace Vexlor.BarCode.Imaging
                 throw new ArgumentException(
                     $"{type.TypeName} holds at most {capacity} characters; the code text has {text.Length}: {Quoted(text)}");
             }
+            if (LoneSurrogate(text) is int at)
+            {
+                // Left out of the message, which would carry it further.
+                throw new ArgumentException($"{type.TypeName} cannot encode the code text: U+{(int)text[at]:X4} at {at} "
+                                            + "is half of a surrogate pair without its other half, no character");
+            }
             string subject = $"{type.TypeName} cannot encode {Quoted(text)}";
             try
             {
@@ -45,6 +51,8 @@ namespace Vexlor.BarCode.Imaging
         private static EncodedSymbol Realise(SymbolPlan plan, string text, string subject, SymbolEmblem emblem = SymbolEmblem.None)
         {
             ZintSymbol drawn = plan.Built ?? Draw(plan, subject);
+            if (plan.Misdrawn?.Invoke(drawn) is string why)
+                throw new ArgumentException($"{subject}: {why}");
             string shown = plan.Shown?.Invoke(drawn) ?? (drawn.Text.Length > 0 ? drawn.Text : text);
             EanDigit[] digits = null;
             bool[] guards = null;
@@ -87,6 +95,19 @@ namespace Vexlor.BarCode.Imaging
                     return symbol;
             }
             throw refusal.ToException(subject);
+        }
+
+        /// <summary>Where the first surrogate stands that is not half of a pair; null for none.</summary>
+        private static int? LoneSurrogate(string text)
+        {
+            for (int i = 0; i < text.Length; ++i)
+            {
+                if (char.IsHighSurrogate(text[i]) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1]))
+                    ++i;
+                else if (char.IsSurrogate(text[i]))
+                    return i;
+            }
+            return null;
         }
 
         /// <summary>The most characters a symbol can hold, checked before any

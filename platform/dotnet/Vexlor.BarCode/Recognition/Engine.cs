@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Symbols;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition
@@ -285,7 +286,7 @@ namespace Vexlor.BarCode.Recognition
         {
             var native = new NativeReader.Options(
                 TryHarder: !options.SinglePass, TryRotate: options.TryHarder, TryDownscale: true,
-                Latin1: !options.DetectEncoding, Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
+                Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
             int left = options.Budget.Remaining;
             try
             {
@@ -337,8 +338,8 @@ namespace Vexlor.BarCode.Recognition
             };
             if (options.TryHarder)
                 hints[DecodeHintType.TRY_HARDER] = true;
-            if (!options.DetectEncoding)
-                hints[DecodeHintType.CHARACTER_SET] = "ISO-8859-1";
+            // Data without an ECI is ISO 8859-1 by every symbology's standard: never a guessed character set.
+            hints[DecodeHintType.CHARACTER_SET] = "ISO-8859-1";
             if (options.Checksum == Choice.On)
             {
                 hints[DecodeHintType.ASSUME_CODE_39_CHECK_DIGIT] = true;
@@ -358,7 +359,9 @@ namespace Vexlor.BarCode.Recognition
             BarcodeFormat format = NativeReader.ToZXing(symbol.Format);
             string identifier = symbol.SymbologyIdentifier;
             // GS1 data as it stands: its separators are in the bytes, not in the text.
-            string text = SymbologyPlan.IsGs1Identifier(identifier) ? Latin1(symbol.Bytes) : symbol.Text;
+            string text = SymbologyPlan.IsGs1Identifier(identifier) ? Latin1(symbol.Bytes)
+                : symbol.EciText ? EciEncodings.Designated(symbol.Text)
+                : symbol.Text.Length == 0 ? Latin1(symbol.Bytes) : symbol.Text;
             Point[] corners = symbol.Corners.Select(sample.ToImage).ToArray();
             var details = new Dictionary<string, object>
             {

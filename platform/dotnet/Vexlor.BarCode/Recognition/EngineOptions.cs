@@ -46,9 +46,6 @@ namespace Vexlor.BarCode.Recognition
 
         public bool StripFnc { get; init; }
 
-        /// <summary>Guess the text encoding of byte data; otherwise ISO-8859-1.</summary>
-        public bool DetectEncoding { get; init; } = true;
-
         /// <summary>How many areas may be searched at once.</summary>
         public int Parallelism { get; init; } = 1;
 

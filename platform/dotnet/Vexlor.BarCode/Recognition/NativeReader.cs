@@ -86,7 +86,6 @@ namespace Vexlor.BarCode.Recognition
             public int TryDownscale;
             public int Code39Extended;
             public int ValidateCode39;
-            public int Latin1;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -105,6 +104,7 @@ namespace Vexlor.BarCode.Recognition
             public int TextLength;
             public int BytesLength;
             public int Pass;
+            public int EciText;
             public fixed byte EcLevel[8];
             public fixed byte SymbologyIdentifier[8];
             public fixed byte SequenceId[64];
@@ -143,12 +143,15 @@ namespace Vexlor.BarCode.Recognition
             public bool ReaderInit { get; init; }
             public string EcLevel { get; init; }
             public string SymbologyIdentifier { get; init; }
+            /// <summary>The text; for a symbol with ECI designators, its content in the ECI protocol as
+            /// ISO 8859-1 characters (<see cref="EciText"/>), which the library converts wrongly here and there.</summary>
             public string Text { get; init; }
+            public bool EciText { get; init; }
             public byte[] Bytes { get; init; }
         }
 
         /// <summary>Options of every pass of one read.</summary>
-        public readonly record struct Options(bool TryHarder, bool TryRotate, bool TryDownscale, bool Latin1,
+        public readonly record struct Options(bool TryHarder, bool TryRotate, bool TryDownscale,
                                               bool Code39Extended, bool ValidateCode39);
 
         /// <summary>One pass: the formats, the binarizer, the inversion, and whether it runs only
@@ -180,7 +183,6 @@ namespace Vexlor.BarCode.Recognition
                     TryDownscale = options.TryDownscale ? 1 : 0,
                     Code39Extended = options.Code39Extended ? 1 : 0,
                     ValidateCode39 = options.ValidateCode39 ? 1 : 0,
-                    Latin1 = options.Latin1 ? 1 : 0,
                 },
             };
             for (int i = 0; i < passes.Count; ++i)
@@ -225,7 +227,9 @@ namespace Vexlor.BarCode.Recognition
                         Pass = s.Pass,
                         EcLevel = CString(s.EcLevel, 8),
                         SymbologyIdentifier = CString(s.SymbologyIdentifier, 8),
-                        Text = text == null ? string.Empty : Encoding.UTF8.GetString(text, textLength),
+                        Text = text == null ? string.Empty
+                            : s.EciText != 0 ? Encoding.Latin1.GetString(text, textLength) : Encoding.UTF8.GetString(text, textLength),
+                        EciText = s.EciText != 0,
                         Bytes = bytes == null ? Array.Empty<byte>() : new ReadOnlySpan<byte>(bytes, bytesLength).ToArray(),
                     });
                 }

@@ -6,10 +6,12 @@ using Vexlor.BarCode.Zint;
 namespace Vexlor.BarCode.Symbols
 {
     /// <summary>
-    /// zint 2.11 sometimes draws a Code 16K symbol a row short: when the data
-    /// fill all rows but one codeword, its two check characters are left out
-    /// and no reader takes the symbol. Such a symbol is drawn again here from
-    /// its codewords with one more row: pads (103), then the check characters.
+    /// zint 2.11's two Code 16K faults. It sometimes draws a symbol a row
+    /// short: when the data fill all rows but one codeword, its two check
+    /// characters are left out and no reader takes the symbol. Such a symbol
+    /// is drawn again here from its codewords with one more row: pads (103),
+    /// then the check characters. And it writes a code set change after a
+    /// Shift as FNC4 (the next character plus 128): such a symbol is refused.
     /// A row is its start pattern, a separator bar, five Code 128 characters
     /// drawn space first and its stop pattern; the patterns number the row.
     /// </summary>
@@ -19,20 +21,8 @@ namespace Vexlor.BarCode.Symbols
 
         public static ZintSymbol Checked(ZintSymbol zint)
         {
-            if (zint.Columns != RowModules || zint.Rows < 2)
-                return zint;
-            var codewords = new List<int>(zint.Rows * 5);
-            for (int row = 0; row < zint.Rows; ++row)
-            {
-                for (int c = 0; c < 5; ++c)
-                {
-                    int value = Read(zint, row, 8 + 11 * c);
-                    if (value < 0)
-                        return zint;
-                    codewords.Add(value);
-                }
-            }
-            if (ChecksHold(codewords))
+            List<int> codewords = Codewords(zint);
+            if (codewords == null || ChecksHold(codewords))
                 return zint;
             int mode = codewords[0] % 7;
             while (codewords.Count > 1 && codewords[^1] == Pad)
@@ -43,7 +33,7 @@ namespace Vexlor.BarCode.Symbols
             codewords[0] = (rows - 2) * 7 + mode;
             while (codewords.Count < rows * 5 - 2)
                 codewords.Add(Pad);
-            (int check1, int check2) = Checks(codewords, codewords.Count);
+            (int check1, int check2) = Code16KReader.CheckCharacters(System.Runtime.InteropServices.CollectionsMarshal.AsSpan(codewords));
             codewords.Add(check1);
             codewords.Add(check2);
             var modules = new byte[rows * RowModules];
@@ -52,6 +42,39 @@ namespace Vexlor.BarCode.Symbols
             var heights = new float[rows];
             Array.Fill(heights, zint.RowHeights.Length > 0 ? zint.RowHeights[0] : 0);
             return new ZintSymbol { Rows = rows, Columns = RowModules, Modules = modules, RowHeights = heights, Text = zint.Text };
+        }
+
+        /// <summary>Why the symbol does not read as the text; null when it does (or its layout is not known here).</summary>
+        public static string Fault(ZintSymbol zint, string text)
+        {
+            List<int> codewords = Codewords(zint);
+            if (codewords == null)
+                return null;
+            if (!ChecksHold(codewords))
+                return "zint 2.11 leaves out the check characters when the data fill all but one place of the rows";
+            int[] values = codewords.ToArray();
+            string read = Code16KReader.Decode(values.AsSpan(1, values.Length - 3), values[0] % 7, out _);
+            return read == text ? null
+                : "zint 2.11 writes a code set change after a Shift as FNC4, which adds 128 to the next character";
+        }
+
+        /// <summary>The symbol's codewords row by row; null for a layout not known here.</summary>
+        private static List<int> Codewords(ZintSymbol zint)
+        {
+            if (zint.Columns != RowModules || zint.Rows < 2)
+                return null;
+            var codewords = new List<int>(zint.Rows * 5);
+            for (int row = 0; row < zint.Rows; ++row)
+            {
+                for (int c = 0; c < 5; ++c)
+                {
+                    int value = Read(zint, row, 8 + 11 * c);
+                    if (value < 0)
+                        return null;
+                    codewords.Add(value);
+                }
+            }
+            return codewords;
         }
 
         /// <summary>The value of the character at a column, its modules read space first.</summary>
@@ -71,25 +94,8 @@ namespace Vexlor.BarCode.Symbols
             return element == 5 ? Code16KReader.Value(widths) : -1;
         }
 
-        private static bool ChecksHold(List<int> codewords)
-        {
-            int n = codewords.Count - 2;
-            (int check1, int check2) = Checks(codewords, n);
-            return codewords[n] == check1 && codewords[n + 1] == check2;
-        }
-
-        /// <summary>The two check characters modulo 107 over the first <paramref name="n"/> codewords.</summary>
-        private static (int, int) Checks(List<int> codewords, int n)
-        {
-            int check1 = 0, check2 = 0;
-            for (int i = 0; i < n; ++i)
-            {
-                check1 += (i + 2) * codewords[i];
-                check2 += (i + 1) * codewords[i];
-            }
-            check1 %= 107;
-            return (check1, (check2 + (n + 1) * check1) % 107);
-        }
+        private static bool ChecksHold(List<int> codewords) =>
+            Code16KReader.Checked(System.Runtime.InteropServices.CollectionsMarshal.AsSpan(codewords));
 
         private static void DrawRow(Span<byte> row, int number, List<int> values)
         {

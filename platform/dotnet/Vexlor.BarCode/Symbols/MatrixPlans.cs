@@ -169,11 +169,29 @@ namespace Vexlor.BarCode.Symbols
                 AztecEncodeMode.ExtendedCodetext or AztecEncodeMode.Extended => DataStyle.Extended,
                 _ => DataStyle.Auto,
             }, aztec.ECIEncoding, "Aztec");
+            if (!gs1)
+                RefuseLeadingAztecSeparator(request);
             var plan = new SymbolPlan(request).Matrix(2);
             // A symbol mode without a layer count: the smallest of that mode that fits.
             if (layers == 0 && aztec.SymbolMode is AztecSymbolMode.Compact or AztecSymbolMode.FullRange)
                 plan.Sizes = aztec.SymbolMode == AztecSymbolMode.Compact ? (1, 4) : (5, 36);
             return plan;
+        }
+
+        /// <summary>zint writes GS as FNC1 in Aztec, which as the first character marks GS1 data and after
+        /// one letter or two digits an application indicator: there a reader finds no GS.</summary>
+        private static void RefuseLeadingAztecSeparator(ZintRequest request)
+        {
+            byte[] data = request.Segments[0].Data;
+            bool leading = data.Length > 0 && data[0] == 0x1D
+                           || data.Length > 1 && data[1] == 0x1D && char.IsAsciiLetter((char)data[0])
+                           || data.Length > 2 && data[2] == 0x1D && char.IsAsciiDigit((char)data[0]) && char.IsAsciiDigit((char)data[1]);
+            if (leading)
+            {
+                throw new ArgumentException(
+                    "zint writes GS as Aztec's FNC1, which first, after one letter or after two digits marks GS1 data or "
+                    + "an application indicator: a GS there is read as no character");
+            }
         }
 
         public static SymbolPlan Pdf417(PlanInput p, bool macro)
@@ -439,9 +457,10 @@ namespace Vexlor.BarCode.Symbols
             };
             ECIEncodings eci = hanXin.EncodeMode == HanXinEncodeMode.Unicode ? ECIEncodings.Utf8 : hanXin.ECIEncoding;
             HanXinEncodeMode mode = hanXin.EncodeMode;
-            // Without an ECI zint writes what ISO 8859-1 cannot hold as GB 18030 and says so nowhere
-            // in the symbol, so a reader takes those bytes for ISO 8859-1: the GB 18030 ECI says it.
-            if (mode == HanXinEncodeMode.Auto && SymbolData.EciOf(eci, always: false) == 0 && SymbolData.BeyondLatin1(p.Text) >= 0)
+            // Without an ECI zint writes every character beyond ASCII as GB 18030, in byte mode where
+            // no Chinese mode holds it, and says so nowhere in the symbol, so a reader takes those bytes
+            // for ISO 8859-1: the GB 18030 ECI says it.
+            if (mode == HanXinEncodeMode.Auto && SymbolData.EciOf(eci, always: false) == 0 && !Ascii.IsValid(p.Text))
                 (mode, eci) = (HanXinEncodeMode.Eci, ECIEncodings.Gb18030);
             SymbolData.Add(request, p.Text, mode switch
             {
@@ -456,8 +475,10 @@ namespace Vexlor.BarCode.Symbols
         public static SymbolPlan Code16K(PlanInput p)
         {
             Code16KParameters code16k = p.Bars.Code16K;
-            return new SymbolPlan(Code16KChecks.Checked(Zint(new ZintRequest(ZintIds.Code16K).Text(p.Text))))
+            string text = p.Text;
+            return new SymbolPlan(Code16KChecks.Checked(Zint(new ZintRequest(ZintIds.Code16K).Text(text))))
             {
+                Misdrawn = symbol => Code16KChecks.Fault(symbol, text),
                 BindsRows = true,
                 ShowsCodeText = false,
                 QuietLeft = code16k.QuietZoneLeftCoef,

@@ -1,7 +1,9 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.Text;
 using Vexlor.BarCode.Generation;
+using Vexlor.BarCode.Recognition.Symbols;
 using Vexlor.BarCode.Zint;
 
 namespace Vexlor.BarCode.Symbols
@@ -47,16 +49,80 @@ namespace Vexlor.BarCode.Symbols
                     request.Bytes(Concat(new byte[] { 0xFE, 0xFF }, Encoding.BigEndianUnicode.GetBytes(text)));
                     break;
                 case DataStyle.Eci:
-                    request.Text(text, EciOf(eci, always: true));
+                    AddText(request, text, EciOf(eci, always: true), symbology);
                     break;
                 case DataStyle.Extended:
                     AddExtended(request, text, symbology);
                     break;
                 default:
-                    request.Text(text, EciOf(eci, always: false));
+                    AddText(request, text, EciOf(eci, always: false), symbology);
                     break;
             }
         }
+
+        /// <summary>Text for zint to convert, unless zint would change it: a leading U+FEFF, which
+        /// zint drops as the byte-order mark of its input, and what the QR family cannot hold without
+        /// an ECI (see <see cref="ShiftJisKanji"/>) go as bytes behind an ECI (Shift JIS's where it
+        /// holds the text, else UTF-8's), or are refused where the symbology has no ECI; text behind
+        /// another ECI goes as its bytes.</summary>
+        private static void AddText(ZintRequest request, string text, int eci, string symbology)
+        {
+            bool bom = text.StartsWith('\uFEFF');
+            bool qr = request.Symbology is ZintIds.QrCode or ZintIds.MicroQr or ZintIds.RectMicroQr;
+            bool shiftJisBytes = qr && eci == 0 && BeyondLatin1(text) >= 0 && !ShiftJisKanji.HoldsOnly(text);
+            if ((bom || shiftJisBytes) && eci is 0 or Utf8Eci)
+            {
+                if (!ZintIds.TakesEci(request.Symbology))
+                {
+                    throw new ArgumentException(bom
+                        ? $"{symbology} has no ECI to hold the leading U+FEFF, which zint would drop as a byte-order mark"
+                        : $"{symbology} has no ECI: beyond ISO 8859-1 it holds Kanji alone (Kanji mode), and zint writes "
+                          + "other characters of such a text as Shift JIS bytes, which read as ISO 8859-1");
+                }
+                // Kanji among other characters keep Kanji mode behind the Shift JIS ECI, zint pairing the bytes.
+                if (shiftJisBytes && eci == 0 && TryEncoded(text, EciEncodings.For(ShiftJisEci)) is { } shiftJis)
+                {
+                    request.Bytes(shiftJis, ShiftJisEci);
+                    request.Option3 = ZintModes.FullMultibyte;
+                    return;
+                }
+                request.Bytes(Encoding.UTF8.GetBytes(text), Utf8Eci);
+                return;
+            }
+            // zint's tables of other character sets differ from the reader's here and there (Shift JIS's
+            // backslash and tilde, say): the bytes behind another ECI are the reader's own character set's.
+            // GB 18030 maps all of Unicode alike, and zint's conversion lets Han Xin use its Chinese modes.
+            if (eci is not (0 or Utf8Eci or Gb18030Eci) && EciEncodings.For(eci) is { } charset)
+            {
+                request.Bytes(Encoded(text, charset, eci), eci);
+                return;
+            }
+            request.Text(text, eci);
+        }
+
+        /// <summary>The text in the character set, which must hold every character as itself.</summary>
+        private static byte[] Encoded(string text, Encoding charset, int eci) => TryEncoded(text, charset)
+            ?? throw new ArgumentException($"the character set of ECI {eci} ({charset.WebName}) does not hold every character of the text");
+
+        /// <summary>The text in the character set; null when it does not hold every character as itself.</summary>
+        private static byte[] TryEncoded(string text, Encoding charset)
+        {
+            if (charset == null)
+                return null;
+            var strict = (Encoding)charset.Clone();
+            strict.EncoderFallback = EncoderFallback.ExceptionFallback;
+            try
+            {
+                byte[] bytes = strict.GetBytes(text);
+                return charset.GetString(bytes) == text ? bytes : null;
+            }
+            catch (EncoderFallbackException)
+            {
+                return null;
+            }
+        }
+
+        private const int ShiftJisEci = 20, Utf8Eci = 26, Gb18030Eci = 32;
 
         /// <summary>The ECI number to write: none for ISO 8859-1 (the symbols'
         /// default) unless always, none for None.</summary>
@@ -95,11 +161,12 @@ namespace Vexlor.BarCode.Symbols
         private static void AddExtended(ZintRequest request, string text, string symbology)
         {
             var run = new StringBuilder();
+            var runs = new List<(string Text, int Eci)>();
             int eci = 0;
             void Flush()
             {
                 if (run.Length > 0)
-                    request.Text(run.ToString(), eci);
+                    runs.Add((run.ToString(), eci));
                 run.Clear();
             }
             for (int i = 0; i < text.Length; ++i)
@@ -138,8 +205,23 @@ namespace Vexlor.BarCode.Symbols
                 }
             }
             Flush();
-            if (request.Segments.Count == 0)
+            if (runs.Count == 0)
                 throw new ArgumentException("the extended code text holds no data");
+            // Where zint would change a run (see AddText), every run goes as its bytes: zint takes
+            // all of a request's data as text or all as bytes.
+            bool asBytes = runs.Exists(r => r.Text.StartsWith('\uFEFF') || r.Eci == 0 && BeyondLatin1(r.Text) >= 0
+                                            || r.Eci is not (0 or Utf8Eci or Gb18030Eci) && EciEncodings.For(r.Eci) != null);
+            foreach ((string data, int runEci) in runs)
+            {
+                if (!asBytes)
+                    request.Text(data, runEci);
+                else if (runEci == 0 && BeyondLatin1(data) is int at and >= 0)
+                    throw new ArgumentException($"'{data[at]}' stands in a run without an ECI, which holds ISO 8859-1 only: put the run behind an ECI");
+                else if (EciEncodings.For(runEci == 0 ? 3 : runEci) is { } charset)
+                    request.Bytes(Encoded(data, charset, runEci == 0 ? 3 : runEci), runEci);
+                else
+                    throw new ArgumentException($"ECI {runEci} names no character set known here to write the run \"{data}\" in");
+            }
         }
     }
 

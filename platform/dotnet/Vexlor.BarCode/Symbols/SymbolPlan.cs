@@ -46,6 +46,9 @@ namespace Vexlor.BarCode.Symbols
         /// x-dimension: a fixed-size symbol (MaxiCode) reads from no smaller one.</summary>
         public int LeastModule { get; set; } = 1;
 
+        /// <summary>Why the symbol zint drew does not hold the text (zint's own faults); null when it does.</summary>
+        public Func<ZintSymbol, string> Misdrawn { get; set; }
+
         public bool Bearers { get; set; }
         public bool BindsRows { get; set; }
         public EanKind? Ean { get; set; }

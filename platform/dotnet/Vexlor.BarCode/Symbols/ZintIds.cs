@@ -17,5 +17,9 @@ namespace Vexlor.BarCode.Symbols
         public const int DataBarOmniComposite = 132, DataBarLimitedComposite = 133, DataBarExpandedComposite = 134;
         public const int UpcAComposite = 135, UpcEComposite = 136, DataBarStackedComposite = 137;
         public const int DataBarStackedOmniComposite = 138, DataBarExpandedStackedComposite = 139, RectMicroQr = 145;
+
+        /// <summary>Whether zint writes ECI designators in the symbology.</summary>
+        public static bool TakesEci(int symbology) => symbology is Aztec or DataMatrix or DotCode or HanXin or MaxiCode
+            or MicroPdf417 or Pdf417 or Pdf417Compact or QrCode or RectMicroQr;
     }
 }

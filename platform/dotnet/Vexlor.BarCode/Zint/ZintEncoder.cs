@@ -24,6 +24,9 @@ namespace Vexlor.BarCode.Zint
 
         public ZintRequest Text(string text, int eci = 0)
         {
+            // zint takes a leading U+FEFF for the byte-order mark of its UTF-8 input and drops it.
+            if (text.StartsWith('\uFEFF'))
+                throw new ArgumentException("zint would drop the leading U+FEFF as a byte-order mark: the symbology cannot hold it");
             Segments.Add((Encoding.UTF8.GetBytes(text), eci));
             return this;
         }

@@ -106,15 +106,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     continue;
                 int[] codewords = symbol.SelectMany(r => r.Key.Values).ToArray();
                 int n = codewords.Length - 2;
-                int check1 = 0, check2 = 0;
-                for (int i = 0; i < n; ++i)
-                {
-                    check1 += (i + 2) * codewords[i];
-                    check2 += (i + 1) * codewords[i];
-                }
-                check1 %= 107;
-                check2 = (check2 + (n + 1) * check1) % 107;
-                if (codewords[n] != check1 || codewords[n + 1] != check2)
+                if (!Checked(codewords))
                     continue;
                 string text = Decode(codewords.AsSpan(1, n - 1), mode, out bool gs1);
                 if (text == null)
@@ -132,9 +124,31 @@ namespace Vexlor.BarCode.Recognition.Symbols
             }
         }
 
+        /// <summary>Whether the last two codewords are the check characters of all the others.</summary>
+        internal static bool Checked(ReadOnlySpan<int> codewords)
+        {
+            int n = codewords.Length - 2;
+            (int check1, int check2) = CheckCharacters(codewords[..n]);
+            return codewords[n] == check1 && codewords[n + 1] == check2;
+        }
+
+        /// <summary>The two check characters, modulo 107, of the codewords before them.</summary>
+        internal static (int, int) CheckCharacters(ReadOnlySpan<int> codewords)
+        {
+            int n = codewords.Length;
+            int check1 = 0, check2 = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                check1 += (i + 2) * codewords[i];
+                check2 += (i + 1) * codewords[i];
+            }
+            check1 %= 107;
+            return (check1, (check2 + (n + 1) * check1) % 107);
+        }
+
         /// <summary>The data: Code 128 values in the sets the mode starts in (0 A, 1 B, 2 C, 3 B and
         /// 4 C after FNC1, 5 C after one character in B, 6 C after two); 103 pads.</summary>
-        private static string Decode(ReadOnlySpan<int> values, int mode, out bool gs1)
+        internal static string Decode(ReadOnlySpan<int> values, int mode, out bool gs1)
         {
             gs1 = mode is 3 or 4;
             var text = new Code128Characters.Text(mode switch

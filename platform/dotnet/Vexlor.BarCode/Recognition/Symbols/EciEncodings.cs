@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using System.Globalization;
 using System.Text;
 
 namespace Vexlor.BarCode.Recognition.Symbols
@@ -55,6 +57,51 @@ namespace Vexlor.BarCode.Recognition.Symbols
             {
                 return null;
             }
+        }
+
+        /// <summary>Content in the ECI protocol, ISO 8859-1 characters for its bytes: runs behind
+        /// designators ("\\000026"), a doubled backslash for one. A run is converted by its ECI's
+        /// character set; one named by no character set known here (binary data) byte for character.</summary>
+        public static string Designated(string content)
+        {
+            var text = new StringBuilder(content.Length);
+            var run = new List<byte>();
+            Encoding encoding = Encoding.Latin1;
+            void Flush()
+            {
+                text.Append(encoding.GetString(run.ToArray()));
+                run.Clear();
+            }
+            for (int i = 0; i < content.Length; ++i)
+            {
+                if (content[i] == '\\' && i + 1 < content.Length && content[i + 1] == '\\')
+                {
+                    run.Add((byte)'\\');
+                    ++i;
+                }
+                else if (content[i] == '\\' && i + 6 < content.Length && IsDesignator(content.AsSpan(i + 1, 6)))
+                {
+                    Flush();
+                    encoding = For(int.Parse(content.AsSpan(i + 1, 6), CultureInfo.InvariantCulture)) ?? Encoding.Latin1;
+                    i += 6;
+                }
+                else
+                {
+                    run.Add((byte)content[i]);
+                }
+            }
+            Flush();
+            return text.ToString();
+        }
+
+        private static bool IsDesignator(ReadOnlySpan<char> digits)
+        {
+            foreach (char c in digits)
+            {
+                if (!char.IsAsciiDigit(c))
+                    return false;
+            }
+            return true;
         }
     }
 }

@@ -24,12 +24,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
             var bits = BitReader.FromValues(Array.ConvertAll(codewords, c => (int)c), 8);
             var message = new SymbolMessage();
             var bytes = new List<byte>();
-            bool chinese = false;
             while (bits.Remaining >= 4)
             {
                 int mode = bits.Read(4);
                 if (mode == 0)
                     break;
+                bool chinese = mode is RegionOne or RegionTwo or TwoByte or FourByte;
                 bool read = mode switch
                 {
                     Numeric => Digits(bits, bytes),
@@ -38,21 +38,20 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     RegionOne or RegionTwo => Regions(bits, mode, bytes),
                     TwoByte => TwoBytes(bits, bytes),
                     FourByte => FourBytes(bits, bytes),
-                    Eci => bytes.Count == 0 && QrData.Eci(bits, message),
+                    Eci => message.AllBytes.Length == 0 && bytes.Count == 0 && QrData.Eci(bits, message),
                     _ => false,
                 };
                 if (!read)
                     return null;
-                chinese |= mode is RegionOne or RegionTwo or TwoByte or FourByte;
+                // The Chinese modes' characters are GB 18030's; the other modes' bytes are in the
+                // ECI's character set, ISO 8859-1 without one.
+                byte[] run = bytes.ToArray();
+                bytes.Clear();
+                if (chinese)
+                    message.Text(s_gb18030.GetString(run), run);
+                else if (run.Length > 0)
+                    message.Bytes(run);
             }
-            byte[] all = bytes.ToArray();
-            // The Chinese modes' characters are GB 18030's; without them and without an ECI, bytes are
-            // read as the QR family's are (ISO 8859-1 unless they are UTF-8).
-            Encoding encoding = message.Encoding ?? (chinese ? s_gb18030 : null);
-            if (encoding == null)
-                message.Bytes(all);
-            else
-                message.Text(encoding.GetString(all), all);
             return message;
         }
 

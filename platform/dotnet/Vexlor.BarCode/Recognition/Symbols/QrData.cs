@@ -18,6 +18,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     {
         private const string Alphanumeric = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
+        /// <summary>Kanji mode's characters are Shift JIS double bytes, whatever the ECI.</summary>
+        private static readonly System.Text.Encoding s_shiftJis = EciEncodings.For(20);
+
         private readonly int _modeBits;
         private readonly int _terminatorBits;
         private readonly Func<int, QrMode?> _mode;
@@ -150,7 +153,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                         sjis[2 * i] = (byte)(word >> 8);
                         sjis[2 * i + 1] = (byte)word;
                     }
-                    message.Text(EciEncodings.For(20)?.GetString(sjis) ?? "", sjis);
+                    message.Text(s_shiftJis.GetString(sjis), sjis);
                     return true;
                 default:
                     return false;
@@ -164,8 +167,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private readonly StringBuilder _text = new();
         private readonly List<byte> _bytes = new();
 
-        /// <summary>The character set byte data is in; null until an ECI names one (then guessed).</summary>
-        public Encoding Encoding { get; set; }
+        /// <summary>The character set byte data is in: ISO 8859-1, the symbols' default, until an ECI
+        /// names another. A set the symbol does not state is never guessed.</summary>
+        public Encoding Encoding { get; set; } = System.Text.Encoding.Latin1;
 
         public bool Gs1 { get; set; }
 
@@ -174,7 +178,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         public void Ascii(string text)
         {
             _text.Append(text);
-            _bytes.AddRange(Encoding.ASCII.GetBytes(text));
+            _bytes.AddRange(System.Text.Encoding.ASCII.GetBytes(text));
         }
 
         public void Text(string text, byte[] bytes)
@@ -183,25 +187,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             _bytes.AddRange(bytes);
         }
 
-        public void Bytes(byte[] bytes) => Text((Encoding ?? Guess(bytes)).GetString(bytes), bytes);
-
-        /// <summary>Bytes without a named character set: UTF-8 when they are that with characters beyond
-        /// ASCII, else ISO 8859-1.</summary>
-        private static Encoding Guess(byte[] bytes)
-        {
-            bool high = Array.Exists(bytes, b => b >= 0x80);
-            if (!high)
-                return System.Text.Encoding.Latin1;
-            try
-            {
-                new UTF8Encoding(false, true).GetString(bytes);
-                return new UTF8Encoding(false);
-            }
-            catch (DecoderFallbackException)
-            {
-                return System.Text.Encoding.Latin1;
-            }
-        }
+        public void Bytes(byte[] bytes) => Text(Encoding.GetString(bytes), bytes);
 
         public string String => _text.ToString();
 
