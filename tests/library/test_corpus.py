@@ -31,12 +31,6 @@ HIGH_QUALITY = ("every-type-high-quality",)
 KNOWN_WRONG_CASES = [
     ("a comb of equal bars read as a Mailmark (all-zero data passes its Reed-Solomon check)", EVERY_TYPE,
      ["none/combs/00.png", "none/combs/01.png"]),
-    ("ISO 8859-1 text without an ECI taken as Shift JIS", EVERY,
-     ["symbols/aztec/blurred/05.png", "symbols/aztec/jpeg/05.jpg", "symbols/aztec/low-contrast/05.png",
-      "symbols/aztec/noisy/05.png", "symbols/aztec/plain/05.png", "symbols/aztec/several/01.png",
-      "symbols/qr/blurred/11.png", "symbols/qr/low-contrast/11.png", "symbols/qr/perspective/11.png",
-      "symbols/qr/plain/11.png", "symbols/qr/resampled/11.png", "symbols/qr/several/00.png",
-      "symbols/qr/several/01.png"]),
     ("one MaxiCode reported twice", EVERY,
      ["symbols/other-2d/blurred/05.png", "symbols/other-2d/jpeg/05.jpg", "symbols/other-2d/plain/05.png"]),
     ("Compact PDF417 reported as PDF417, and PDF417 in perspective as Compact PDF417", EVERY_TYPE,

@@ -34,10 +34,10 @@ MICRO_QR_SHIFT_JIS = "Micro QR has no ECI: beyond ISO 8859-1 it holds Kanji alon
     ("QR", "\xa5\\~\u4e2d\uff71", None),
     ("RECT_MICRO_QR", "\u6771\u4eac 1-1 \\~\uff71", None),
     # zint 2.11's Code 16K latches after a Shift where it means to stay: an FNC4 for the reader;
-    # and data one place short of full rows go without check characters: no reader reads them.
+    # data one place short of full rows it draws without check characters (redrawn with a row more).
     ("CODE_16K", "Code\x1d 16K", "zint 2.11 writes a code set change after a Shift as FNC4"),
     ("CODE_16K", "A\x1d B", None),
-    ("CODE_16K", "Code 16K text", "zint 2.11 leaves out the check characters"),
+    ("CODE_16K", "Code 16K text", None),  # zint leaves out its check characters: redrawn a row longer
     ("CODE_16K", "Code 16K tex", None),
     ("CODE_16K", "\xd8x\xe3\xefB\xb9\xd7\xc8", None),  # a check character of 106, a value Code 128 has not
     # zint writes GS as Aztec's FNC1, which means GS1 or an application indicator first or after one letter.
