@@ -63,21 +63,8 @@ namespace Vexlor.BarCode.Recognition
                         found.Add(d);
                 }
             }
-            return WithoutSupersededRows(perArea.SelectMany(found => found).ToList());
-        }
-
-        /// <summary>A symbol made of another symbology's rows (Codablock-F of Code 128 rows) takes the place
-        /// of those rows read as symbols of their own.</summary>
-        private static List<Detection> WithoutSupersededRows(List<Detection> found)
-        {
-            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is string[])
-                .ToList();
-            if (stacks.Count == 0)
-                return found;
-            return found.Where(d => !stacks.Any(stack => stack != d
-                && ((string[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
-                && Rectangle.Inflate(stack.Bounds, 2, 2).Contains(d.Bounds.X + d.Bounds.Width / 2, d.Bounds.Y + d.Bounds.Height / 2)))
-                .ToList();
+            // Each area asked for is read on its own: a symbol in two of them is reported for each.
+            return perArea.SelectMany(ReadingJudge.ThatStand).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>
@@ -113,9 +100,11 @@ namespace Vexlor.BarCode.Recognition
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
-            if (found.Count > 0 && !options.SinglePass && (long)area.Width * area.Height <= LeftoverBudget)
+            // Only what a check vouches for explains ink: a weak reading may be a strong symbol's modules.
+            var explained = found.Where(ReadingJudge.Vouched).Select(d => d.Bounds).ToList();
+            if (explained.Count > 0 && !options.SinglePass && (long)area.Width * area.Height <= LeftoverBudget)
             {
-                foreach (Rectangle patch in LeftoverInk.Find(image, area, found.Select(d => d.Bounds).ToList(), 6))
+                foreach (Rectangle patch in LeftoverInk.Find(image, area, explained, 6))
                 {
                     if (Stop(options))
                         return;
@@ -124,7 +113,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
             double larger = options.Scale * 2;
-            if (options.EnlargeWhenNothingFound && found.Count == 0 && !options.SinglePass
+            if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.Vouched) && !options.SinglePass
                 && area.Width * larger * area.Height * larger <= EnlargeBudget && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, larger), plan, options, found);
         }
@@ -159,7 +148,7 @@ namespace Vexlor.BarCode.Recognition
                 (bool local, bool inverted, bool always) = passes[i];
                 if (Stop(options))
                     return;
-                if (!always && found.Count > before)
+                if (!always && found.Skip(before).Any(ReadingJudge.Vouched))
                     continue;
                 if (inverted != sample.Inverted)
                 {
@@ -179,7 +168,7 @@ namespace Vexlor.BarCode.Recognition
                 if (!pluginsDone && plan.Plugins.Count > 0 && sample.Scale == 1.0)
                 {
                     pluginsDone = true;
-                    var foundSoFar = found.Where(d => d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
+                    var foundSoFar = found.Where(d => ReadingJudge.Vouched(d) && d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
                     foreach ((ISymbolDecoder decoder, IReadOnlyCollection<string> wanted) in plan.Plugins)
                     {
                         var input = new DecoderInput(image, sample.Area, inverted, options, wanted, () => Stop(options),
@@ -377,7 +366,7 @@ namespace Vexlor.BarCode.Recognition
                 int line = upright ? (symbol.Corners[0].X + symbol.Corners[3].X) / 2 : (symbol.Corners[0].Y + symbol.Corners[3].Y) / 2;
                 float from = upright ? Math.Min(a.Y, b.Y) : Math.Min(a.X, b.X), to = upright ? Math.Max(a.Y, b.Y) : Math.Max(a.X, b.X);
                 // Bars right beside the symbol: a line that crossed something else, read as a symbol.
-                quiet = QuietZones.Hold(sample, upright, line, from, to, inverted);
+                quiet = QuietZones.Hold(sample, upright, line, from, to, inverted, QuietZones.ModulesFor(format));
                 if (!quiet && !options.AllowIncorrect)
                     return null;
                 bounds = Region.Grow(image, corners, sample.Area, inverted, linear: true);
@@ -387,6 +376,12 @@ namespace Vexlor.BarCode.Recognition
                 corners = Region.Corners(bounds);
                 if (Angle(symbol.Corners[0], symbol.Corners[1]) is var along && along is > 45 and < 315)
                     corners = Turned(corners, along);
+            }
+            else if (symbol.Corners.Distinct().Count() == 1)
+            {
+                // No outline given (MaxiCode's reader takes the whole area's ink for the symbol): that ink.
+                bounds = Region.InkBox(image, sample.Area, inverted);
+                corners = Region.Corners(bounds);
             }
             else
             {
@@ -505,7 +500,8 @@ namespace Vexlor.BarCode.Recognition
                 && text.EndsWith('\u001d'))
                 text = text[..^1];
             // Bars right beside the symbol: a line that crossed something else, read as a symbol.
-            bool quiet = QuietZones.Hold(sample, reading.Transposed, reading.Line, reading.LineLeft, reading.LineRight, false);
+            bool quiet = QuietZones.Hold(sample, reading.Transposed, reading.Line, reading.LineLeft, reading.LineRight, false,
+                                         QuietZones.ModulesFor(result.BarcodeFormat));
             if (!quiet && !options.AllowIncorrect)
                 return null;
             // The scan lines' span, in the picture, grown to the bars' ends.
@@ -525,6 +521,13 @@ namespace Vexlor.BarCode.Recognition
                 return null;
             if (codes != null)
                 details[DetailKeys.Codewords] = codes;
+            int confidence = ConfidenceOf(name, options);
+            if (name == "Code11")
+            {
+                if (Code11Checks.Split(text, options.Checksum) is not { } split)
+                    return null;
+                (text, details[DetailKeys.CheckCharacters], confidence) = split;
+            }
             return new Detection
             {
                 Symbology = name,
@@ -533,9 +536,7 @@ namespace Vexlor.BarCode.Recognition
                 Corners = Region.Corners(bounds),
                 Bounds = bounds,
                 Angle = reading.Transposed ? (reading.Reversed ? 270.0 : 90.0) : (reading.Reversed ? 180.0 : 0.0),
-                Confidence = !quiet ? 0
-                    : name == "Code11" && details.TryGetValue(nameof(ResultMetadataType.OTHER), out object held) && held is true ? 100
-                    : ConfidenceOf(name, options),
+                Confidence = quiet ? confidence : 0,
                 ReadingQuality = Region.Contrast(image, bounds, sample.Inverted),
                 Details = details,
             };
@@ -559,14 +560,14 @@ namespace Vexlor.BarCode.Recognition
             return name;
         }
 
-        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence.</summary>
+        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence;
+        /// with checks asked for, the decoders verify Code 39's and MSI's (no other of these).</summary>
         internal static int ConfidenceOf(string name, EngineOptions options)
         {
+            bool verified = options.Checksum == Choice.On && name is "Code39" or "Code39FullASCII" or "MSI";
             bool unchecked1D = name is "Code39" or "Code39FullASCII" or "Codabar" or "Interleaved2of5" or "MSI"
-                or "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" or "Pharmacode" or "PatchCode";
-            if (name == "Code11")
-                return 80;
-            return unchecked1D && options.Checksum != Choice.On ? 80 : 100;
+                or "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" or "Pharmacode" or "PatchCode" or "Code11";
+            return unchecked1D && !verified ? 80 : 100;
         }
     }
 }

@@ -128,6 +128,31 @@ namespace Vexlor.BarCode.Recognition
             return true;
         }
 
+        /// <summary>The box about the ink of an area: where a decoder that takes the whole area for one
+        /// symbol (zxing-cpp's MaxiCode reader) found it, which it does not report. Empty for none.</summary>
+        public static Rectangle InkBox(LuminanceImage image, Rectangle area, bool inverted)
+        {
+            int threshold = Threshold(image, area, out bool flat);
+            if (flat)
+                return Rectangle.Empty;
+            int left = int.MaxValue, top = int.MaxValue, right = -1, bottom = -1;
+            for (int y = area.Top; y < area.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
+                for (int x = 0; x < row.Length; ++x)
+                {
+                    if (inverted ? row[x] > threshold : row[x] < threshold)
+                    {
+                        left = Math.Min(left, x);
+                        right = Math.Max(right, x);
+                        top = Math.Min(top, y);
+                        bottom = y;
+                    }
+                }
+            }
+            return right < 0 ? Rectangle.Empty : Rectangle.FromLTRB(area.Left + left, top, area.Left + right + 1, bottom + 1);
+        }
+
         public static Point[] Corners(Rectangle r) => new[]
         {
             new Point(r.Left, r.Top), new Point(r.Right - 1, r.Top),

@@ -109,6 +109,9 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>byte[]: the code words of a linear symbol, start to stop (Code 128's code sets).</summary>
         public const string Codewords = "Codewords";
 
+        /// <summary>string: the check characters a linear symbol carries apart from its data (Code 11).</summary>
+        public const string CheckCharacters = "CheckCharacters";
+
         /// <summary>int: MaxiCode mode 2-6.</summary>
         public const string MaxiCodeMode = "MaxiCodeMode";
 

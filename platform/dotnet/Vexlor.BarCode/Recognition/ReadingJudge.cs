@@ -1,0 +1,103 @@
+using System;
+using System.Collections.Generic;
+using System.Drawing;
+using System.Linq;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>
+    /// The one place that decides which of the readings found stand as results:
+    /// every detection of every decoder passes here once the passes are done.
+    /// A reading stands only where its own symbol explains it:
+    /// <list type="bullet">
+    /// <item>it has a text and a region (a reading nobody can place cannot be weighed against the others);</item>
+    /// <item>a symbology without a check is as long as <see cref="MinimumLength"/> asks: a few bars of
+    /// anything decode as one or two characters of one of them;</item>
+    /// <item>a reading without a check (confidence below strong) never lies over one a check or error
+    /// correction vouches for: it is that symbol's modules read along a line;</item>
+    /// <item>rows that a stacked symbol read as its own leave (Codablock-F's Code 128 rows);</item>
+    /// <item>one symbol is one result: readings of one symbology over the same place are one symbol
+    /// read twice, and the better stands; if they disagree on the text, none does.</item>
+    /// </list>
+    /// Readers that paint over or skip what was found ask <see cref="Vouched"/> first, so that a weak
+    /// reading hides nothing from them.
+    /// </summary>
+    internal static class ReadingJudge
+    {
+        public static List<Detection> ThatStand(IEnumerable<Detection> found)
+        {
+            List<Detection> standing = found.Where(d => d != null && !string.IsNullOrEmpty(d.Text) && Placed(d) && LongEnough(d))
+                .ToList();
+            standing = WithoutSupersededRows(standing);
+            var vouched = standing.Where(Vouched).ToList();
+            standing = standing.Where(d => Vouched(d) || !vouched.Any(v => v.Bounds.IntersectsWith(d.Bounds))).ToList();
+            return OnePerSymbol(standing);
+        }
+
+        /// <summary>A check or error correction vouches for the reading: what it covers is explained.</summary>
+        public static bool Vouched(Detection d) => d.Confidence >= 100;
+
+        /// <summary>The fewest characters a reading of a symbology without a check needs (its text as the
+        /// decoder gives it: Codabar with its start and stop characters); 1 for the others.</summary>
+        public static int MinimumLength(string symbology) => symbology switch
+        {
+            "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" => 3,
+            "Interleaved2of5" => 4,
+            "Code11" or "MSI" => 3,
+            "Codabar" => 4,
+            "Pharmacode" => 2,
+            _ => 1,
+        };
+
+        private static bool LongEnough(Detection d) => d.Text.Length >= MinimumLength(d.Symbology);
+
+        private static bool Placed(Detection d) => d.Bounds.Width > 0 && d.Bounds.Height > 0
+            && d.Corners is { Length: 4 } corners && corners.Distinct().Count() > 1;
+
+        /// <summary>A symbol made of another symbology's rows (Codablock-F of Code 128 rows) takes the place
+        /// of those rows read as symbols of their own.</summary>
+        private static List<Detection> WithoutSupersededRows(List<Detection> found)
+        {
+            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is string[])
+                .ToList();
+            if (stacks.Count == 0)
+                return found;
+            return found.Where(d => !stacks.Any(stack => stack != d
+                && ((string[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
+                && Rectangle.Inflate(stack.Bounds, 2, 2).Contains(d.Bounds.X + d.Bounds.Width / 2, d.Bounds.Y + d.Bounds.Height / 2)))
+                .ToList();
+        }
+
+        /// <summary>Of readings of one symbology that share most of a place and say the same, the first of
+        /// the most confident stands (the decoders run from the most to the least trusted). Where they say
+        /// different things none does: one symbol says one thing, so one of them is wrong, or they are the
+        /// rows of a stacked symbol that was not read itself (Code 128 rows of a Codablock-F symbol).</summary>
+        private static List<Detection> OnePerSymbol(List<Detection> found)
+        {
+            var kept = new List<Detection>();
+            var conflicting = new HashSet<Detection>();
+            foreach (Detection d in found.OrderByDescending(d => d.Confidence))
+            {
+                string symbology = SymbologyPlan.SymbologyOf(d.Symbology);
+                var same = found.Where(k => k != d && SymbologyPlan.SymbologyOf(k.Symbology) == symbology
+                                            && SamePlace(k.Bounds, d.Bounds)).ToList();
+                if (same.Any(k => k.Text != d.Text))
+                    conflicting.Add(d);
+                else if (!kept.Any(same.Contains))
+                    kept.Add(d);
+            }
+            // In the order found.
+            return found.Where(d => kept.Contains(d) && !conflicting.Contains(d)).ToList();
+        }
+
+        /// <summary>Two regions of which the overlap is half the smaller one or more.</summary>
+        private static bool SamePlace(Rectangle a, Rectangle b)
+        {
+            Rectangle overlap = Rectangle.Intersect(a, b);
+            if (overlap.Width <= 0 || overlap.Height <= 0)
+                return false;
+            long smaller = Math.Min((long)a.Width * a.Height, (long)b.Width * b.Height);
+            return 2L * overlap.Width * overlap.Height >= smaller;
+        }
+    }
+}
