@@ -2,7 +2,8 @@
 
 Each picture is one symbol the generator draws (every 2D encode type that takes
 a plain text) with a random printable ASCII text of random length, at a random
-module size, turned by a random angle and given a little noise. Every picture
+module size, turned by a random angle, resampled, blurred and given a little
+noise. Every picture
 is read for every decode type (DecodeType.ALL_SUPPORTED_TYPES) at the default
 and the high_quality presets, and each result is judged against what was drawn:
 
@@ -27,7 +28,7 @@ import string
 import time
 
 import build_env  # noqa: F401  (the build on the path)
-from PIL import Image, ImageChops  # noqa: E402
+from PIL import Image, ImageChops, ImageFilter  # noqa: E402
 
 # (encode type, decode type names the symbol may read as, the longest text to try)
 TYPES = [
@@ -75,6 +76,12 @@ def picture(barcode, rng, encode_name, longest):
         angle = round(rng.choice([0, 0, 90, 180, 270, rng.uniform(-15, 15), rng.uniform(0, 360)]), 1)
         if angle:
             image = image.rotate(angle, resample=Image.BICUBIC, expand=True, fillcolor=255)
+        factor = rng.choice([1, 1, 0.8, 1.3, 1.7])
+        if factor != 1:
+            image = image.resize((round(image.width * factor), round(image.height * factor)), Image.BILINEAR)
+        blur = rng.choice([0, 0, 0.6, 1.0])
+        if blur:
+            image = image.filter(ImageFilter.GaussianBlur(blur))
         sigma = rng.choice([0, 0, 4, 8, 12])
         if sigma:
             # Noise of the picture's own seed, so that a run can be repeated exactly.
@@ -82,7 +89,7 @@ def picture(barcode, rng, encode_name, longest):
             image = ImageChops.add(image, Image.frombytes("L", image.size, noise), 1.0, -128)
         out = io.BytesIO()
         image.save(out, "PNG")
-        return text, out.getvalue(), f"{pixels} px, turned {angle}, noise {sigma}"
+        return text, out.getvalue(), f"{pixels} px, turned {angle}, resized {factor}, blur {blur}, noise {sigma}"
     return None, None, None
 
 

@@ -4,7 +4,7 @@ import io
 import subprocess
 
 import pytest
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFilter
 
 import vexlor.barcode as barcode
 
@@ -29,7 +29,7 @@ def comb(bars):
     return png(image)
 
 
-def ours(encode_type, text, pixels=None, turn=0):
+def ours(encode_type, text, pixels=None, turn=0, shrink=1, blur=0):
     with gen.BarcodeGenerator(encode_type, text) as generator:
         if pixels:
             generator.parameters.barcode.x_dimension.pixels = pixels
@@ -38,6 +38,10 @@ def ours(encode_type, text, pixels=None, turn=0):
     image = Image.open(io.BytesIO(out.getvalue())).convert("L")
     if turn:
         image = image.rotate(turn, resample=Image.BICUBIC, expand=True, fillcolor=255)
+    if shrink != 1:
+        image = image.resize((round(image.width * shrink), round(image.height * shrink)), Image.BILINEAR)
+    if blur:
+        image = image.filter(ImageFilter.GaussianBlur(blur))
     return png(image)
 
 
@@ -85,6 +89,11 @@ ONLY_THE_SYMBOL = {
     # Codablock-F upside down: its Code 128 rows read, one by one: they are no symbols of their own.
     "codablock-f rows": (lambda tmp: ours(E.CODABLOCK_F, "O4JRZ24ABM57ILP5UWMNGG0V4I68YTLIQ89S9F3Q3NI89V", 3, 180),
                          None, None),
+    # Only the first of its two rows reads: rules part it from the other, so it is a row, not a Code 128 symbol.
+    "codablock-f row": (lambda tmp: ours(E.CODABLOCK_F, "IXUP", 2, shrink=0.8, blur=0.6), None, None),
+    # Binding bars across the bars' top and bottom are no rules between rows.
+    "zint code 128 with binding bars": (lambda tmp: zint(tmp, "-b", "20", "-d", "Code 128 bound", "--bind", "--border=2"),
+                                        None, [("Code128", "Code 128 bound")]),
 }
 
 

@@ -371,6 +371,8 @@ namespace Vexlor.BarCode.Recognition
                     return null;
                 bounds = Region.Grow(image, corners, sample.Area, inverted, linear: true);
                 height = upright ? bounds.Width / (double)Math.Max(1, bounds.Height) : bounds.Height / (double)Math.Max(1, bounds.Width);
+                if (format == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, upright, inverted))
+                    details[DetailKeys.StackedRow] = true;
                 if (format == BarcodeFormat.CODE_128 && Code128Codewords(sample, upright, line, inverted) is { } codewords)
                     details[DetailKeys.Codewords] = codewords;
                 corners = Region.Corners(bounds);
@@ -387,6 +389,10 @@ namespace Vexlor.BarCode.Recognition
             {
                 // The library gives the symbol's outline: its right and bottom edges lie past its last pixels.
                 bounds = Outline(corners, image);
+                // A PDF417 outline may span some of the rows only (two passes, two spans of one symbol):
+                // grown over the symbol's ink, both are the symbol.
+                if (format == BarcodeFormat.PDF_417)
+                    bounds = Region.Grow(image, Region.Corners(bounds), sample.Area, inverted, linear: false);
                 double turn = Angle(corners[0], corners[1]);
                 if (turn % 90.0 == 0.0)
                     corners = Turned(Region.Corners(bounds), turn);
@@ -521,6 +527,8 @@ namespace Vexlor.BarCode.Recognition
                 return null;
             if (codes != null)
                 details[DetailKeys.Codewords] = codes;
+            if (result.BarcodeFormat == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted))
+                details[DetailKeys.StackedRow] = true;
             int confidence = ConfidenceOf(name, options);
             if (name == "Code11")
             {

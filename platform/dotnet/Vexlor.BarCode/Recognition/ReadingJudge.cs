@@ -13,9 +13,12 @@ namespace Vexlor.BarCode.Recognition
     /// <item>it has a text and a region (a reading nobody can place cannot be weighed against the others);</item>
     /// <item>a symbology without a check is as long as <see cref="MinimumLength"/> asks: a few bars of
     /// anything decode as one or two characters of one of them;</item>
+    /// <item>a reading without a check is not one character over and over: that is a comb, or the
+    /// rows of a lattice of hexagons or dots, read along a line;</item>
     /// <item>a reading without a check (confidence below strong) never lies over one a check or error
     /// correction vouches for: it is that symbol's modules read along a line;</item>
-    /// <item>rows that a stacked symbol read as its own leave (Codablock-F's Code 128 rows);</item>
+    /// <item>rows that a stacked symbol read as its own leave (Codablock-F's Code 128 rows), and so do
+    /// rows of a stacked symbol that was not read (rules part them from the rows about them);</item>
     /// <item>one symbol is one result: readings of one symbology over the same place are one symbol
     /// read twice, and the better stands; if they disagree on the text, none does.</item>
     /// </list>
@@ -28,7 +31,7 @@ namespace Vexlor.BarCode.Recognition
         {
             List<Detection> standing = found.Where(d => d != null && !string.IsNullOrEmpty(d.Text) && Placed(d) && LongEnough(d))
                 .ToList();
-            standing = WithoutSupersededRows(standing);
+            standing = WithoutSupersededRows(standing).Where(d => !d.Details.ContainsKey(DetailKeys.StackedRow)).ToList();
             var vouched = standing.Where(Vouched).ToList();
             standing = standing.Where(d => Vouched(d) || !vouched.Any(v => v.Bounds.IntersectsWith(d.Bounds))).ToList();
             return OnePerSymbol(standing);
@@ -49,7 +52,8 @@ namespace Vexlor.BarCode.Recognition
             _ => 1,
         };
 
-        private static bool LongEnough(Detection d) => d.Text.Length >= MinimumLength(d.Symbology);
+        private static bool LongEnough(Detection d) => d.Text.Length >= MinimumLength(d.Symbology)
+            && (Vouched(d) || d.Text.Length < 2 || d.Text.AsSpan().IndexOfAnyExcept(d.Text[0]) >= 0);
 
         private static bool Placed(Detection d) => d.Bounds.Width > 0 && d.Bounds.Height > 0
             && d.Corners is { Length: 4 } corners && corners.Distinct().Count() > 1;

@@ -115,6 +115,10 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>int: MaxiCode mode 2-6.</summary>
         public const string MaxiCodeMode = "MaxiCodeMode";
 
+        /// <summary>bool: a linear symbol read from one row of a stacked symbol (rules part it from the
+        /// rows about it): the stacked symbol, unread, not a symbol of its own.</summary>
+        public const string StackedRow = "StackedRow";
+
         /// <summary>string[]: the symbologies whose symbols within this one's bounds are its own rows
         /// (Code 128 for Codablock-F), which the read then leaves out.</summary>
         public const string Supersedes = "Supersedes";
