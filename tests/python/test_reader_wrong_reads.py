@@ -91,6 +91,8 @@ ONLY_THE_SYMBOL = {
                          None, None),
     # Only the first of its two rows reads: rules part it from the other, so it is a row, not a Code 128 symbol.
     "codablock-f row": (lambda tmp: ours(E.CODABLOCK_F, "IXUP", 2, shrink=0.8, blur=0.6), None, None),
+    # Lines at a slant leave the symbol through its top or bottom and read part of it.
+    "msi at a slant": (lambda tmp: ours(E.MSI, "55007721", 3, 3), None, [("MSI", "55007721")]),
     # Binding bars across the bars' top and bottom are no rules between rows.
     "zint code 128 with binding bars": (lambda tmp: zint(tmp, "-b", "20", "-d", "Code 128 bound", "--bind", "--border=2"),
                                         None, [("Code128", "Code 128 bound")]),

@@ -10,7 +10,9 @@ namespace Vexlor.BarCode.Recognition
     /// <item>checksum validation Off: every character is data;</item>
     /// <item>otherwise the last two are taken for the checks C and K when both hold, else the last
     /// one for C when it holds and the data before it has at most ten characters (beyond ten, the
-    /// symbology puts K after C, so a lone C there is no layout an encoder draws);</item>
+    /// symbology puts K after C, so a lone C there is no layout an encoder draws). C and K first:
+    /// over nine characters or fewer their weights are the same, so K always equals the C of the data
+    /// and C, and a symbol with both would else read with its C as data;</item>
     /// <item>checksum validation On: a symbol with neither layout is refused, and one with a layout
     /// that holds is strong (the caller says the symbols carry checks);</item>
     /// <item>by default a symbol with neither layout is all data, and the confidence is moderate

@@ -17,10 +17,11 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Paper, in narrow bars, that each end needs.</summary>
         private const int Modules = 5;
 
-        /// <summary>Paper that each end of a symbology without a check needs: the ten narrow bars its
-        /// specification asks for. Nothing else tells its symbols from the bars of something else (a
-        /// stacked or matrix symbol read along a line), inside which so much paper is rare.</summary>
-        private const int UncheckedModules = 10;
+        /// <summary>Paper that each end of a symbology without a check needs: most of the ten narrow bars
+        /// its specification asks for (a symbol drawn with exactly ten, turned or blurred, measures a few
+        /// less). Nothing else tells its symbols from the bars of something else (a stacked or matrix
+        /// symbol read along a line), inside which so much paper is rare.</summary>
+        private const int UncheckedModules = 7;
 
         private static readonly HashSet<BarcodeFormat> s_unchecked = new()
         {

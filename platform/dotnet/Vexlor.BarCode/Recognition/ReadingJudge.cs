@@ -20,7 +20,8 @@ namespace Vexlor.BarCode.Recognition
     /// <item>rows that a stacked symbol read as its own leave (Codablock-F's Code 128 rows), and so do
     /// rows of a stacked symbol that was not read (rules part them from the rows about them);</item>
     /// <item>one symbol is one result: readings of one symbology over the same place are one symbol
-    /// read twice, and the better stands; if they disagree on the text, none does.</item>
+    /// read twice, and the better stands; one that reads part of another's text leaves; if they
+    /// disagree otherwise, none stands.</item>
     /// </list>
     /// Readers that paint over or skip what was found ask <see cref="Vouched"/> first, so that a weak
     /// reading hides nothing from them.
@@ -47,7 +48,7 @@ namespace Vexlor.BarCode.Recognition
             "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" => 3,
             "Interleaved2of5" => 4,
             "Code11" or "MSI" => 3,
-            "Codabar" => 4,
+            "Codabar" => 5,
             "Pharmacode" => 2,
             _ => 1,
         };
@@ -73,25 +74,28 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>Of readings of one symbology that share most of a place and say the same, the first of
-        /// the most confident stands (the decoders run from the most to the least trusted). Where they say
-        /// different things none does: one symbol says one thing, so one of them is wrong, or they are the
-        /// rows of a stacked symbol that was not read itself (Code 128 rows of a Codablock-F symbol).</summary>
+        /// the most confident stands (the decoders run from the most to the least trusted). One that says
+        /// part of what another says is a part of the symbol (a line at a slant leaves a linear symbol
+        /// through its top or bottom) and leaves. Where they say different things none stands: one symbol
+        /// says one thing, so one of them is wrong, or they are the rows of a stacked symbol that was not
+        /// read itself.</summary>
         private static List<Detection> OnePerSymbol(List<Detection> found)
         {
+            static bool PartOf(string part, string whole) =>
+                whole.StartsWith(part, StringComparison.Ordinal) || whole.EndsWith(part, StringComparison.Ordinal);
             var kept = new List<Detection>();
-            var conflicting = new HashSet<Detection>();
             foreach (Detection d in found.OrderByDescending(d => d.Confidence))
             {
                 string symbology = SymbologyPlan.SymbologyOf(d.Symbology);
                 var same = found.Where(k => k != d && SymbologyPlan.SymbologyOf(k.Symbology) == symbology
                                             && SamePlace(k.Bounds, d.Bounds)).ToList();
-                if (same.Any(k => k.Text != d.Text))
-                    conflicting.Add(d);
-                else if (!kept.Any(same.Contains))
+                bool partial = same.Any(k => k.Text.Length > d.Text.Length && PartOf(d.Text, k.Text));
+                bool disagreed = same.Any(k => !PartOf(k.Text, d.Text) && !PartOf(d.Text, k.Text));
+                if (!partial && !disagreed && !kept.Any(same.Contains))
                     kept.Add(d);
             }
             // In the order found.
-            return found.Where(d => kept.Contains(d) && !conflicting.Contains(d)).ToList();
+            return found.Where(kept.Contains).ToList();
         }
 
         /// <summary>Two regions of which the overlap is half the smaller one or more.</summary>
