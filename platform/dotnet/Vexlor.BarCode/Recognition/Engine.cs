@@ -100,8 +100,9 @@ namespace Vexlor.BarCode.Recognition
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
-            // Only what a check vouches for explains ink: a weak reading may be a strong symbol's modules.
-            var explained = found.Where(ReadingJudge.Vouched).Select(d => d.Bounds).ToList();
+            // A reading the judge will refuse whatever else is found (a digit or two of a symbology
+            // without a check) explains no ink: it may be a few modules of a symbol not yet found.
+            var explained = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
             if (explained.Count > 0 && !options.SinglePass && (long)area.Width * area.Height <= LeftoverBudget)
             {
                 foreach (Rectangle patch in LeftoverInk.Find(image, area, explained, 6))
@@ -113,7 +114,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
             double larger = options.Scale * 2;
-            if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.Vouched) && !options.SinglePass
+            if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.MayStand) && !options.SinglePass
                 && area.Width * larger * area.Height * larger <= EnlargeBudget && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, larger), plan, options, found);
         }
@@ -148,7 +149,7 @@ namespace Vexlor.BarCode.Recognition
                 (bool local, bool inverted, bool always) = passes[i];
                 if (Stop(options))
                     return;
-                if (!always && found.Skip(before).Any(ReadingJudge.Vouched))
+                if (!always && found.Skip(before).Any(ReadingJudge.MayStand))
                     continue;
                 if (inverted != sample.Inverted)
                 {
@@ -168,7 +169,7 @@ namespace Vexlor.BarCode.Recognition
                 if (!pluginsDone && plan.Plugins.Count > 0 && sample.Scale == 1.0)
                 {
                     pluginsDone = true;
-                    var foundSoFar = found.Where(d => ReadingJudge.Vouched(d) && d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
+                    var foundSoFar = found.Where(d => ReadingJudge.MayStand(d) && d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
                     foreach ((ISymbolDecoder decoder, IReadOnlyCollection<string> wanted) in plan.Plugins)
                     {
                         var input = new DecoderInput(image, sample.Area, inverted, options, wanted, () => Stop(options),

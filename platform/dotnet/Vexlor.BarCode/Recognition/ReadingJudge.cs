@@ -23,20 +23,23 @@ namespace Vexlor.BarCode.Recognition
     /// read twice, and the better stands; one that reads part of another's text leaves; if they
     /// disagree otherwise, none stands.</item>
     /// </list>
-    /// Readers that paint over or skip what was found ask <see cref="Vouched"/> first, so that a weak
-    /// reading hides nothing from them.
+    /// The engine's passes, which skip or paint over what was found, count only what <see cref="MayStand"/>,
+    /// so that a reading refused here hides nothing from them.
     /// </summary>
     internal static class ReadingJudge
     {
         public static List<Detection> ThatStand(IEnumerable<Detection> found)
         {
-            List<Detection> standing = found.Where(d => d != null && !string.IsNullOrEmpty(d.Text) && Placed(d) && LongEnough(d))
-                .ToList();
+            List<Detection> standing = found.Where(d => d != null && MayStand(d)).ToList();
             standing = WithoutSupersededRows(standing).Where(d => !d.Details.ContainsKey(DetailKeys.StackedRow)).ToList();
             var vouched = standing.Where(Vouched).ToList();
             standing = standing.Where(d => Vouched(d) || !vouched.Any(v => v.Bounds.IntersectsWith(d.Bounds))).ToList();
             return OnePerSymbol(standing);
         }
+
+        /// <summary>The reading passes the rules that weigh it alone (text, region, length): only the
+        /// readings found beside it can still take its place. The engine's passes count these as found.</summary>
+        public static bool MayStand(Detection d) => !string.IsNullOrEmpty(d.Text) && Placed(d) && LongEnough(d);
 
         /// <summary>A check or error correction vouches for the reading: what it covers is explained.</summary>
         public static bool Vouched(Detection d) => d.Confidence >= 100;
