@@ -45,6 +45,15 @@ def ours(encode_type, text, pixels=None, turn=0, shrink=1, blur=0):
     return png(image)
 
 
+def one_above_the_other(*texts):
+    """Code 128 symbols of the generator stacked with no space between their pictures."""
+    pictures = [Image.open(io.BytesIO(ours(E.CODE128, text))) for text in texts]
+    page = Image.new("L", (max(p.width for p in pictures), sum(p.height for p in pictures)), 255)
+    for i, picture in enumerate(pictures):
+        page.paste(picture, (0, sum(p.height for p in pictures[:i])))
+    return png(page)
+
+
 def zint(tmp_path, *args):
     path = tmp_path / "zint.png"
     subprocess.run(["zint", *args, "-o", str(path)], check=True, capture_output=True, timeout=60)
@@ -93,6 +102,9 @@ ONLY_THE_SYMBOL = {
     "codablock-f row": (lambda tmp: ours(E.CODABLOCK_F, "IXUP", 2, shrink=0.8, blur=0.6), None, None),
     # Lines at a slant leave the symbol through its top or bottom and read part of it.
     "msi at a slant": (lambda tmp: ours(E.MSI, "55007721", 3, 3), None, [("MSI", "55007721")]),
+    # Their regions grow into each other, but lines apart read them: two symbols, not one read two ways.
+    "two code 128 one above the other": (lambda tmp: one_above_the_other("LABEL-ONE-1", "LABEL-TWO-2"), None,
+                                         [("Code128", "LABEL-ONE-1"), ("Code128", "LABEL-TWO-2")]),
     # Binding bars across the bars' top and bottom are no rules between rows.
     "zint code 128 with binding bars": (lambda tmp: zint(tmp, "-b", "20", "-d", "Code 128 bound", "--bind", "--border=2"),
                                         None, [("Code128", "Code 128 bound")]),
@@ -106,7 +118,7 @@ def test_only_the_symbol_drawn_is_reported(tmp_path, case):
     if expected is None:
         assert all(name == "CodablockF" for name, _ in found), found
     else:
-        assert found == expected
+        assert sorted(found) == expected
 
 
 CODE11_NO_CHECKS = ["-b", "1", "--vers=2", "-d", "07620994148283", "--scale=1.5", "--quietzones"]

@@ -371,6 +371,7 @@ namespace Vexlor.BarCode.Recognition
                 if (!quiet && !options.AllowIncorrect)
                     return null;
                 bounds = Region.Grow(image, corners, sample.Area, inverted, linear: true);
+                details[DetailKeys.ReadSpan] = Span(corners);
                 height = upright ? bounds.Width / (double)Math.Max(1, bounds.Height) : bounds.Height / (double)Math.Max(1, bounds.Width);
                 if (format == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, upright, inverted))
                     details[DetailKeys.StackedRow] = true;
@@ -428,6 +429,10 @@ namespace Vexlor.BarCode.Recognition
                 Details = details,
             };
         }
+
+        /// <summary>The box about the points a linear symbol was read between (the ends of its lines).</summary>
+        private static Rectangle Span(IReadOnlyCollection<Point> points) => Rectangle.FromLTRB(
+            points.Min(p => p.X), points.Min(p => p.Y), points.Max(p => p.X) + 1, points.Max(p => p.Y) + 1);
 
         /// <summary>The corners of an upright box listed from the corner a turned symbol starts at.</summary>
         private static Point[] Turned(Point[] box, double angle)
@@ -521,6 +526,7 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             Rectangle bounds = Region.Grow(image, ends, sample.Area, sample.Inverted, linear: true);
+            details[DetailKeys.ReadSpan] = Span(ends);
             double height = reading.Transposed ? bounds.Width / (double)Math.Max(1, bounds.Height)
                                                : bounds.Height / (double)Math.Max(1, bounds.Width);
             string name = Classify(plan, result.BarcodeFormat, ref text, identifier, options, height: height);

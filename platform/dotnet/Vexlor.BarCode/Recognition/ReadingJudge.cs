@@ -21,7 +21,7 @@ namespace Vexlor.BarCode.Recognition
     /// rows of a stacked symbol that was not read (rules part them from the rows about them);</item>
     /// <item>one symbol is one result: readings of one symbology over the same place are one symbol
     /// read twice, and the better stands; one that reads part of another's text leaves; if they
-    /// disagree otherwise, none stands.</item>
+    /// disagree otherwise, none stands (unless they are linear symbols read along lines apart).</item>
     /// </list>
     /// The engine's passes, which skip or paint over what was found, count only what <see cref="MayStand"/>,
     /// so that a reading refused here hides nothing from them.
@@ -93,13 +93,20 @@ namespace Vexlor.BarCode.Recognition
                 var same = found.Where(k => k != d && SymbologyPlan.SymbologyOf(k.Symbology) == symbology
                                             && SamePlace(k.Bounds, d.Bounds)).ToList();
                 bool partial = same.Any(k => k.Text.Length > d.Text.Length && PartOf(d.Text, k.Text));
-                bool disagreed = same.Any(k => !PartOf(k.Text, d.Text) && !PartOf(d.Text, k.Text));
-                if (!partial && !disagreed && !kept.Any(same.Contains))
+                bool disagreed = same.Any(k => !PartOf(k.Text, d.Text) && !PartOf(d.Text, k.Text) && ReadAlike(k, d));
+                if (!partial && !disagreed && !kept.Any(k => k.Text == d.Text && same.Contains(k)))
                     kept.Add(d);
             }
             // In the order found.
             return found.Where(kept.Contains).ToList();
         }
+
+        /// <summary>True unless both are linear readings whose lines lie apart: two symbols printed one
+        /// above the other, whose regions grew into each other, not one symbol read two ways.</summary>
+        private static bool ReadAlike(Detection a, Detection b) =>
+            !(a.Details.TryGetValue(DetailKeys.ReadSpan, out object first) && first is Rectangle one
+              && b.Details.TryGetValue(DetailKeys.ReadSpan, out object second) && second is Rectangle two)
+            || Rectangle.Inflate(one, 2, 2).IntersectsWith(two);
 
         /// <summary>Two regions of which the overlap is half the smaller one or more.</summary>
         private static bool SamePlace(Rectangle a, Rectangle b)

@@ -115,6 +115,10 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>int: MaxiCode mode 2-6.</summary>
         public const string MaxiCodeMode = "MaxiCodeMode";
 
+        /// <summary>Rectangle: the box about the lines that read a linear symbol, before its region grew to
+        /// the bars' ends (which may reach a symbol printed right above or below).</summary>
+        public const string ReadSpan = "ReadSpan";
+
         /// <summary>bool: a linear symbol read from one row of a stacked symbol (rules part it from the
         /// rows about it): the stacked symbol, unread, not a symbol of its own.</summary>
         public const string StackedRow = "StackedRow";
