@@ -105,6 +105,9 @@ ONLY_THE_SYMBOL = {
     # Their regions grow into each other, but lines apart read them: two symbols, not one read two ways.
     "two code 128 one above the other": (lambda tmp: one_above_the_other("LABEL-ONE-1", "LABEL-TWO-2"), None,
                                          [("Code128", "LABEL-ONE-1"), ("Code128", "LABEL-TWO-2")]),
+    # Six digits whose last is no GS1 check digit are no ITF-6.
+    "interleaved 2 of 5 of six digits": (lambda tmp: ours(E.INTERLEAVED_2OF_5, "272879"), None,
+                                         [("Interleaved2of5", "272879")]),
     # Binding bars across the bars' top and bottom are no rules between rows.
     "zint code 128 with binding bars": (lambda tmp: zint(tmp, "-b", "20", "-d", "Code 128 bound", "--bind", "--border=2"),
                                         None, [("Code128", "Code 128 bound")]),

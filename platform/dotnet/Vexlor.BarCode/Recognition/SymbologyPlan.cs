@@ -231,7 +231,7 @@ namespace Vexlor.BarCode.Recognition
                     ("DeutschePostIdentcode", () => Classification.DeutschePostCheckHolds(t, 12)),
                     ("ItalianPost25", () => Classification.IsItalianPost25(t)),
                     ("OPC", () => Classification.IsOpc(t)),
-                    ("ITF6", () => t.Length == 6),
+                    ("ITF6", () => t.Length == 6 && Classification.Gs1CheckHolds(t)),
                 },
                 _ => Array.Empty<(string, Func<bool>)>(),
             };
