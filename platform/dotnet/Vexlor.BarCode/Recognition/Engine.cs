@@ -64,21 +64,8 @@ namespace Vexlor.BarCode.Recognition
                         found.Add(d);
                 }
             }
-            return WithoutSupersededRows(perArea.SelectMany(found => found).ToList());
-        }
-
-        /// <summary>A symbol made of another symbology's rows (Codablock-F of Code 128 rows) takes the place
-        /// of those rows read as symbols of their own.</summary>
-        private static List<Detection> WithoutSupersededRows(List<Detection> found)
-        {
-            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is string[])
-                .ToList();
-            if (stacks.Count == 0)
-                return found;
-            return found.Where(d => !stacks.Any(stack => stack != d
-                && ((string[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
-                && Rectangle.Inflate(stack.Bounds, 2, 2).Contains(d.Bounds.X + d.Bounds.Width / 2, d.Bounds.Y + d.Bounds.Height / 2)))
-                .ToList();
+            // Each area asked for is read on its own: a symbol in two of them is reported for each.
+            return perArea.SelectMany(ReadingJudge.ThatStand).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>
@@ -114,9 +101,12 @@ namespace Vexlor.BarCode.Recognition
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
-            if (found.Count > 0 && !options.SinglePass && (long)area.Width * area.Height <= LeftoverBudget)
+            // A reading the judge will refuse whatever else is found (a digit or two of a symbology
+            // without a check) explains no ink: it may be a few modules of a symbol not yet found.
+            var explained = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
+            if (explained.Count > 0 && !options.SinglePass && (long)area.Width * area.Height <= LeftoverBudget)
             {
-                foreach (Rectangle patch in LeftoverInk.Find(image, area, found.Select(d => d.Bounds).ToList(), 6))
+                foreach (Rectangle patch in LeftoverInk.Find(image, area, explained, 6))
                 {
                     if (Stop(options))
                         return;
@@ -125,7 +115,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
             double larger = options.Scale * 2;
-            if (options.EnlargeWhenNothingFound && found.Count == 0 && !options.SinglePass
+            if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.MayStand) && !options.SinglePass
                 && area.Width * larger * area.Height * larger <= EnlargeBudget && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, larger), plan, options, found);
         }
@@ -160,7 +150,7 @@ namespace Vexlor.BarCode.Recognition
                 (bool local, bool inverted, bool always) = passes[i];
                 if (Stop(options))
                     return;
-                if (!always && found.Count > before)
+                if (!always && found.Skip(before).Any(ReadingJudge.MayStand))
                     continue;
                 if (inverted != sample.Inverted)
                 {
@@ -180,7 +170,7 @@ namespace Vexlor.BarCode.Recognition
                 if (!pluginsDone && plan.Plugins.Count > 0 && sample.Scale == 1.0)
                 {
                     pluginsDone = true;
-                    var foundSoFar = found.Where(d => d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
+                    var foundSoFar = found.Where(d => ReadingJudge.MayStand(d) && d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
                     foreach ((ISymbolDecoder decoder, IReadOnlyCollection<string> wanted) in plan.Plugins)
                     {
                         var input = new DecoderInput(image, sample.Area, inverted, options, wanted, () => Stop(options),
@@ -380,21 +370,34 @@ namespace Vexlor.BarCode.Recognition
                 int line = upright ? (symbol.Corners[0].X + symbol.Corners[3].X) / 2 : (symbol.Corners[0].Y + symbol.Corners[3].Y) / 2;
                 float from = upright ? Math.Min(a.Y, b.Y) : Math.Min(a.X, b.X), to = upright ? Math.Max(a.Y, b.Y) : Math.Max(a.X, b.X);
                 // Bars right beside the symbol: a line that crossed something else, read as a symbol.
-                quiet = QuietZones.Hold(sample, upright, line, from, to, inverted);
+                quiet = QuietZones.Hold(sample, upright, line, from, to, inverted, QuietZones.ModulesFor(format));
                 if (!quiet && !options.AllowIncorrect)
                     return null;
                 bounds = Region.Grow(image, corners, sample.Area, inverted, linear: true);
+                details[DetailKeys.ReadSpan] = Span(corners);
                 height = upright ? bounds.Width / (double)Math.Max(1, bounds.Height) : bounds.Height / (double)Math.Max(1, bounds.Width);
+                if (format == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, upright, inverted))
+                    details[DetailKeys.StackedRow] = true;
                 if (format == BarcodeFormat.CODE_128 && Code128Codewords(sample, upright, line, inverted) is { } codewords)
                     details[DetailKeys.Codewords] = codewords;
                 corners = Region.Corners(bounds);
                 if (Angle(symbol.Corners[0], symbol.Corners[1]) is var along && along is > 45 and < 315)
                     corners = Turned(corners, along);
             }
+            else if (symbol.Corners.Distinct().Count() == 1)
+            {
+                // No outline given (MaxiCode's reader takes the whole area's ink for the symbol): that ink.
+                bounds = Region.InkBox(image, sample.Area, inverted);
+                corners = Region.Corners(bounds);
+            }
             else
             {
                 // The library gives the symbol's outline: its right and bottom edges lie past its last pixels.
                 bounds = Outline(corners, image);
+                // A PDF417 outline may span some of the rows only (two passes, two spans of one symbol):
+                // grown over the symbol's ink, both are the symbol.
+                if (format == BarcodeFormat.PDF_417)
+                    bounds = Region.Grow(image, Region.Corners(bounds), sample.Area, inverted, linear: false);
                 double turn = Angle(corners[0], corners[1]);
                 if (turn % 90.0 == 0.0)
                     corners = Turned(Region.Corners(bounds), turn);
@@ -429,6 +432,10 @@ namespace Vexlor.BarCode.Recognition
                 Details = details,
             };
         }
+
+        /// <summary>The box about the points a linear symbol was read between (the ends of its lines).</summary>
+        private static Rectangle Span(IReadOnlyCollection<Point> points) => Rectangle.FromLTRB(
+            points.Min(p => p.X), points.Min(p => p.Y), points.Max(p => p.X) + 1, points.Max(p => p.Y) + 1);
 
         /// <summary>The corners of an upright box listed from the corner a turned symbol starts at.</summary>
         private static Point[] Turned(Point[] box, double angle)
@@ -508,7 +515,8 @@ namespace Vexlor.BarCode.Recognition
                 && text.EndsWith('\u001d'))
                 text = text[..^1];
             // Bars right beside the symbol: a line that crossed something else, read as a symbol.
-            bool quiet = QuietZones.Hold(sample, reading.Transposed, reading.Line, reading.LineLeft, reading.LineRight, false);
+            bool quiet = QuietZones.Hold(sample, reading.Transposed, reading.Line, reading.LineLeft, reading.LineRight, false,
+                                         QuietZones.ModulesFor(result.BarcodeFormat));
             if (!quiet && !options.AllowIncorrect)
                 return null;
             // The scan lines' span, in the picture, grown to the bars' ends.
@@ -521,6 +529,7 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             Rectangle bounds = Region.Grow(image, ends, sample.Area, sample.Inverted, linear: true);
+            details[DetailKeys.ReadSpan] = Span(ends);
             double height = reading.Transposed ? bounds.Width / (double)Math.Max(1, bounds.Height)
                                                : bounds.Height / (double)Math.Max(1, bounds.Width);
             string name = Classify(plan, result.BarcodeFormat, ref text, identifier, options, height: height);
@@ -528,6 +537,15 @@ namespace Vexlor.BarCode.Recognition
                 return null;
             if (codes != null)
                 details[DetailKeys.Codewords] = codes;
+            if (result.BarcodeFormat == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted))
+                details[DetailKeys.StackedRow] = true;
+            int confidence = ConfidenceOf(name, options);
+            if (name == "Code11")
+            {
+                if (Code11Checks.Split(text, options.Checksum) is not { } split)
+                    return null;
+                (text, details[DetailKeys.CheckCharacters], confidence) = split;
+            }
             return new Detection
             {
                 Symbology = name,
@@ -536,9 +554,7 @@ namespace Vexlor.BarCode.Recognition
                 Corners = Region.Corners(bounds),
                 Bounds = bounds,
                 Angle = reading.Transposed ? (reading.Reversed ? 270.0 : 90.0) : (reading.Reversed ? 180.0 : 0.0),
-                Confidence = !quiet ? 0
-                    : name == "Code11" && details.TryGetValue(nameof(ResultMetadataType.OTHER), out object held) && held is true ? 100
-                    : ConfidenceOf(name, options),
+                Confidence = quiet ? confidence : 0,
                 ReadingQuality = Region.Contrast(image, bounds, sample.Inverted),
                 Details = details,
             };
@@ -562,14 +578,14 @@ namespace Vexlor.BarCode.Recognition
             return name;
         }
 
-        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence.</summary>
+        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence;
+        /// with checks asked for, the decoders verify Code 39's and MSI's (no other of these).</summary>
         internal static int ConfidenceOf(string name, EngineOptions options)
         {
+            bool verified = options.Checksum == Choice.On && name is "Code39" or "Code39FullASCII" or "MSI";
             bool unchecked1D = name is "Code39" or "Code39FullASCII" or "Codabar" or "Interleaved2of5" or "MSI"
-                or "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" or "Pharmacode" or "PatchCode";
-            if (name == "Code11")
-                return 80;
-            return unchecked1D && options.Checksum != Choice.On ? 80 : 100;
+                or "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" or "Pharmacode" or "PatchCode" or "Code11";
+            return unchecked1D && !verified ? 80 : 100;
         }
     }
 }

@@ -205,6 +205,9 @@ namespace Vexlor.BarCode.Recognition
         private static Detection DecodeSymbol(string symbol, EngineOptions options, List<Bar> bars, int first,
                                               LuminanceImage image)
         {
+            // Bars all alike between the guards: a comb, whose parity of all zeros would hold.
+            if (symbol.AsSpan(2, symbol.Length - 4).IndexOfAnyExcept(symbol[2]) < 0)
+                return null;
             string fcc = NDigits(symbol.Substring(2, 4));
             string dpid = NDigits(symbol.Substring(6, 16));
             if (fcc == null || dpid == null)

@@ -215,7 +215,6 @@ namespace Vexlor.BarCode.Recognition
                     float left = starts[first], right = starts[last] + runs[last] - 1;
                     var result = new Result(found.Text, null, new[] { new ResultPoint(left, y), new ResultPoint(right, y) },
                                             found.Format);
-                    result.putMetadata(ResultMetadataType.OTHER, found.Checked);
                     Note(result, transposed, false, y, left, right, candidates);
                     any = true;
                 }

@@ -81,7 +81,7 @@ namespace Vexlor.BarCode.Recognition
                     numbers[k] = 0;
                 }
             }
-            if (!ReedSolomon.Decode(s_field, numbers, count - data, 1, erasures.ToArray(), out _))
+            if (!ReedSolomon.Decode(s_field, numbers, count - data, 1, erasures.ToArray(), out _) || ReedSolomon.Uniform(numbers))
                 return null;
             if (numbers.Take(layout.LastEven + 1).Any(n => n >= s_even.Length))
                 return null;

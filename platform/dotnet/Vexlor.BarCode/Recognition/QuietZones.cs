@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using ZXing;
 
 namespace Vexlor.BarCode.Recognition
 {
@@ -15,11 +17,27 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Paper, in narrow bars, that each end needs.</summary>
         private const int Modules = 5;
 
+        /// <summary>Paper that each end of a symbology without a check needs: most of the ten narrow bars
+        /// its specification asks for (a symbol drawn with exactly ten, turned or blurred, measures a few
+        /// less). Nothing else tells its symbols from the bars of something else (a stacked or matrix
+        /// symbol read along a line), inside which so much paper is rare.</summary>
+        private const int UncheckedModules = 7;
+
+        private static readonly HashSet<BarcodeFormat> s_unchecked = new()
+        {
+            BarcodeFormat.MSI, BarcodeFormat.CODABAR, BarcodeFormat.PHARMA_CODE, RunLengthCodes.Standard2of5,
+            RunLengthCodes.Iata2of5, RunLengthCodes.Matrix2of5, RunLengthCodes.DataLogic2of5, RunLengthCodes.Code11,
+        };
+
+        /// <summary>The paper, in narrow bars, each end of a symbol of the format needs.</summary>
+        public static int ModulesFor(BarcodeFormat format) => s_unchecked.Contains(format) ? UncheckedModules : Modules;
+
         /// <summary>How far, in narrow bars, a start or stop pattern reaches from its middle.</summary>
         private const int HalfPattern = 12;
 
         /// <summary>Inverted: the symbol is light on dark in the sample as it stands.</summary>
-        public static bool Hold(Sample sample, bool transposed, int line, float left, float right, bool inverted)
+        public static bool Hold(Sample sample, bool transposed, int line, float left, float right, bool inverted,
+                                int modules = Modules)
         {
             int length = transposed ? sample.Height : sample.Width;
             if (line < 0 || line >= (transposed ? sample.Width : sample.Height))
@@ -70,7 +88,7 @@ namespace Vexlor.BarCode.Recognition
                             return false;
                         light = 0;
                     }
-                    else if (++light >= Modules * module)
+                    else if (++light >= modules * module)
                         return true;
                 }
             }

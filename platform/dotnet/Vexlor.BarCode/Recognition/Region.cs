@@ -128,6 +128,89 @@ namespace Vexlor.BarCode.Recognition
             return true;
         }
 
+        /// <summary>The box about the ink of an area: where a decoder that takes the whole area for one
+        /// symbol (zxing-cpp's MaxiCode reader) found it, which it does not report. Empty for none.</summary>
+        public static Rectangle InkBox(LuminanceImage image, Rectangle area, bool inverted)
+        {
+            int threshold = Threshold(image, area, out bool flat);
+            if (flat)
+                return Rectangle.Empty;
+            int left = int.MaxValue, top = int.MaxValue, right = -1, bottom = -1;
+            for (int y = area.Top; y < area.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
+                for (int x = 0; x < row.Length; ++x)
+                {
+                    if (inverted ? row[x] > threshold : row[x] < threshold)
+                    {
+                        left = Math.Min(left, x);
+                        right = Math.Max(right, x);
+                        top = Math.Min(top, y);
+                        bottom = y;
+                    }
+                }
+            }
+            return right < 0 ? Rectangle.Empty : Rectangle.FromLTRB(area.Left + left, top, area.Left + right + 1, bottom + 1);
+        }
+
+        /// <summary>True when a line of pixels along the scan line (a row; a column for an upright
+        /// symbol) runs dark across nearly all of the box with rows of bars on both sides of it: the rule
+        /// that parts the rows of a stacked symbol, which no linear symbol has between its bars (binding
+        /// bars lie at its edges, with text, if anything, beyond them).</summary>
+        public static bool HasRule(LuminanceImage image, Rectangle box, bool upright, bool inverted)
+        {
+            if (box.Width < 8 || box.Height < 8)
+                return false;
+            int threshold = Threshold(image, box);
+            int lines = upright ? box.Width : box.Height, length = upright ? box.Height : box.Width;
+            bool Dark(int line, int along)
+            {
+                byte v = upright ? image[box.Left + line, box.Top + along] : image[box.Left + along, box.Top + line];
+                return inverted ? v > threshold : v < threshold;
+            }
+            bool Rule(int line)
+            {
+                int dark = 0;
+                for (int j = 0; j < length; ++j)
+                    dark += Dark(line, j) ? 1 : 0;
+                return dark * 10 >= length * 9;
+            }
+            // A row of bars: ink near both ends of the box (a start and a stop pattern) and many edges
+            // between (text printed under a symbol is narrower).
+            bool Bars(int line)
+            {
+                if (line < 0 || line >= lines)
+                    return false;
+                int end = Math.Max(1, length / 20), edges = 0;
+                bool nearStart = false, nearEnd = false;
+                for (int j = 0; j < length; ++j)
+                {
+                    if (!Dark(line, j))
+                        continue;
+                    nearStart |= j < end;
+                    nearEnd |= j >= length - end;
+                    if (j > 0 && !Dark(line, j - 1))
+                        ++edges;
+                }
+                return nearStart && nearEnd && edges >= 8;
+            }
+            var rules = new bool[lines];
+            for (int i = 0; i < lines; ++i)
+                rules[i] = Rule(i);
+            for (int i = 0; i < lines; ++i)
+            {
+                if (!rules[i] || (i > 0 && rules[i - 1]))
+                    continue;
+                int last = i;
+                while (last + 1 < lines && rules[last + 1])
+                    ++last;
+                // Two lines into the rows on either side, clear of the rule's blurred edge.
+                if (Bars(i - 3) && Bars(last + 3))
+                    return true;
+            }
+            return false;
+        }
+
         public static Point[] Corners(Rectangle r) => new[]
         {
             new Point(r.Left, r.Top), new Point(r.Right - 1, r.Top),

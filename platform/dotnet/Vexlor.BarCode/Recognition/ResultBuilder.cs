@@ -56,7 +56,7 @@ namespace Vexlor.BarCode.Recognition
                 OneDExtendedParameters oneD = extended.OneD;
                 bool lastIsCheck = s_checkDigitLast.Contains(name);
                 oneD.Value = lastIsCheck && text.Length > 1 ? text[..^1] : text;
-                oneD.CheckSum = lastIsCheck && text.Length > 1 ? text[^1..] : "";
+                oneD.CheckSum = lastIsCheck && text.Length > 1 ? text[^1..] : Detail(found, DetailKeys.CheckCharacters, "");
                 // A checked Code 39 symbol leaves its check character out of the text.
                 if (name.StartsWith("Code39") && checksum == ChecksumValidation.On)
                     oneD.CheckSum = Code39Check(text);

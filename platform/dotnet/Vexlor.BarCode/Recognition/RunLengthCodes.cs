@@ -47,9 +47,9 @@ namespace Vexlor.BarCode.Recognition
         private static string Widths(string modules) =>
             new string(modules.Select(m => m switch { '1' => 'N', '4' => 'X', _ => 'W' }).ToArray());
 
-        /// <summary>(format, text, checked) of a symbol of the wanted formats whose elements (bar first,
+        /// <summary>(format, text) of a symbol of the wanted formats whose elements (bar first,
         /// ending on a bar) are these runs; null for none.</summary>
-        public static (BarcodeFormat Format, string Text, bool Checked)? Decode(IReadOnlyList<int> runs,
+        public static (BarcodeFormat Format, string Text)? Decode(IReadOnlyList<int> runs,
                                                                                ICollection<BarcodeFormat> wanted)
         {
             if (runs.Count < 7 || runs.Count % 2 == 0)
@@ -59,19 +59,19 @@ namespace Vexlor.BarCode.Recognition
                 return null;
             // A patch is read the way it runs: backwards, patches II and III would read as IV and VI.
             if (wanted.Contains(PatchCode) && s_patches.TryGetValue(elements, out string patch))
-                return (PatchCode, patch, false);
+                return (PatchCode, patch);
             foreach (string read in new[] { elements, new string(elements.Reverse().ToArray()) })
             {
                 if (wanted.Contains(Standard2of5) && Digits(read, Widths("313111"), Widths("31113"), s_industrial) is { } standard)
-                    return (Standard2of5, standard, false);
+                    return (Standard2of5, standard);
                 if (wanted.Contains(Iata2of5) && Digits(read, Widths("1111"), Widths("311"), s_industrial) is { } iata)
-                    return (Iata2of5, iata, false);
+                    return (Iata2of5, iata);
                 if (wanted.Contains(Matrix2of5) && Digits(read, Widths("411111"), Widths("41111"), s_matrix) is { } matrix)
-                    return (Matrix2of5, matrix, false);
+                    return (Matrix2of5, matrix);
                 if (wanted.Contains(DataLogic2of5) && Digits(read, Widths("1111"), Widths("311"), s_matrix) is { } logic)
-                    return (DataLogic2of5, logic, false);
+                    return (DataLogic2of5, logic);
                 if (wanted.Contains(Code11) && Code11Text(read) is { } code11)
-                    return (Code11, code11.Text, code11.Checked);
+                    return (Code11, code11);
             }
             return null;
         }
@@ -113,9 +113,9 @@ namespace Vexlor.BarCode.Recognition
             return digits.ToString();
         }
 
-        /// <summary>Code 11 between its start and stop characters; its check characters C (and K, past
-        /// ten data characters) are taken off when they hold.</summary>
-        private static (string Text, bool Checked)? Code11Text(string elements)
+        /// <summary>Code 11 between its start and stop characters, every character as read: which of
+        /// them are check characters <see cref="Code11Checks"/> decides.</summary>
+        private static string Code11Text(string elements)
         {
             string start = Widths("112211"), stop = Widths("11221");
             if (!elements.StartsWith(start, StringComparison.Ordinal) || !elements.EndsWith(stop, StringComparison.Ordinal))
@@ -131,21 +131,7 @@ namespace Vexlor.BarCode.Recognition
                     return null;
                 text.Append(Code11Characters[value]);
             }
-            string data = text.ToString();
-            if (data.Length >= 3 && Check(data[..^2], 10) == data[^2] && Check(data[..^1], 9) == data[^1])
-                return (data[..^2], true);
-            if (data.Length >= 2 && Check(data[..^1], 10) == data[^1])
-                return (data[..^1], true);
-            return (data, false);
-        }
-
-        /// <summary>Code 11's check character: weights 1 to <paramref name="most"/> from the right, modulo 11.</summary>
-        private static char Check(string data, int most)
-        {
-            int sum = 0;
-            for (int i = data.Length - 1, weight = 1; i >= 0; --i, weight = weight == most ? 1 : weight + 1)
-                sum += Code11Characters.IndexOf(data[i]) * weight;
-            return Code11Characters[sum % 11];
+            return text.ToString();
         }
     }
 }

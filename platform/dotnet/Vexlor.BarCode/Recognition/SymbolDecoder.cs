@@ -109,8 +109,19 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>byte[]: the code words of a linear symbol, start to stop (Code 128's code sets).</summary>
         public const string Codewords = "Codewords";
 
+        /// <summary>string: the check characters a linear symbol carries apart from its data (Code 11).</summary>
+        public const string CheckCharacters = "CheckCharacters";
+
         /// <summary>int: MaxiCode mode 2-6.</summary>
         public const string MaxiCodeMode = "MaxiCodeMode";
+
+        /// <summary>Rectangle: the box about the lines that read a linear symbol, before its region grew to
+        /// the bars' ends (which may reach a symbol printed right above or below).</summary>
+        public const string ReadSpan = "ReadSpan";
+
+        /// <summary>bool: a linear symbol read from one row of a stacked symbol (rules part it from the
+        /// rows about it): the stacked symbol, unread, not a symbol of its own.</summary>
+        public const string StackedRow = "StackedRow";
 
         /// <summary>string[]: the symbologies whose symbols within this one's bounds are its own rows
         /// (Code 128 for Codablock-F), which the read then leaves out.</summary>

@@ -190,7 +190,9 @@ namespace Vexlor.BarCode.Recognition
                 end += 2;
             if (end >= runs.Count || end + 1 - s_stop.Length < s_start.Length)
                 return null;
-            if (Fits(runs, end + 1 - s_stop.Length, s_stop, module))
+            // The stop pattern opens with a bar of seven modules, wider than any of a codeword (six at most):
+            // that bar says "full" even where blur keeps the rest from fitting.
+            if (Fits(runs, end + 1 - s_stop.Length, s_stop, module) || runs[end + 1 - s_stop.Length] / module > 6.4)
                 return false;
             return runs[end] / module is > 0.5 and < 1.6 ? true : null;
         }

@@ -108,6 +108,19 @@ namespace Vexlor.BarCode.Recognition
 
         public static IEnumerable<string> ReadableNames => s_readableNames;
 
+        /// <summary>The symbology behind a decode type: the special types of one decoder format
+        /// (GS1, HIBC, the logistics numbers of Code 128 ...) are one symbology; a type of its own
+        /// is itself.</summary>
+        public static string SymbologyOf(string name)
+        {
+            foreach ((string readable, BarcodeFormat format) in s_readable)
+            {
+                if (readable == name)
+                    return format.ToString();
+            }
+            return name;
+        }
+
         public static bool IsReadable(string name) => s_readableSet.Contains(name);
 
         /// <summary>The plan for the decode types asked for. <paramref name="required"/> are
@@ -218,7 +231,7 @@ namespace Vexlor.BarCode.Recognition
                     ("DeutschePostIdentcode", () => Classification.DeutschePostCheckHolds(t, 12)),
                     ("ItalianPost25", () => Classification.IsItalianPost25(t)),
                     ("OPC", () => Classification.IsOpc(t)),
-                    ("ITF6", () => t.Length == 6),
+                    ("ITF6", () => t.Length == 6 && Classification.Gs1CheckHolds(t)),
                 },
                 _ => Array.Empty<(string, Func<bool>)>(),
             };

@@ -274,7 +274,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 SymbolMessage message = data == null ? null : DotCodeText.Decode(data);
                 if (message == null)
                     continue;
-                string name = message.Gs1 ? Gs1DotCode : DotCode;
+                // Digits first mark GS1 data, but an encoder may leave out the FNC1 that tells plain data
+                // beginning with two digits apart (zint does for a text of two digits alone): data that
+                // is no GS1 element string is plain.
+                string name = message.Gs1 && Gs1Text.Parenthesise(message.String) != null ? Gs1DotCode : DotCode;
                 if (!search.Wants(name))
                 {
                     if (name == Gs1DotCode && search.Wants(DotCode))

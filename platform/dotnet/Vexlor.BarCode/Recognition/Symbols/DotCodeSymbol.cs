@@ -180,7 +180,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             }
             // Nothing but zeros passes any check: it is what a lattice read wrong most often gives.
             int mask = codewords[0];
-            if (mask > 3 || Array.TrueForAll(codewords, c => c == 0))
+            if (mask > 3 || ReedSolomon.Uniform(codewords))
                 return null;
             var unmasked = new int[data];
             for (int j = 0; j < data; ++j)

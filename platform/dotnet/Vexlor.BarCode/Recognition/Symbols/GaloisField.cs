@@ -105,10 +105,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 syndromes[j] = value;
                 clean &= value == 0;
             }
-            if (clean)
-                return true;
+            // More erasures than check codewords: nothing vouches for the values they were given.
             if (erasures.Length > checkCount)
                 return false;
+            if (clean)
+                return true;
 
             // The locator starts as the erasures' own: the product of (1 - X x) over them.
             var locator = new int[checkCount + 1];
@@ -214,6 +215,18 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     ++errors;
             }
             Array.Copy(mended, codewords, n);
+            return true;
+        }
+
+        /// <summary>True when every codeword is the same: what a comb of equal bars or an even patch
+        /// reads as, and data of all zeros passes any check. No reader reports it.</summary>
+        public static bool Uniform(ReadOnlySpan<int> codewords)
+        {
+            foreach (int c in codewords)
+            {
+                if (c != codewords[0])
+                    return false;
+            }
             return true;
         }
 
