@@ -10,19 +10,25 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -40,26 +46,79 @@ enum Status : int32_t { kDone = 0, kWorkerFailed = 1, kTimedOut = 2 };
 /// without mapping it anew.
 constexpr size_t kKeptPixels = size_t{4} << 20;
 
+class Worker;
+
+/// Every worker's socket in this process. A forked child closes its copies at
+/// once (the child's threads that used them are gone): a worker then sees its
+/// socket end when the process that started it ends, and not only once every
+/// child forked from it has ended too.
+class Sockets
+{
+public:
+    static Sockets& Get()
+    {
+        static Sockets* sockets = new Sockets;  // never destroyed: the fork handlers outlive static destruction
+        return *sockets;
+    }
+    void Add(Worker* worker)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workers_.push_back(worker);
+    }
+    void Remove(Worker* worker)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
+    }
+
+private:
+    Sockets() { pthread_atfork(&Prepare, &Parent, &Child); }
+    static void Prepare() { Get().mutex_.lock(); }
+    static void Parent() { Get().mutex_.unlock(); }
+    static void Child();
+
+    std::mutex mutex_;
+    std::vector<Worker*> workers_;
+};
+
 /// A running worker: its process, our end of its socket and the memory its
 /// pictures go through. Ending it kills the process only in the process that
-/// started it (a forked child merely closes its copies).
+/// started it (a forked child has closed its copy of the socket at the fork).
 class Worker
 {
 public:
     Worker(pid_t pid, int fd, std::unique_ptr<SharedPixels> pixels)
         : pid_(pid), fd_(fd), owner_(getpid()), pixels_(std::move(pixels))
     {
+        Sockets::Get().Add(this);
     }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
     ~Worker()
     {
-        close(fd_);
+        Sockets::Get().Remove(this);
+        if (fd_ >= 0)
+            close(fd_);
         if (getpid() == owner_) {
             kill(pid_, SIGKILL);
             while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
+    }
+
+    /// In a forked child: this process's copy of the socket is closed; the worker stays the parent's.
+    void Disown()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+    /// An idle worker writes nothing: anything to read, or the socket's end, means it has ended.
+    bool Ended() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return fd_ < 0 || (poll(&p, 1, 0) > 0 && p.revents != 0);
     }
 
     int fd() const { return fd_; }
@@ -89,7 +148,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pixels->fd(), kPixelsFd);
         // What the library says as it ends on an assertion is no message for the host's user.
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        // The worker ends with the process that started it; it watches this one.
+        std::string host = std::to_string(getpid());
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(host.c_str()), nullptr};
         pid_t pid = 0;
         int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -118,7 +179,19 @@ private:
     std::unique_ptr<SharedPixels> pixels_;
 };
 
-/// Idle workers, one per read running at once.
+void Sockets::Child()
+{
+    // Only close() here: the child has one thread, and the lock is held by it since Prepare.
+    Sockets& sockets = Get();
+    for (Worker* worker : sockets.workers_)
+        worker->Disown();
+    sockets.mutex_.unlock();
+}
+
+/// Idle workers, one per read running at once. A thread of the pool's watches
+/// the idle ones, so that one that ends (killed, or out of memory) is reaped
+/// at once rather than at the next read; without that thread (none to spare)
+/// the next read reaps it.
 class Pool
 {
 public:
@@ -129,7 +202,7 @@ public:
             while (!idle_.empty()) {
                 std::unique_ptr<Worker> worker = std::move(idle_.back());
                 idle_.pop_back();
-                if (worker->ownedHere())
+                if (worker->ownedHere() && !worker->Ended())
                     return worker;
             }
         }
@@ -140,17 +213,71 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         idle_.push_back(std::move(worker));
+        WatchLocked();
     }
 
 private:
+    /// Starts the watching thread once per process (a forked child starts its own) and wakes it.
+    void WatchLocked()
+    {
+        if (watcher_ != getpid()) {
+            if (wake_ >= 0)
+                close(wake_);
+            wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            try {
+                if (wake_ >= 0) {
+                    std::thread(&Pool::Watch, this, wake_).detach();
+                    watcher_ = getpid();
+                }
+            } catch (const std::system_error&) {
+                close(wake_);
+                wake_ = -1;
+            }
+        }
+        if (watcher_ == getpid()) {
+            uint64_t one = 1;
+            (void)!write(wake_, &one, sizeof one);
+        }
+    }
+
+    void Watch(int wake)
+    {
+        std::vector<pollfd> watched;
+        for (;;) {
+            watched.assign(1, pollfd{wake, POLLIN, 0});
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const auto& worker : idle_)
+                    if (worker->ownedHere())
+                        watched.push_back(pollfd{worker->fd(), POLLIN, 0});
+            }
+            if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+                return;
+            uint64_t count;
+            (void)!read(wake, &count, sizeof count);
+            std::vector<std::unique_ptr<Worker>> ended;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                // Checked again under the lock: a socket seen ending may since belong to a new worker.
+                auto end = std::partition(idle_.begin(), idle_.end(),
+                                          [](const std::unique_ptr<Worker>& w) { return !w->ownedHere() || !w->Ended(); });
+                std::move(end, idle_.end(), std::back_inserter(ended));
+                idle_.erase(end, idle_.end());
+            }
+            ended.clear();  // reaped outside the lock
+        }
+    }
+
     std::mutex mutex_;
     std::vector<std::unique_ptr<Worker>> idle_;
+    pid_t watcher_ = 0;
+    int wake_ = -1;
 };
 
 Pool& Workers()
 {
-    static Pool pool;
-    return pool;
+    static Pool* pool = new Pool;  // its thread may outlive static destruction
+    return *pool;
 }
 
 struct Found
