@@ -33,8 +33,23 @@ namespace Vexlor.BarCode.Recognition
                 return read();
             try
             {
-                Task<T> work = Task.Run(read);
-                work.ContinueWith(_ => _wake.Release(), TaskContinuationOptions.ExecuteSynchronously);
+                var done = new TaskCompletionSource<T>();
+                ReadThreads.Run(() =>
+                {
+                    try
+                    {
+                        done.SetResult(read());
+                    }
+                    catch (Exception e)
+                    {
+                        done.SetException(e);
+                    }
+                    finally
+                    {
+                        _wake.Release();
+                    }
+                });
+                Task<T> work = done.Task;
                 while (true)
                 {
                     while (_calls.TryDequeue(out Action call))
