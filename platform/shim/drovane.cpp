@@ -57,7 +57,9 @@ struct Runtime {
 // lock of the runtime while it completes call counting and installs tier-1
 // code, and a child forked meanwhile waits for ever on that lock at its own
 // first method that reaches its call count. Code is then the assemblies'
-// ahead-of-time code, or compiled once, fully optimized.
+// ahead-of-time code, or compiled once, fully optimized. No background
+// collections either: a child forked during one would wait for ever for
+// the collector's thread it does not have.
 // They go through the runtime's
 // environment knobs, set only while it starts (it keeps its own copy of the
 // environment), so that the AppDomain holds exactly the properties the host
@@ -68,6 +70,7 @@ constexpr const char* kRuntimeSettings[][2] = {
     {"DOTNET_EnableWriteXorExecute", "0"},
     {"DOTNET_GCLOHThreshold", "0x400000"},
     {"DOTNET_TieredCompilation", "0"},
+    {"DOTNET_gcConcurrent", "0"},
 };
 
 // The signals whose handlers the runtime installs to end the process: each

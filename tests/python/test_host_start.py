@@ -162,7 +162,7 @@ print(json.dumps({
     "icu": any("libicu" in line for line in open("/proc/self/maps")),
     "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO",
                                 "DOTNET_EnableWriteXorExecute", "DOTNET_GCLOHThreshold",
-                                "DOTNET_TieredCompilation") if libc.getenv(k.encode())],
+                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent") if libc.getenv(k.encode())],
     "double_mapped": any("doublemapper" in line for line in open("/proc/self/maps")),
 }))
 """

@@ -38,7 +38,18 @@ namespace Vexlor.BarCode.Recognition
                     try
                     {
                         System.Threading.Tasks.Parallel.For(0, searched.Length, new System.Threading.Tasks.ParallelOptions { MaxDegreeOfParallelism = options.Parallelism },
-                                     Search);
+                                     i =>
+                                     {
+                                         ForkGate.Enter();
+                                         try
+                                         {
+                                             Search(i);
+                                         }
+                                         finally
+                                         {
+                                             ForkGate.Exit();
+                                         }
+                                     });
                     }
                     catch (AggregateException e) when (e.InnerExceptions.Count > 0)
                     {

@@ -5,16 +5,17 @@ using System.Threading;
 namespace Vexlor.BarCode.Recognition
 {
     /// <summary>
-    /// The threads reads with a timeout run on: one per such read running at
-    /// once, each kept a while for the next. Threads of our own rather than
-    /// the thread pool's: where the system gives the process no more threads,
-    /// the read fails at once with an exception that says so, and the next read
-    /// works once threads are free again; the pool, refused a thread, leaves
-    /// the work queued and the read waits out its whole time.
+    /// The threads reads with a timeout run on: as many as such reads have
+    /// run at once, each kept for the next (a thread that ended while the
+    /// process forked would leave the child's runtime waiting for it). Threads
+    /// of our own rather than the thread pool's: where the system gives the
+    /// process no more threads, the read fails at once with an exception that
+    /// says so, and the next read works once threads are free again; the pool,
+    /// refused a thread, leaves the work queued and the read waits out its
+    /// whole time. Their work passes the <see cref="ForkGate"/>.
     /// </summary>
     internal static class ReadThreads
     {
-        private const int KeptMs = 20_000;
         private static readonly object s_lock = new();
         private static readonly List<Slot> s_idle = new();
 
@@ -32,11 +33,10 @@ namespace Vexlor.BarCode.Recognition
             }
             if (slot != null)
             {
-                slot.Give(work);
+                ForkGate.Signal(() => slot.Work = work);
                 return;
             }
-            slot = new Slot();
-            slot.Give(work);
+            slot = new Slot { Work = work };
             var thread = new Thread(slot.Loop) { IsBackground = true, Name = "barcode read" };
             try
             {
@@ -53,34 +53,19 @@ namespace Vexlor.BarCode.Recognition
 
         private sealed class Slot
         {
-            private readonly SemaphoreSlim _given = new(0);
-            private Action _work;
-
-            public void Give(Action work)
-            {
-                _work = work;
-                _given.Release();
-            }
+            public Action Work;
 
             public void Loop()
             {
-                _given.Wait();
+                ForkGate.Enter();
                 while (true)
                 {
-                    Action work = _work;
-                    _work = null;
+                    Action work = Work;
+                    Work = null;
                     work();
                     lock (s_lock)
                         s_idle.Add(this);
-                    if (_given.Wait(KeptMs))
-                        continue;
-                    lock (s_lock)
-                    {
-                        // Not taken meanwhile: the thread ends. Taken: the work is on its way.
-                        if (s_idle.Remove(this))
-                            return;
-                    }
-                    _given.Wait();
+                    ForkGate.WaitOutside(() => Work != null);
                 }
             }
         }
