@@ -173,13 +173,13 @@ int64_t fn_clbk_rawio_length(PyObject* file) noexcept {
     if (!can_seek) return -2;
 
     PyOwned current(PyObject_CallMethod(file, "seek", "ii", 0, 1));
-    if (!current) {
+    if (!current || position_from(current.get(), "seek") < 0) {
         PyShlErr_ChainFormat(PyExc_TypeError, kFailed);
         return -1;
     }
     PyOwned end(PyObject_CallMethod(file, "seek", "ii", 0, 2));
-    int64_t length = 0;
-    const bool measured = as_int64(end.get(), &length);
+    const int64_t length = position_from(end.get(), "seek");
+    const bool measured = length >= 0;
     // Back to where the file was, whether or not the end was found; the
     // first failure is the one reported.
     PyObject* failure = measured ? nullptr : shl_take_exception();

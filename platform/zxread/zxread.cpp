@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -46,39 +47,49 @@ enum Status : int32_t { kDone = 0, kWorkerFailed = 1, kTimedOut = 2 };
 /// without mapping it anew.
 constexpr size_t kKeptPixels = size_t{4} << 20;
 
-class Worker;
-
 /// Every worker's socket in this process. A forked child closes its copies at
 /// once (the child's threads that used them are gone): a worker then sees its
 /// socket end when the process that started it ends, and not only once every
-/// child forked from it has ended too.
+/// child forked from it has ended too. Slots changed by atomic exchange alone:
+/// the child's handler takes no lock that a thread it does not have may hold.
 class Sockets
 {
 public:
-    static Sockets& Get()
+    static void Add(int fd)
     {
-        static Sockets* sockets = new Sockets;  // never destroyed: the fork handlers outlive static destruction
-        return *sockets;
+        static const bool registered = pthread_atfork(nullptr, nullptr, &CloseInChild) == 0;
+        if (!registered)
+            return;
+        for (auto& slot : slots_) {
+            int free = 0;
+            if (slot.compare_exchange_strong(free, fd + 1))
+                return;
+        }
+        // More workers at once than slots: a child keeps this copy until it ends.
     }
-    void Add(Worker* worker)
+
+    static void Remove(int fd)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        workers_.push_back(worker);
-    }
-    void Remove(Worker* worker)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
+        for (auto& slot : slots_) {
+            int held = fd + 1;
+            if (slot.compare_exchange_strong(held, 0))
+                return;
+        }
     }
 
 private:
-    Sockets() { pthread_atfork(&Prepare, &Parent, &Child); }
-    static void Prepare() { Get().mutex_.lock(); }
-    static void Parent() { Get().mutex_.unlock(); }
-    static void Child();
+    static void CloseInChild()
+    {
+        for (auto& slot : slots_) {
+            int held = slot.exchange(0);
+            if (held > 0)
+                close(held - 1);
+        }
+    }
 
-    std::mutex mutex_;
-    std::vector<Worker*> workers_;
+    // Each a descriptor plus one; 0 when free (static storage starts zeroed).
+    static constexpr size_t kSlots = 256;
+    static inline std::atomic<int> slots_[kSlots];
 };
 
 /// A running worker: its process, our end of its socket and the memory its
@@ -90,35 +101,27 @@ public:
     Worker(pid_t pid, int fd, std::unique_ptr<SharedPixels> pixels)
         : pid_(pid), fd_(fd), owner_(getpid()), pixels_(std::move(pixels))
     {
-        Sockets::Get().Add(this);
+        Sockets::Add(fd_);
     }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
     ~Worker()
     {
-        Sockets::Get().Remove(this);
-        if (fd_ >= 0)
-            close(fd_);
-        if (getpid() == owner_) {
-            kill(pid_, SIGKILL);
-            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-            }
+        // A forked child closed its copy of the socket at the fork; the number may be another's since.
+        if (!ownedHere())
+            return;
+        Sockets::Remove(fd_);
+        close(fd_);
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
-    }
-
-    /// In a forked child: this process's copy of the socket is closed; the worker stays the parent's.
-    void Disown()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
     }
 
     /// An idle worker writes nothing: anything to read, or the socket's end, means it has ended.
     bool Ended() const
     {
         pollfd p{fd_, POLLIN, 0};
-        return fd_ < 0 || (poll(&p, 1, 0) > 0 && p.revents != 0);
+        return poll(&p, 1, 0) > 0 && p.revents != 0;
     }
 
     int fd() const { return fd_; }
@@ -179,22 +182,16 @@ private:
     std::unique_ptr<SharedPixels> pixels_;
 };
 
-void Sockets::Child()
-{
-    // Only close() here: the child has one thread, and the lock is held by it since Prepare.
-    Sockets& sockets = Get();
-    for (Worker* worker : sockets.workers_)
-        worker->Disown();
-    sockets.mutex_.unlock();
-}
-
-/// Idle workers, one per read running at once. A thread of the pool's watches
-/// the idle ones, so that one that ends (killed, or out of memory) is reaped
-/// at once rather than at the next read; without that thread (none to spare)
-/// the next read reaps it.
+/// Idle workers, one per read running at once, in one process: a forked child
+/// gets a pool of its own, and never touches the parent's (whose lock a thread
+/// it does not have may hold). A thread of the pool's watches the idle ones, so
+/// that one that ends (killed, or out of memory) is reaped at once rather than
+/// at the next read; without that thread (none to spare) the next read reaps it.
 class Pool
 {
 public:
+    pid_t owner() const { return owner_; }
+
     std::unique_ptr<Worker> Take()
     {
         {
@@ -202,7 +199,7 @@ public:
             while (!idle_.empty()) {
                 std::unique_ptr<Worker> worker = std::move(idle_.back());
                 idle_.pop_back();
-                if (worker->ownedHere() && !worker->Ended())
+                if (!worker->Ended())
                     return worker;
             }
         }
@@ -217,24 +214,22 @@ public:
     }
 
 private:
-    /// Starts the watching thread once per process (a forked child starts its own) and wakes it.
+    /// Starts the watching thread once and wakes it.
     void WatchLocked()
     {
-        if (watcher_ != getpid()) {
-            if (wake_ >= 0)
-                close(wake_);
+        if (!watching_) {
             wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             try {
                 if (wake_ >= 0) {
                     std::thread(&Pool::Watch, this, wake_).detach();
-                    watcher_ = getpid();
+                    watching_ = true;
                 }
             } catch (const std::system_error&) {
                 close(wake_);
                 wake_ = -1;
             }
         }
-        if (watcher_ == getpid()) {
+        if (watching_) {
             uint64_t one = 1;
             (void)!write(wake_, &one, sizeof one);
         }
@@ -248,8 +243,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 for (const auto& worker : idle_)
-                    if (worker->ownedHere())
-                        watched.push_back(pollfd{worker->fd(), POLLIN, 0});
+                    watched.push_back(pollfd{worker->fd(), POLLIN, 0});
             }
             if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
                 return;
@@ -260,7 +254,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 // Checked again under the lock: a socket seen ending may since belong to a new worker.
                 auto end = std::partition(idle_.begin(), idle_.end(),
-                                          [](const std::unique_ptr<Worker>& w) { return !w->ownedHere() || !w->Ended(); });
+                                          [](const std::unique_ptr<Worker>& w) { return !w->Ended(); });
                 std::move(end, idle_.end(), std::back_inserter(ended));
                 idle_.erase(end, idle_.end());
             }
@@ -268,15 +262,25 @@ private:
         }
     }
 
+    const pid_t owner_ = getpid();
     std::mutex mutex_;
     std::vector<std::unique_ptr<Worker>> idle_;
-    pid_t watcher_ = 0;
+    bool watching_ = false;
     int wake_ = -1;
 };
 
+/// This process's pool. Pools are never destroyed: a pool's thread may outlive static destruction,
+/// and a forked child leaves its parent's pool alone.
 Pool& Workers()
 {
-    static Pool* pool = new Pool;  // its thread may outlive static destruction
+    static std::atomic<Pool*> current{nullptr};
+    Pool* pool = current.load();
+    while (pool == nullptr || pool->owner() != getpid()) {
+        auto* mine = new Pool;
+        if (current.compare_exchange_strong(pool, mine))
+            return *mine;
+        delete mine;
+    }
     return *pool;
 }
 

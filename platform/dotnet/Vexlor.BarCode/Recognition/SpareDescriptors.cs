@@ -7,8 +7,9 @@ using Microsoft.Win32.SafeHandles;
 namespace Vexlor.BarCode.Recognition
 {
     /// <summary>
-    /// A process's first read loads assemblies and native libraries and starts
-    /// its decoding worker: a file descriptor each. Where the process has none
+    /// A process's first read (its picture's decoding included) loads
+    /// assemblies and native libraries and starts its decoding worker: a file
+    /// descriptor each. Where the process has none
     /// to spare, each of those fails in its own way, and some for the life of
     /// the process (a type whose initializer failed, an assembly the runtime
     /// failed to load once). So until a read has gone through, a read first
@@ -20,6 +21,7 @@ namespace Vexlor.BarCode.Recognition
         private const int Needed = 16;
         private static bool s_readOnce;
 
+        /// <summary>Before a picture is decoded and before a read, until a read has gone through.</summary>
         public static void CheckBeforeFirstRead()
         {
             if (Volatile.Read(ref s_readOnce))
