@@ -25,16 +25,15 @@ DEADLINE = 120.0  # seconds a child may take on a loaded machine before it count
 AT_ONCE = 6
 
 
-def picture(text, size=None):
+def picture(text, module_pixels):
+    out = io.BytesIO()
     with gen.BarcodeGenerator(gen.EncodeTypes.QR, text) as generator:
-        if size:
-            generator.parameters.barcode.x_dimension.pixels = size
-        out = io.BytesIO()
+        generator.parameters.barcode.x_dimension.pixels = module_pixels
         generator.save(out, gen.BarCodeImageFormat.PNG)
     return out.getvalue()
 
 
-SMALL = picture("fork stress")
+SMALL = picture("fork stress", 4)
 LARGE = picture("fork stress " * 20, 24)
 
 
