@@ -3,7 +3,8 @@ each child reads a barcode and ends. A child that has not ended by its
 deadline counts as hung (and is killed). The threads read from a BytesIO, from
 a Python stream class (whose methods, called back from .NET, let other
 threads run inside a read), with a timeout too short for a large picture (the
-read goes on after the caller has given up), and with extra search threads.
+read goes on after the caller has given up), and in three areas searched side
+by side.
 Prints the children forked, hung, failed and refused (a clear exception
 instead of a read), and the forks per second beside the same loop without
 reader threads.
@@ -19,6 +20,7 @@ import time
 
 import build_env  # noqa: F401  (the build's folders)
 import vexlor.barcode as barcode
+import vexlor.caltrix as caltrix
 
 gen, rec = barcode.generation, barcode.barcoderecognition
 DEADLINE = 120.0  # seconds a child may take on a loaded machine before it counts as hung
@@ -44,8 +46,23 @@ class PythonStream(io.BytesIO):
         return super().readinto(view)
 
 
+def bitmap(png):
+    """The picture as a Bitmap, which a reader takes with areas to search."""
+    from PIL import Image
+    picture = Image.open(io.BytesIO(png)).convert("L")
+    out = caltrix.Bitmap(picture.width, picture.height)
+    black, white = caltrix.Color.black(), caltrix.Color.white()
+    for y in range(picture.height):
+        for x in range(picture.width):
+            out.set_pixel(x, y, black if picture.getpixel((x, y)) < 128 else white)
+    return out, [caltrix.Rectangle(0, 0, picture.width, picture.height)] * 3
+
+
+AREAS = bitmap(SMALL)
+
+
 def read(data, stream=io.BytesIO, timeout=0):
-    with rec.BarCodeReader(stream(data), rec.DecodeType.QR) as reader:
+    with rec.BarCodeReader(*(data if isinstance(data, tuple) else (stream(data),)), rec.DecodeType.QR) as reader:
         if timeout:
             reader.timeout = timeout
         return [c.code_text for c in reader.read_bar_codes()]
@@ -62,11 +79,13 @@ def reader_loops(stop):
                     read(SMALL)
                 elif kind == "python stream":
                     read(SMALL, PythonStream)
+                elif kind == "areas side by side":
+                    read(AREAS)
                 else:
                     read(LARGE, timeout=1)
             except RuntimeError:
                 pass  # the short timeout
-    threads = [threading.Thread(target=loop, args=(k,), daemon=True) for k in ("bytes", "python stream", "timeout")]
+    threads = [threading.Thread(target=loop, args=(k,), daemon=True) for k in ("bytes", "python stream", "timeout", "areas side by side")]
     for t in threads:
         t.start()
     return threads, saved
@@ -121,7 +140,7 @@ def main():
     forks = int(sys.argv[1]) if len(sys.argv) > 1 else 1000
     peer, peer_rate = run(max(forks // 10, 10), False)
     counts, rate = run(forks, True)
-    print(f"{'children (parent reading in 3 threads)':42} {counts}")
+    print(f"{'children (parent reading in 4 threads)':42} {counts}")
     print(f"{'children (parent alone, the peer)':42} {peer}")
     print(f"forks per second: {rate:.1f} with reader threads, {peer_rate:.1f} without (ratio {rate / peer_rate:.2f})")
     sys.exit(1 if counts["hung"] or counts["failed"] or peer["hung"] or peer["failed"] else 0)

@@ -7,10 +7,10 @@ namespace Vexlor.BarCode.Recognition
     /// <summary>
     /// Lets a fork of the process wait until no thread of the library's own
     /// runs .NET code. A forked child keeps only the thread that forked; a
-    /// thread caught running .NET code (a timed read going on after its caller
-    /// gave up, an area searched beside others) would leave the child's
-    /// runtime waiting for ever for a thread it does not have, at the child's
-    /// first collection or at a lock that thread held. Threads of Python
+    /// thread caught running .NET code (a timed read going on after its
+    /// caller gave up, an area searched beside others: the read threads) would
+    /// leave the child's runtime waiting for ever for a thread it does not
+    /// have, at the child's first collection or at a lock that thread held. Threads of Python
     /// cannot be among them: they run .NET code only holding the interpreter's
     /// lock, which the forking thread holds. Work passes the gate while it
     /// runs; a wait for the calling thread, which may need that lock, is
@@ -25,7 +25,7 @@ namespace Vexlor.BarCode.Recognition
         [ThreadStatic]
         private static int t_depth;
 
-        /// <summary>Work of the library begins on this thread (nested calls count once).</summary>
+        /// <summary>A read thread begins: it stays in the gate but while it waits.</summary>
         public static void Enter()
         {
             if (t_depth++ > 0)
@@ -35,18 +35,6 @@ namespace Vexlor.BarCode.Recognition
                 while (ForkUnderWay)
                     Monitor.Wait(s_gate);
                 ++s_inside;
-            }
-        }
-
-        /// <summary>Its end.</summary>
-        public static void Exit()
-        {
-            if (--t_depth > 0)
-                return;
-            lock (s_gate)
-            {
-                if (--s_inside == 0)
-                    Monitor.PulseAll(s_gate);
             }
         }
 
