@@ -46,19 +46,14 @@ class PythonStream(io.BytesIO):
         return super().readinto(view)
 
 
-def bitmap(png):
-    """The picture as a Bitmap, which a reader takes with areas to search."""
-    from PIL import Image
-    picture = Image.open(io.BytesIO(png)).convert("L")
-    out = caltrix.Bitmap(picture.width, picture.height)
-    black, white = caltrix.Color.black(), caltrix.Color.white()
-    for y in range(picture.height):
-        for x in range(picture.width):
-            out.set_pixel(x, y, black if picture.getpixel((x, y)) < 128 else white)
-    return out, [caltrix.Rectangle(0, 0, picture.width, picture.height)] * 3
+def bitmap(text):
+    """A Bitmap, which a reader takes with areas to search: three, each the whole picture."""
+    with gen.BarcodeGenerator(gen.EncodeTypes.QR, text) as generator:
+        out = generator.generate_bar_code_image()
+    return out, [caltrix.Rectangle(0, 0, out.width, out.height)] * 3
 
 
-AREAS = bitmap(SMALL)
+AREAS = bitmap("fork stress")
 
 
 def read(data, stream=io.BytesIO, timeout=0):

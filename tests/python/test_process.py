@@ -107,7 +107,7 @@ def test_ctrl_c_still_reaches_the_parent_and_its_children_after_a_read():
 def test_children_forked_after_reads_read_while_the_parent_reads_in_other_threads():
     """Reads in the parent's threads beside the forks: from a stream of Python code (other threads
     run while .NET calls it), with a timeout that runs out (the read goes on after its caller), and
-    with areas searched side by side. Every child reads and ends."""
+    in areas searched side by side. Every child reads and ends."""
     out = run("""
         LARGE = picture("process " * 20, 24)
 
@@ -115,15 +115,25 @@ def test_children_forked_after_reads_read_while_the_parent_reads_in_other_thread
             def readinto(self, view):
                 return super().readinto(view)
 
+        import vexlor.caltrix as caltrix
+        with g.BarcodeGenerator(g.EncodeTypes.QR, "areas") as generator:
+            bitmap = generator.generate_bar_code_image()
+        areas = [caltrix.Rectangle(0, 0, bitmap.width, bitmap.height)] * 3
+
+        def side_by_side():
+            with r.BarCodeReader(bitmap, areas, r.DecodeType.QR) as reader:
+                assert len(reader.read_bar_codes()) == 3
+
         r.BarCodeReader.processor_settings.max_additional_allowed_threads = 2
         stop = threading.Event()
         def loop(kind):
             while not stop.is_set():
                 try:
-                    read(LARGE, timeout=1) if kind == "timeout" else read(PNG, PythonStream)
+                    {"timeout": lambda: read(LARGE, timeout=1), "stream": lambda: read(PNG, PythonStream),
+                     "areas": side_by_side}[kind]()
                 except RuntimeError:
                     pass  # out of time
-        threads = [threading.Thread(target=loop, args=(k,)) for k in ("timeout", "stream")]
+        threads = [threading.Thread(target=loop, args=(k,)) for k in ("timeout", "stream", "areas")]
         for t in threads:
             t.start()
         children = []
