@@ -34,6 +34,19 @@ int lend_buffer(PyObject* file, PyObject* method, void* data, int32_t length, bo
 
 bool as_int64(PyObject* result, int64_t* value) { return result && fn_conv_py_long_to_clr_int64(result, value); }
 
+// The position tell() or seek() returned; -1 with an exception when it is none
+// (a negative number would reach .NET as a failure with no exception to tell).
+int64_t position_from(PyObject* result, const char* method) {
+    int64_t position = 0;
+    if (!as_int64(result, &position)) return -1;
+    if (position < 0) {
+        PyErr_Format(PyExc_OSError, "%s() returned %lld, not a position in the stream", method,
+                     static_cast<long long>(position));
+        return -1;
+    }
+    return position;
+}
+
 // 1 closed, 0 open, -1 with TypeError chained onto the first failure.
 int is_closed(PyObject* file) {
     PyOwned closed(PyObject_GetAttr(file, PyWrpIdRawIo_Closed));
@@ -54,8 +67,7 @@ int32_t capability(PyObject* file, PyObject* method) {
 
 int64_t call_seek(PyObject* file, int64_t offset, int whence) {
     PyOwned result(PyObject_CallMethod(file, "seek", "Li", static_cast<long long>(offset), whence));
-    int64_t position = 0;
-    return as_int64(result.get(), &position) ? position : -1;
+    return position_from(result.get(), "seek");
 }
 
 }  // namespace
@@ -144,8 +156,7 @@ int32_t fn_clbk_rawio_seekable(PyObject* file) noexcept { return capability(file
 
 int64_t fn_clbk_rawio_tell(PyObject* file) noexcept {
     PyOwned told(PyObject_CallMethodNoArgs(file, PyWrpIdRawIo_Tell));
-    int64_t position = 0;
-    return as_int64(told.get(), &position) ? position : -1;
+    return position_from(told.get(), "tell");
 }
 
 int64_t fn_clbk_rawio_length(PyObject* file) noexcept {
@@ -162,13 +173,13 @@ int64_t fn_clbk_rawio_length(PyObject* file) noexcept {
     if (!can_seek) return -2;
 
     PyOwned current(PyObject_CallMethod(file, "seek", "ii", 0, 1));
-    if (!current) {
+    if (!current || position_from(current.get(), "seek") < 0) {
         PyShlErr_ChainFormat(PyExc_TypeError, kFailed);
         return -1;
     }
     PyOwned end(PyObject_CallMethod(file, "seek", "ii", 0, 2));
-    int64_t length = 0;
-    const bool measured = as_int64(end.get(), &length);
+    const int64_t length = position_from(end.get(), "seek");
+    const bool measured = length >= 0;
     // Back to where the file was, whether or not the end was found; the
     // first failure is the one reported.
     PyObject* failure = measured ? nullptr : shl_take_exception();

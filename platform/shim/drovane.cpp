@@ -3,6 +3,8 @@
 // libcoreclr.so, start the runtime, and hand out function pointers for named
 // static .NET methods.
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +53,13 @@ struct Runtime {
 // levels of a picture being read, its copies for the decoders) are allocated
 // young: on the large object heap each picture read soon forced a full
 // collection, which cost a read of a small picture more than its decoding.
+// No tiered compilation: its background worker holds the call-counting
+// lock of the runtime while it completes call counting and installs tier-1
+// code, and a child forked meanwhile waits for ever on that lock at its own
+// first method that reaches its call count. Code is then the assemblies'
+// ahead-of-time code, or compiled once, fully optimized. No background
+// collections either: a child forked during one would wait for ever for
+// the collector's thread it does not have.
 // They go through the runtime's
 // environment knobs, set only while it starts (it keeps its own copy of the
 // environment), so that the AppDomain holds exactly the properties the host
@@ -60,7 +69,57 @@ constexpr const char* kRuntimeSettings[][2] = {
     {"DOTNET_TieredPGO", "0"},
     {"DOTNET_EnableWriteXorExecute", "0"},
     {"DOTNET_GCLOHThreshold", "0x400000"},
+    {"DOTNET_TieredCompilation", "0"},
+    {"DOTNET_gcConcurrent", "0"},
 };
+
+// The signals whose handlers the runtime installs to end the process: each
+// restores the disposition it replaced and sends the signal again, to the
+// process id the runtime noted when it started. In a forked child that is the
+// parent, which the child's signal would end. So a child gets back the
+// dispositions the process had before the runtime started, for each signal
+// whose handler is still the runtime's.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM};
+constexpr size_t kEndingCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
+
+struct SignalDispositions {
+    struct sigaction before[kEndingCount];  // the process's own, before the runtime started
+    void* runtime[kEndingCount];            // the runtime's handler, or null where it installed none
+};
+
+SignalDispositions g_dispositions;
+
+void* handler_of(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 ? reinterpret_cast<void*>(action.sa_sigaction)
+                                               : reinterpret_cast<void*>(action.sa_handler);
+}
+
+// A fork's child: sigaction alone, which is safe there whatever the parent's threads held.
+void give_child_its_signals() {
+    for (size_t i = 0; i < kEndingCount; ++i) {
+        if (g_dispositions.runtime[i] == nullptr)
+            continue;
+        struct sigaction now {};
+        if (sigaction(kEndingSignals[i], nullptr, &now) == 0 && handler_of(now) == g_dispositions.runtime[i])
+            sigaction(kEndingSignals[i], &g_dispositions.before[i], nullptr);
+    }
+}
+
+void note_dispositions_before_start() {
+    for (size_t i = 0; i < kEndingCount; ++i)
+        sigaction(kEndingSignals[i], nullptr, &g_dispositions.before[i]);
+}
+
+void note_runtime_handlers() {
+    for (size_t i = 0; i < kEndingCount; ++i) {
+        struct sigaction now {};
+        void* handler = sigaction(kEndingSignals[i], nullptr, &now) == 0 ? handler_of(now) : nullptr;
+        bool replaced = handler != handler_of(g_dispositions.before[i]) && now.sa_handler != SIG_DFL &&
+                        now.sa_handler != SIG_IGN;
+        g_dispositions.runtime[i] = replaced ? handler : nullptr;
+    }
+    pthread_atfork(nullptr, nullptr, give_child_its_signals);
+}
 
 Runtime& runtime() {
     static Runtime instance;
@@ -126,11 +185,14 @@ DROVANE_EXPORT int32_t drovane_initialize(const char* exe_path, const char* app_
     }
     // An empty trusted list is fine: the runtime probes APP_PATHS, which
     // holds the runtime folder itself.
+    note_dispositions_before_start();
     int rc = rt.initialize(exe_path, app_domain_name, property_count, keys, values, &rt.host, &rt.domain_id);
     for (const char* name : lent)
         unsetenv(name);
-    if (rc >= 0)
+    if (rc >= 0) {
         rt.started = true;
+        note_runtime_handlers();
+    }
     return rc >= 0 ? 0 : rc;
 }
 

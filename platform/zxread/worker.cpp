@@ -9,9 +9,13 @@
 #include "protocol.h"
 #include "shared_pixels.h"
 
+#include <poll.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,10 +160,60 @@ std::vector<Found> Read(uint8_t* pixels, const Request& request)
     return found;
 }
 
+/// The process that started this worker, as a descriptor that becomes readable when it ends;
+/// -1 where the system has none (then its parent's id is checked instead).
+int HostDescriptor(pid_t host)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, host, 0));
+#else
+    return -1;
+#endif
+}
+
+struct Watched
+{
+    pid_t host;
+    int hostFd;
+};
+
+/// Ends this process the moment its host ends or closes its socket, decoding or not: whoever
+/// asked is gone. A socket is watched for its end only, never read here.
+void* WatchHost(void* arg)
+{
+    const Watched watched = *static_cast<Watched*>(arg);
+    for (;;) {
+        pollfd p[2] = {{0, POLLRDHUP, 0}, {watched.hostFd, POLLIN, 0}};
+        int n = poll(p, watched.hostFd >= 0 ? 2 : 1, watched.hostFd >= 0 ? -1 : 200);
+        if (n < 0 && errno != EINTR)
+            _exit(0);
+        if ((n > 0 && (p[0].revents != 0 || p[1].revents != 0)) || getppid() != watched.host)
+            _exit(0);
+    }
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // Only the socket (0, 1), standard error and the shared memory: none of the host's other
+    // descriptors, which would keep a pipe or a file of its open while this process lives.
+    syscall(SYS_close_range, kPixelsFd + 1, ~0U, 0);
+    static Watched watched{argc > 1 ? static_cast<pid_t>(std::atoi(argv[1])) : 0, -1};
+    if (watched.host > 0) {
+        watched.hostFd = HostDescriptor(watched.host);
+        // Checked once the descriptor is open: the host may have ended before, and its id be
+        // another process's since.
+        if (getppid() != watched.host)
+            return 0;
+        pthread_t watcher;
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 64 * 1024);
+        if (pthread_create(&watcher, &attr, &WatchHost, &watched) == 0)
+            pthread_detach(watcher);
+        pthread_attr_destroy(&attr);
+    }
     // The host writes each picture into this memory before it sends the request.
     SharedPixels shared(kPixelsFd);
     for (;;) {

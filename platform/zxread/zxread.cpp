@@ -10,19 +10,26 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -40,26 +47,81 @@ enum Status : int32_t { kDone = 0, kWorkerFailed = 1, kTimedOut = 2 };
 /// without mapping it anew.
 constexpr size_t kKeptPixels = size_t{4} << 20;
 
+/// Every worker's socket in this process. A forked child closes its copies at
+/// once (the child's threads that used them are gone): a worker then sees its
+/// socket end when the process that started it ends, and not only once every
+/// child forked from it has ended too. Slots changed by atomic exchange alone:
+/// the child's handler takes no lock that a thread it does not have may hold.
+class Sockets
+{
+public:
+    static void Add(int fd)
+    {
+        static const bool registered = pthread_atfork(nullptr, nullptr, &CloseInChild) == 0;
+        if (!registered)
+            return;
+        for (auto& slot : slots_) {
+            int free = 0;
+            if (slot.compare_exchange_strong(free, fd + 1))
+                return;
+        }
+        // More workers at once than slots: a child keeps this copy until it ends.
+    }
+
+    static void Remove(int fd)
+    {
+        for (auto& slot : slots_) {
+            int held = fd + 1;
+            if (slot.compare_exchange_strong(held, 0))
+                return;
+        }
+    }
+
+private:
+    static void CloseInChild()
+    {
+        for (auto& slot : slots_) {
+            int held = slot.exchange(0);
+            if (held > 0)
+                close(held - 1);
+        }
+    }
+
+    // Each a descriptor plus one; 0 when free (static storage starts zeroed).
+    static constexpr size_t kSlots = 256;
+    static inline std::atomic<int> slots_[kSlots];
+};
+
 /// A running worker: its process, our end of its socket and the memory its
 /// pictures go through. Ending it kills the process only in the process that
-/// started it (a forked child merely closes its copies).
+/// started it (a forked child has closed its copy of the socket at the fork).
 class Worker
 {
 public:
     Worker(pid_t pid, int fd, std::unique_ptr<SharedPixels> pixels)
         : pid_(pid), fd_(fd), owner_(getpid()), pixels_(std::move(pixels))
     {
+        Sockets::Add(fd_);
     }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
     ~Worker()
     {
+        // A forked child closed its copy of the socket at the fork; the number may be another's since.
+        if (!ownedHere())
+            return;
+        Sockets::Remove(fd_);
         close(fd_);
-        if (getpid() == owner_) {
-            kill(pid_, SIGKILL);
-            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-            }
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
+    }
+
+    /// An idle worker writes nothing: anything to read, or the socket's end, means it has ended.
+    bool Ended() const
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0 && p.revents != 0;
     }
 
     int fd() const { return fd_; }
@@ -89,7 +151,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pixels->fd(), kPixelsFd);
         // What the library says as it ends on an assertion is no message for the host's user.
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        // The worker ends with the process that started it; it watches this one.
+        std::string host = std::to_string(getpid());
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(host.c_str()), nullptr};
         pid_t pid = 0;
         int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -118,10 +182,16 @@ private:
     std::unique_ptr<SharedPixels> pixels_;
 };
 
-/// Idle workers, one per read running at once.
+/// Idle workers, one per read running at once, in one process: a forked child
+/// gets a pool of its own, and never touches the parent's (whose lock a thread
+/// it does not have may hold). A thread of the pool's watches the idle ones, so
+/// that one that ends (killed, or out of memory) is reaped at once rather than
+/// at the next read; without that thread (none to spare) the next read reaps it.
 class Pool
 {
 public:
+    pid_t owner() const { return owner_; }
+
     std::unique_ptr<Worker> Take()
     {
         {
@@ -129,7 +199,7 @@ public:
             while (!idle_.empty()) {
                 std::unique_ptr<Worker> worker = std::move(idle_.back());
                 idle_.pop_back();
-                if (worker->ownedHere())
+                if (!worker->Ended())
                     return worker;
             }
         }
@@ -140,17 +210,78 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         idle_.push_back(std::move(worker));
+        WatchLocked();
     }
 
 private:
+    /// Starts the watching thread once and wakes it.
+    void WatchLocked()
+    {
+        if (!watching_) {
+            wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            try {
+                if (wake_ >= 0) {
+                    std::thread(&Pool::Watch, this, wake_).detach();
+                    watching_ = true;
+                }
+            } catch (const std::system_error&) {
+                close(wake_);
+                wake_ = -1;
+            }
+        }
+        if (watching_) {
+            uint64_t one = 1;
+            (void)!write(wake_, &one, sizeof one);
+        }
+    }
+
+    void Watch(int wake)
+    {
+        std::vector<pollfd> watched;
+        for (;;) {
+            watched.assign(1, pollfd{wake, POLLIN, 0});
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const auto& worker : idle_)
+                    watched.push_back(pollfd{worker->fd(), POLLIN, 0});
+            }
+            if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+                return;
+            uint64_t count;
+            (void)!read(wake, &count, sizeof count);
+            std::vector<std::unique_ptr<Worker>> ended;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                // Checked again under the lock: a socket seen ending may since belong to a new worker.
+                auto end = std::partition(idle_.begin(), idle_.end(),
+                                          [](const std::unique_ptr<Worker>& w) { return !w->Ended(); });
+                std::move(end, idle_.end(), std::back_inserter(ended));
+                idle_.erase(end, idle_.end());
+            }
+            ended.clear();  // reaped outside the lock
+        }
+    }
+
+    const pid_t owner_ = getpid();
     std::mutex mutex_;
     std::vector<std::unique_ptr<Worker>> idle_;
+    bool watching_ = false;
+    int wake_ = -1;
 };
 
+/// This process's pool. Pools are never destroyed: a pool's thread may outlive static destruction,
+/// and a forked child leaves its parent's pool alone.
 Pool& Workers()
 {
-    static Pool pool;
-    return pool;
+    static std::atomic<Pool*> current{nullptr};
+    Pool* pool = current.load();
+    while (pool == nullptr || pool->owner() != getpid()) {
+        auto* mine = new Pool;
+        if (current.compare_exchange_strong(pool, mine))
+            return *mine;
+        delete mine;
+    }
+    return *pool;
 }
 
 struct Found

@@ -457,6 +457,22 @@ def test_xml_export_and_import_round_trip(tmp_path):
             assert [r.code_text for r in copy.read_bar_codes()] == ["C128"]
 
 
+@pytest.mark.parametrize("encode", [
+    lambda text: text.encode("utf-16"),                              # its byte-order mark, its declaration kept
+    lambda text: b"\xfe\xff" + text.encode("utf-16-be"),
+    lambda text: text.replace('encoding="utf-8"', 'encoding="utf-16"').encode("utf-16"),
+    lambda text: text.encode("utf-8-sig"),
+], ids=["utf-16", "utf-16-be", "utf-16 declared", "utf-8 with its mark"])
+def test_xml_saved_again_in_another_encoding_with_its_byte_order_mark_imports(encode):
+    with Reader(None, [DT.CODE128]) as reader:
+        reader.timeout = 1234
+        memory = io.BytesIO()
+        reader.export_to_xml(memory)
+    text = memory.getvalue().decode("utf-8-sig")
+    with Reader.import_from_xml(io.BytesIO(encode(text))) as copy:
+        assert copy.timeout == 1234
+
+
 def test_settings_objects_are_views_and_presets_are_fresh():
     with Reader() as reader:
         reader.quality_settings.barcode_quality = rec.BarcodeQualityMode.LOW

@@ -166,7 +166,8 @@ print(json.dumps({
     "properties": [k for k in json.loads(input()) if probe.has_app_context_data(k)],
     "icu": any("libicu" in line for line in open("/proc/self/maps")),
     "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO",
-                                "DOTNET_EnableWriteXorExecute", "DOTNET_GCLOHThreshold") if libc.getenv(k.encode())],
+                                "DOTNET_EnableWriteXorExecute", "DOTNET_GCLOHThreshold",
+                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent") if libc.getenv(k.encode())],
     "double_mapped": any("doublemapper" in line for line in open("/proc/self/maps")),
 }))
 """

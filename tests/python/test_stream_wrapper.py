@@ -524,3 +524,26 @@ def test_length_codes_of_unmeasurable_files(make_file, code):
 def test_a_closed_attribute_that_is_no_bool_is_an_error():
     code, error = colprobe.length_code(ClosedAsInt())
     assert code == -1 and str(error) == "An error occurred while checking if the stream is closed"
+
+
+@pytest.mark.parametrize("method", ["tell", "seek"])
+def test_a_negative_position_from_the_file_is_an_error_that_says_so(method):
+    import vexlor.barcode as barcode
+    gen, rec = barcode.generation, barcode.barcoderecognition
+    picture = io.BytesIO()
+    gen.BarcodeGenerator(gen.EncodeTypes.QR, "position").save(picture, gen.BarCodeImageFormat.PNG)
+
+    class Negative(io.BytesIO):
+        def tell(self):
+            return -5 if method == "tell" else super().tell()
+
+        def seek(self, offset, whence=0):
+            moved = super().seek(offset, whence)
+            return -5 if method == "seek" else moved
+
+    with pytest.raises(Exception) as raised:
+        rec.BarCodeReader(Negative(picture.getvalue()), rec.DecodeType.QR)
+    error = raised.value
+    while not isinstance(error, OSError) and error.__cause__ is not None:
+        error = error.__cause__  # measuring the stream's length says what failed, with the cause chained
+    assert isinstance(error, OSError) and str(error) == "%s() returned -5, not a position in the stream" % method

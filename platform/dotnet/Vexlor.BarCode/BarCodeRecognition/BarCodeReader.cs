@@ -136,6 +136,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
             CheckNotDisposed();
             if (_image == null)
                 throw new InvalidOperationException("the reader has no picture to read: set one first");
+            SpareDescriptors.CheckBeforeFirstRead();
             _aborted = false;
             // Everything the read uses is taken now: a read given up at its timeout may still be ending.
             IReadOnlyList<BaseDecodeType> types = _decodeTypes;
@@ -144,6 +145,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
             EngineOptions options = Options(budget);
             List<Detection> found = budget.Run(() => Engine.Read(image, areas, PlanFor(types), options));
             _found = found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
+            SpareDescriptors.ReadDone();
             return _found.ToArray();
         }
 

@@ -38,8 +38,12 @@ namespace Vexlor.BarCode.Recognition
                 {
                     try
                     {
-                        System.Threading.Tasks.Parallel.For(0, searched.Length, new System.Threading.Tasks.ParallelOptions { MaxDegreeOfParallelism = options.Parallelism },
-                                     Search);
+                        var sideBySide = new System.Threading.Tasks.ParallelOptions
+                        {
+                            MaxDegreeOfParallelism = options.Parallelism,
+                            TaskScheduler = ReadThreadScheduler.Instance,
+                        };
+                        System.Threading.Tasks.Parallel.For(0, searched.Length, sideBySide, Search);
                     }
                     catch (AggregateException e) when (e.InnerExceptions.Count > 0)
                     {

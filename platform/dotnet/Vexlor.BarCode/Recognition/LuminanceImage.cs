@@ -108,6 +108,7 @@ namespace Vexlor.BarCode.Recognition
 
         public static LuminanceImage FromFile(string fileName)
         {
+            SpareDescriptors.CheckBeforeFirstRead();
             using SKData data = PictureInput.ReadFile(fileName);
             return Decode(data, $"'{fileName}'");
         }
@@ -115,6 +116,7 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Reads the stream to its end now: a stream lent for one call is never kept.</summary>
         public static LuminanceImage FromStream(Stream stream)
         {
+            SpareDescriptors.CheckBeforeFirstRead();
             using SKData data = PictureInput.Read(stream, "stream");
             return Decode(data, "stream");
         }

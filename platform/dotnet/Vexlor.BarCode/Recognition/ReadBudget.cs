@@ -33,8 +33,23 @@ namespace Vexlor.BarCode.Recognition
                 return read();
             try
             {
-                Task<T> work = Task.Run(read);
-                work.ContinueWith(_ => _wake.Release(), TaskContinuationOptions.ExecuteSynchronously);
+                var done = new TaskCompletionSource<T>();
+                ReadThreads.Run(() =>
+                {
+                    try
+                    {
+                        done.SetResult(read());
+                    }
+                    catch (Exception e)
+                    {
+                        done.SetException(e);
+                    }
+                    finally
+                    {
+                        _wake.Release();
+                    }
+                });
+                Task<T> work = done.Task;
                 while (true)
                 {
                     while (_calls.TryDequeue(out Action call))
@@ -50,7 +65,7 @@ namespace Vexlor.BarCode.Recognition
             finally
             {
                 // A worker still busy (the time ran out, or a call failed) stops at its next check.
-                _over.Cancel();
+                ForkGate.Signal(_over.Cancel);
             }
         }
 
@@ -79,16 +94,20 @@ namespace Vexlor.BarCode.Recognition
             {
                 try
                 {
-                    answer.SetResult(call(argument));
+                    TResult result = call(argument);
+                    ForkGate.Signal(() => answer.SetResult(result));
                 }
                 catch (Exception e)
                 {
-                    answer.SetException(e);
+                    ForkGate.Signal(() => answer.SetException(e));
                     throw;  // on the calling thread: the read fails with it at once
                 }
             });
             _wake.Release();
-            answer.Task.Wait(_over.Token);
+            // Outside the fork gate: the calling thread may be waiting for the interpreter's lock.
+            ForkGate.WaitOutside(() => answer.Task.IsCompleted || _over.IsCancellationRequested);
+            if (!answer.Task.IsCompleted)
+                _over.Token.ThrowIfCancellationRequested();
             return answer.Task.GetAwaiter().GetResult();
         }
 

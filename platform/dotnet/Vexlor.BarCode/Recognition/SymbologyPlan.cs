@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using System.Threading;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition
@@ -13,9 +14,19 @@ namespace Vexlor.BarCode.Recognition
     /// </summary>
     internal sealed class SymbologyPlan
     {
+        // The tables are built at their first use, not by a type initializer: one that failed (no
+        // descriptor left to load the decoders' assembly with) would fail every later read of the
+        // process; a table whose building failed is built again at the next read.
+        private static (string Name, BarcodeFormat Format)[] s_readable;
+        private static string[] s_readableNames;
+        private static HashSet<string> s_readableSet;
+        private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> s_plans;
+
+        private static (string Name, BarcodeFormat Format)[] Readable => LazyInitializer.EnsureInitialized(ref s_readable, ReadableTable);
+
         /// <summary>The decode types this engine reads, with the decoder format behind each.
         /// A general type comes before the special ones that share its format.</summary>
-        private static readonly (string Name, BarcodeFormat Format)[] s_readable =
+        private static (string Name, BarcodeFormat Format)[] ReadableTable() => new[]
         {
             ("QR", BarcodeFormat.QR_CODE),
             ("GS1QR", BarcodeFormat.QR_CODE),
@@ -83,7 +94,7 @@ namespace Vexlor.BarCode.Recognition
         private SymbologyPlan(HashSet<string> names)
         {
             _names = names;
-            Formats = s_readable.Where(r => names.Contains(r.Name)).Select(r => r.Format).Distinct().ToList();
+            Formats = Readable.Where(r => names.Contains(r.Name)).Select(r => r.Format).Distinct().ToList();
             foreach (BarcodeFormat format in Formats)
                 NativeFormats |= NativeReader.Of(format);
             ManagedFormats = Formats.Where(f => NativeReader.Of(f) == NativeReader.Format.None).ToList();
@@ -96,24 +107,26 @@ namespace Vexlor.BarCode.Recognition
         public static bool IsLinear(BarcodeFormat format) => format is not (BarcodeFormat.QR_CODE
             or BarcodeFormat.DATA_MATRIX or BarcodeFormat.AZTEC or BarcodeFormat.PDF_417 or BarcodeFormat.MAXICODE);
 
-        private static readonly string[] s_readableNames =
-            s_readable.Select(r => r.Name).Concat(FourStateReader.Names).Concat(SymbolDecoders.Names).ToArray();
+        private static string[] ReadableNameList => LazyInitializer.EnsureInitialized(ref s_readableNames,
+            () => Readable.Select(r => r.Name).Concat(FourStateReader.Names).Concat(SymbolDecoders.Names).ToArray());
 
-        private static readonly HashSet<string> s_readableSet = new(s_readableNames);
+        private static HashSet<string> ReadableSet =>
+            LazyInitializer.EnsureInitialized(ref s_readableSet, () => new HashSet<string>(ReadableNameList));
 
         /// <summary>Plans made so far, by the names they read: a read asks for the same types again and again.</summary>
-        private static readonly System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> s_plans = new();
+        private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> Plans =>
+            LazyInitializer.EnsureInitialized(ref s_plans, () => new System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan>());
 
         private const int MostPlansKept = 256;
 
-        public static IEnumerable<string> ReadableNames => s_readableNames;
+        public static IEnumerable<string> ReadableNames => ReadableNameList;
 
         /// <summary>The symbology behind a decode type: the special types of one decoder format
         /// (GS1, HIBC, the logistics numbers of Code 128 ...) are one symbology; a type of its own
         /// is itself.</summary>
         public static string SymbologyOf(string name)
         {
-            foreach ((string readable, BarcodeFormat format) in s_readable)
+            foreach ((string readable, BarcodeFormat format) in Readable)
             {
                 if (readable == name)
                     return format.ToString();
@@ -121,7 +134,7 @@ namespace Vexlor.BarCode.Recognition
             return name;
         }
 
-        public static bool IsReadable(string name) => s_readableSet.Contains(name);
+        public static bool IsReadable(string name) => ReadableSet.Contains(name);
 
         /// <summary>The plan for the decode types asked for. <paramref name="required"/> are
         /// types named one by one: any of them the engine cannot read is refused, by name.
@@ -138,11 +151,12 @@ namespace Vexlor.BarCode.Recognition
             }
             var names = new HashSet<string>(required.Concat(optional.Except(OnlyByName)).Where(IsReadable));
             string key = string.Join(",", names.OrderBy(n => n, StringComparer.Ordinal));
-            if (s_plans.TryGetValue(key, out SymbologyPlan known))
+            var plans = Plans;
+            if (plans.TryGetValue(key, out SymbologyPlan known))
                 return known;
             var plan = new SymbologyPlan(names);
-            if (s_plans.Count < MostPlansKept)
-                s_plans.TryAdd(key, plan);
+            if (plans.Count < MostPlansKept)
+                plans.TryAdd(key, plan);
             return plan;
         }
 
@@ -248,7 +262,7 @@ namespace Vexlor.BarCode.Recognition
                     return name;
                 }
             }
-            string general = s_readable.First(r => r.Format == format).Name;
+            string general = Readable.First(r => r.Format == format).Name;
             return Wants(general) ? general : null;
         }
 

@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Text;
 using System.Xml;
 using System.Xml.Linq;
 
@@ -34,7 +35,7 @@ namespace Vexlor.BarCode.Xml
 
         public static XElement Load(Stream stream)
         {
-            using XmlReader reader = XmlReader.Create(stream ?? throw new ArgumentNullException(nameof(stream)), s_settings);
+            using XmlReader reader = Open(stream ?? throw new ArgumentNullException(nameof(stream)));
             XElement root = null, open = null;
             while (reader.Read())
             {
@@ -66,6 +67,25 @@ namespace Vexlor.BarCode.Xml
             }
             return root ?? throw new InvalidDataException("the settings document has no element");
         }
+
+        /// <summary>A byte-order mark says the encoding, whatever the declaration says (a document
+        /// saved again in UTF-16 keeps its declaration of UTF-8): the text goes to the reader decoded.
+        /// Without one, the reader finds the encoding from the declaration.</summary>
+        private static XmlReader Open(Stream stream)
+        {
+            var head = new byte[4];
+            int n = 0, got;
+            while (n < head.Length && (got = stream.Read(head, n, head.Length - n)) > 0)
+                n += got;
+            var whole = new PrefixedStream(head[..n], stream);
+            if (!StartsWithByteOrderMark(head.AsSpan(0, n)))
+                return XmlReader.Create(whole, s_settings);
+            return XmlReader.Create(new StreamReader(whole, Encoding.UTF8, detectEncodingFromByteOrderMarks: true), s_settings);
+        }
+
+        private static bool StartsWithByteOrderMark(ReadOnlySpan<byte> head) =>
+            head.StartsWith(stackalloc byte[] { 0xEF, 0xBB, 0xBF }) || head.StartsWith(stackalloc byte[] { 0xFF, 0xFE })
+            || head.StartsWith(stackalloc byte[] { 0xFE, 0xFF }) || head.StartsWith(stackalloc byte[] { 0, 0, 0xFE, 0xFF });
 
         private static int LineOf(XmlReader reader) => reader is IXmlLineInfo line ? line.LineNumber : 0;
     }

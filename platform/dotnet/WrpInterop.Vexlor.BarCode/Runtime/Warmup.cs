@@ -5,6 +5,7 @@ using System.Runtime.InteropServices;
 using System.Threading;
 using Vexlor.BarCode.Generation;
 using Vexlor.BarCode.Imaging;
+using Vexlor.BarCode.Recognition;
 using Vexlor.BarCode.Zint;
 
 namespace Vexlor.Tandro.Interop
@@ -99,13 +100,14 @@ namespace Vexlor.Tandro.Interop
             {
                 IntPtr libc = NativeLibrary.Load("libc.so.6");
                 delegate* unmanaged[Cdecl]<void> prepare = &BeforeFork;
+                delegate* unmanaged[Cdecl]<void> parent = &AfterForkInParent;
                 // glibc exports the registration under its own name; others as pthread_atfork.
                 if (NativeLibrary.TryGetExport(libc, "__register_atfork", out IntPtr register))
                     return ((delegate* unmanaged[Cdecl]<IntPtr, IntPtr, IntPtr, IntPtr, int>)register)(
-                        (IntPtr)prepare, IntPtr.Zero, IntPtr.Zero, IntPtr.Zero) == 0;
+                        (IntPtr)prepare, (IntPtr)parent, IntPtr.Zero, IntPtr.Zero) == 0;
                 if (NativeLibrary.TryGetExport(libc, "pthread_atfork", out register))
                     return ((delegate* unmanaged[Cdecl]<IntPtr, IntPtr, IntPtr, int>)register)(
-                        (IntPtr)prepare, IntPtr.Zero, IntPtr.Zero) == 0;
+                        (IntPtr)prepare, (IntPtr)parent, IntPtr.Zero) == 0;
             }
             catch (Exception)
             {
@@ -114,7 +116,8 @@ namespace Vexlor.Tandro.Interop
             return false;
         }
 
-        /// <summary>The warm-up ends before the process forks.</summary>
+        /// <summary>The warm-up ends, and the reader's own threads come to a stop, before the process
+        /// forks (the child keeps only the forking thread).</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         private static void BeforeFork()
         {
@@ -122,10 +125,25 @@ namespace Vexlor.Tandro.Interop
             {
                 foreach (Thread thread in s_threads ?? Array.Empty<Thread>())
                     thread.Join();
+                ForkGate.BeforeFork();
             }
             catch (Exception)
             {
                 // Nothing interrupts these threads; an exception must not leave the C library's call.
+            }
+        }
+
+        /// <summary>In the parent, once forked: the reader's threads go on.</summary>
+        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
+        private static void AfterForkInParent()
+        {
+            try
+            {
+                ForkGate.AfterFork();
+            }
+            catch (Exception)
+            {
+                // An exception must not leave the C library's call.
             }
         }
 
