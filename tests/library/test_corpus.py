@@ -25,24 +25,12 @@ PICTURES = corpus.pictures()
 
 # Wrong reads today's reader makes on corpus pictures, (mode, picture): why. The reader is to lose
 # them; an entry that no longer reads wrong fails (strict), so that it leaves this list.
-EVERY = tuple(corpus.MODES)
 EVERY_TYPE = ("every-type", "every-type-high-quality")
 HIGH_QUALITY = ("every-type-high-quality",)
 KNOWN_WRONG_CASES = [
-    ("a comb of equal bars read as a Mailmark (all-zero data passes its Reed-Solomon check)", EVERY_TYPE,
-     ["none/combs/00.png", "none/combs/01.png"]),
-    ("one MaxiCode reported twice", EVERY,
-     ["symbols/other-2d/blurred/05.png", "symbols/other-2d/jpeg/05.jpg", "symbols/other-2d/plain/05.png"]),
     ("Compact PDF417 reported as PDF417, and PDF417 in perspective as Compact PDF417", EVERY_TYPE,
      ["symbols/pdf417/low-contrast/03.png", "symbols/pdf417/perspective/01.png",
       "symbols/pdf417/perspective/03.png"]),
-    ("a one-digit 2 of 5 read inside a Han Xin or QR symbol", EVERY_TYPE,
-     ["symbols/other-2d/blurred/09.png", "symbols/other-2d/jpeg/09.jpg", "symbols/other-2d/low-contrast/09.png",
-      "symbols/other-2d/plain/09.png", "symbols/qr/plain/12.png"]),
-    ("a one-digit 2 of 5 read inside another symbol or in noise", HIGH_QUALITY,
-     ["symbols/linear/turned/07.png", "symbols/other-2d/several/00.png", "symbols/other-2d/small-on-page/09.png",
-      "symbols/postal/noisy/06.png", "symbols/qr/low-contrast/08.png", "symbols/qr/plain/08.png",
-      "symbols/qr/several/00.png", "symbols/qr/several/01.png"]),
     ("a turned EAN-13 read as a UPC-A of another text", HIGH_QUALITY, ["symbols/ean-upc/turned/03.png"]),
 ]
 KNOWN_WRONG = {}
