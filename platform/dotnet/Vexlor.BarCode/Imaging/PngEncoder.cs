@@ -15,7 +15,6 @@ namespace Vexlor.BarCode.Imaging
     internal static class PngEncoder
     {
         private static readonly byte[] s_signature = { 0x89, (byte)'P', (byte)'N', (byte)'G', 0x0D, 0x0A, 0x1A, 0x0A };
-        private static readonly uint[] s_crcTable = CrcTable();
 
         public static byte[] Encode(PixelRaster raster, float resolution)
         {
@@ -193,31 +192,11 @@ namespace Vexlor.BarCode.Imaging
                 head[4 + i] = (byte)type[i];
             output.Write(head);
             output.Write(data);
-            uint crc = Crc(0xFFFFFFFFu, head[4..]);
-            crc = Crc(crc, data) ^ 0xFFFFFFFFu;
+            uint crc = Crc32.Append(0xFFFFFFFFu, head[4..]);
+            crc = Crc32.Append(crc, data) ^ 0xFFFFFFFFu;
             Span<byte> tail = stackalloc byte[4];
             BinaryPrimitives.WriteUInt32BigEndian(tail, crc);
             output.Write(tail);
-        }
-
-        private static uint Crc(uint crc, ReadOnlySpan<byte> data)
-        {
-            foreach (byte b in data)
-                crc = s_crcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
-            return crc;
-        }
-
-        private static uint[] CrcTable()
-        {
-            var table = new uint[256];
-            for (uint n = 0; n < 256; ++n)
-            {
-                uint c = n;
-                for (int k = 0; k < 8; ++k)
-                    c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-                table[n] = c;
-            }
-            return table;
         }
     }
 }

@@ -1,5 +1,6 @@
 using System;
 using System.Buffers.Binary;
+using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Imaging
 {
@@ -91,8 +92,7 @@ namespace Vexlor.BarCode.Imaging
             if (_repeats == 0)
                 return;
             long total = (long)_repeats * _lineLength;
-            for (int i = 0; i < _repeats; ++i)
-                Adler(_previous);
+            AdlerRepeated(_previous, _repeats);
             while (total > 0)
             {
                 int length = (int)Math.Min(MaxMatch, total);
@@ -188,32 +188,60 @@ namespace Vexlor.BarCode.Imaging
                 Array.Resize(ref _out, Math.Max(_out.Length * 2, _count + bytes));
         }
 
-        /// <summary>Adler-32 over the bytes. A run of zeros, most of a filtered
-        /// row, leaves the first sum as it is and adds it to the second once per byte.</summary>
+        /// <summary>Adler-32 over the bytes, sixteen at a time: sixteen zeros, most
+        /// of a filtered row, leave the first sum as it is and add it to the
+        /// second sixteen times. The sums are 64 bits wide, so the modulus
+        /// waits for 64 KiB.</summary>
         private void Adler(ReadOnlySpan<byte> data)
         {
             ulong s1 = _s1, s2 = _s2;
             while (data.Length > 0)
             {
-                int zeros = data.IndexOfAnyExcept((byte)0);
-                if (zeros != 0)
+                int n = Math.Min(data.Length, 1 << 16), i = 0;
+                for (; i + 16 <= n; i += 16)
                 {
-                    int run = zeros < 0 ? data.Length : zeros;
-                    s2 = (s2 + (ulong)run * s1) % AdlerModulus;
-                    data = data[run..];
-                    continue;
+                    if (Vector128.Create(data.Slice(i, 16)) == Vector128<byte>.Zero)
+                    {
+                        s2 += 16 * s1;
+                        continue;
+                    }
+                    for (int k = i; k < i + 16; ++k)
+                    {
+                        s1 += data[k];
+                        s2 += s1;
+                    }
                 }
-                int next = data.IndexOf((byte)0);
-                // Fewer than 5552 bytes between the moduli keep the sums from overflowing.
-                int count = Math.Min(next < 0 ? data.Length : next, 5552);
-                foreach (byte b in data[..count])
+                for (; i < n; ++i)
                 {
-                    s1 += b;
+                    s1 += data[i];
                     s2 += s1;
                 }
                 s1 %= AdlerModulus;
                 s2 %= AdlerModulus;
-                data = data[count..];
+                data = data[n..];
+            }
+            _s1 = (uint)s1;
+            _s2 = (uint)s2;
+        }
+
+        /// <summary>Adler-32 over a row the given times: the row's sums are taken
+        /// once, and each repeat adds them (the second sum also the row's
+        /// length times the first).</summary>
+        private void AdlerRepeated(ReadOnlySpan<byte> row, int times)
+        {
+            ulong total = 0, weighted = 0;
+            for (int i = 0; i < row.Length; ++i)
+            {
+                total += row[i];
+                weighted += (ulong)(row.Length - i) * row[i];
+            }
+            total %= AdlerModulus;
+            weighted %= AdlerModulus;
+            ulong s1 = _s1, s2 = _s2, length = (ulong)row.Length % AdlerModulus;
+            for (int k = 0; k < times; ++k)
+            {
+                s2 = (s2 + length * s1 + weighted) % AdlerModulus;
+                s1 = (s1 + total) % AdlerModulus;
             }
             _s1 = (uint)s1;
             _s2 = (uint)s2;
