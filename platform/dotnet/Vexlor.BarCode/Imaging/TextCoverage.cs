@@ -1,23 +1,25 @@
 using System;
-using System.Collections.Concurrent;
 using SkiaSharp;
 
 namespace Vexlor.BarCode.Imaging
 {
     /// <summary>
     /// The coverage of one line of text as Skia draws it, in an alpha mask
-    /// around a pen position inside a pixel. Masks are kept by text, font,
-    /// ink and that position: a label printed again, and an EAN digit standing
-    /// where another stood, take the mask drawn before, with the same shades.
+    /// around a pen position inside a pixel. A line is laid out of its
+    /// glyphs' coverages (see GlyphCoverage), so a new text costs no drawing
+    /// once its letters have been met; a line Skia must draw whole (its
+    /// underline, glyphs too large for images) is kept by text, font, ink and
+    /// that position.
     /// </summary>
     internal sealed class TextCoverage
     {
         private const int MostKept = 1024;
+        private const float LargestByGlyphs = 96f;
 
         private readonly record struct Key(string Text, SKTypeface Typeface, float Size, int Rgb, float PenX, float PenY,
                                            bool AntiAlias, bool Underline, bool Strikeout);
 
-        private static readonly ConcurrentDictionary<Key, TextCoverage> s_kept = new();
+        private static readonly KeptDrawings<Key, TextCoverage> s_kept = new(MostKept);
 
         private TextCoverage(byte[] alpha, int width, int height, int left, int top)
         {
@@ -44,13 +46,11 @@ namespace Vexlor.BarCode.Imaging
             var key = new Key(text.Text, text.Typeface, text.Size, text.Color.R | text.Color.G << 8 | text.Color.B << 16,
                               text.Left - MathF.Floor(text.Left), text.Baseline - MathF.Floor(text.Baseline),
                               antiAlias, text.Underline, text.Strikeout);
-            if (s_kept.TryGetValue(key, out TextCoverage kept))
-                return kept;
-            TextCoverage drawn = Draw(key, text);
-            if (s_kept.Count >= MostKept)
-                s_kept.Clear();
-            s_kept[key] = drawn;
-            return drawn;
+            // Glyphs Skia would draw as outlines rather than images, and the
+            // lines across, are drawn with the line.
+            if (text.Underline || text.Strikeout || text.Size > LargestByGlyphs)
+                return s_kept.Get(key, Draw, text);
+            return Draw(key, text);
         }
 
         private static TextCoverage Draw(Key key, BarcodeLayout.TextLine text)
@@ -65,24 +65,74 @@ namespace Vexlor.BarCode.Imaging
             int left = (int)MathF.Floor(key.PenX + Math.Min(bounds.Left, 0)) - 2;
             int right = (int)MathF.Ceiling(key.PenX + Math.Max(bounds.Right, advance)) + 2;
             int width = Math.Max(1, right - left), height = Math.Max(1, bottom - top);
-            var info = new SKImageInfo(width, height, SKColorType.Alpha8, SKAlphaType.Premul);
-            using var mask = new SKBitmap(info);
             var inMask = text with { Left = key.PenX - left, Baseline = key.PenY - top };
-            using (var canvas = new SKCanvas(mask))
-            // Inked in the text's own colour, opaque: Skia shapes a glyph's
-            // coverage by the ink's lightness, and the canvas drawing uses it.
-            using (var paint = new SKPaint { Color = new SKColor(text.Color.R, text.Color.G, text.Color.B), IsAntialias = key.AntiAlias })
+            var ink = new SKColor(text.Color.R, text.Color.G, text.Color.B);
+            byte[] alpha = key.Underline || key.Strikeout || key.Size > LargestByGlyphs
+                ? DrawnWhole(inMask, font, ink, key.AntiAlias, width, height)
+                : LaidOut(inMask, font, ink, key.AntiAlias, width, height);
+            return new TextCoverage(alpha, width, height, left, top);
+        }
+
+        /// <summary>The line as Skia draws it in one call.</summary>
+        private static byte[] DrawnWhole(BarcodeLayout.TextLine inMask, SKFont font, SKColor ink, bool antiAlias,
+                                         int width, int height) =>
+            Mask(width, height, ink, antiAlias, (canvas, paint) =>
             {
-                canvas.Clear(SKColors.Transparent);
-                canvas.DrawText(key.Text, inMask.Left, inMask.Baseline, SKTextAlign.Left, font, paint);
+                canvas.DrawText(inMask.Text, inMask.Left, inMask.Baseline, SKTextAlign.Left, font, paint);
                 foreach (SKRect line in TextInk.Decorations(inMask, font))
                     canvas.DrawRect(line, paint);
+            });
+
+        /// <summary>An alpha mask of the size as Skia draws on it, its rows one
+        /// after the other. Inked in the text's own colour, opaque: Skia shapes
+        /// a glyph's coverage by the ink's lightness.</summary>
+        public static byte[] Mask(int width, int height, SKColor ink, bool antiAlias, Action<SKCanvas, SKPaint> draw)
+        {
+            var info = new SKImageInfo(width, height, SKColorType.Alpha8, SKAlphaType.Premul);
+            using var mask = new SKBitmap(info);
+            using (var canvas = new SKCanvas(mask))
+            using (var paint = new SKPaint { Color = ink, IsAntialias = antiAlias })
+            {
+                canvas.Clear(SKColors.Transparent);
+                draw(canvas, paint);
             }
             var alpha = new byte[width * height];
             ReadOnlySpan<byte> pixels = mask.GetPixelSpan();
             for (int row = 0; row < height; ++row)
                 pixels.Slice(row * mask.RowBytes, width).CopyTo(alpha.AsSpan(row * width));
-            return new TextCoverage(alpha, width, height, left, top);
+            return alpha;
+        }
+
+        /// <summary>The line laid out of its glyphs' kept coverages, where Skia
+        /// puts them, each over those before it as Skia blends a glyph onto an
+        /// alpha mask (an opaque ink, its coverage the weight).</summary>
+        private static byte[] LaidOut(BarcodeLayout.TextLine inMask, SKFont font, SKColor ink, bool antiAlias,
+                                      int width, int height)
+        {
+            var alpha = new byte[width * height];
+            ushort[] glyphs = font.GetGlyphs(inMask.Text);
+            SKPoint[] positions = font.GetGlyphPositions(glyphs, SKPoint.Empty);
+            for (int i = 0; i < glyphs.Length; ++i)
+            {
+                (int pixel, int quarter) = GlyphCoverage.Place(positions[i].X + inMask.Left, font.Subpixel);
+                GlyphCoverage glyph = GlyphCoverage.Of(font, ink, antiAlias, glyphs[i], quarter, inMask.Baseline, height);
+                if (glyph.Alpha == null)
+                    continue;
+                int shift = pixel - glyph.Pen;
+                int from = Math.Max(0, -shift), to = Math.Min(glyph.Width, width - shift);
+                for (int row = 0; row < height; ++row)
+                {
+                    ReadOnlySpan<byte> source = glyph.Alpha.AsSpan(row * glyph.Width, glyph.Width);
+                    Span<byte> target = alpha.AsSpan(row * width);
+                    for (int x = from; x < to; ++x)
+                    {
+                        int c = source[x];
+                        if (c != 0)
+                            target[x + shift] = (byte)((target[x + shift] * (255 - c) + 255 * c + 255) >> 8);
+                    }
+                }
+            }
+            return alpha;
         }
     }
 }
