@@ -19,11 +19,13 @@ namespace Vexlor.BarCode.Imaging
 
         private static readonly KeptDrawings<Key, GlyphCoverage> s_kept = new(MostKept);
 
-        private GlyphCoverage(byte[] alpha, int width, int pen)
+        private GlyphCoverage(byte[] alpha, int width, int pen, int top, int bottom)
         {
             Alpha = alpha;
             Width = width;
             Pen = pen;
+            Top = top;
+            Bottom = bottom;
         }
 
         /// <summary>Row by row, one byte a pixel, as many rows as the line's mask; null when the glyph inks nothing.</summary>
@@ -32,6 +34,10 @@ namespace Vexlor.BarCode.Imaging
 
         /// <summary>The column the glyph's whole-pixel position falls on.</summary>
         public int Pen { get; }
+
+        /// <summary>The first row the glyph inks and the row after its last.</summary>
+        public int Top { get; }
+        public int Bottom { get; }
 
         /// <summary>Where Skia puts a glyph whose origin lands at the x: the
         /// whole pixel and, with subpixel positions, the quarter within it
@@ -71,9 +77,10 @@ namespace Vexlor.BarCode.Imaging
                 if (blob != null)
                     canvas.DrawText(blob, pen + key.Quarter / 4f, key.Baseline, paint);
             });
-            if (alpha.AsSpan().IndexOfAnyExcept((byte)0) < 0)
-                alpha = null;
-            return new GlyphCoverage(alpha, width, pen);
+            int first = alpha.AsSpan().IndexOfAnyExcept((byte)0), last = alpha.AsSpan().LastIndexOfAnyExcept((byte)0);
+            if (first < 0)
+                return new GlyphCoverage(null, width, pen, 0, 0);
+            return new GlyphCoverage(alpha, width, pen, first / width, last / width + 1);
         }
     }
 }

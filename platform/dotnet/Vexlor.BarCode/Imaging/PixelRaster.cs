@@ -21,8 +21,10 @@ namespace Vexlor.BarCode.Imaging
             Width = width;
             Height = height;
             int count = checked(width * height);
+            // Opaque greys paint over every pixel; colours with transparency
+            // are blended over a clear start.
             if (grey)
-                Grey = new byte[count];
+                Grey = GC.AllocateUninitializedArray<byte>(count);
             else
                 Rgba = new uint[count];
         }
@@ -131,22 +133,23 @@ namespace Vexlor.BarCode.Imaging
         private void DrawText(BarcodeLayout.TextLine text, bool antiAlias)
         {
             Color color = text.Color;
+            int ink = color.R;  // a known colour's parts are looked up at each read
             TextCoverage mask = TextCoverage.Of(text, antiAlias);
             int x0 = (int)MathF.Floor(text.Left) + mask.Left, y0 = (int)MathF.Floor(text.Baseline) + mask.Top;
             int from = Math.Max(0, -x0), to = Math.Min(mask.Width, Width - x0);
-            for (int r = Math.Max(0, -y0); r < mask.Height && y0 + r < Height; ++r)
+            for (int r = Math.Max(0, -y0); r < mask.Height && y0 + r < Height && from < to; ++r)
             {
-                ReadOnlySpan<byte> line = mask.Alpha.AsSpan(r * mask.Width, mask.Width);
-                int row = (y0 + r) * Width + x0;
-                for (int x = from; x < to; ++x)
+                ReadOnlySpan<byte> line = mask.Alpha.AsSpan(r * mask.Width + from, to - from);
+                int row = (y0 + r) * Width + x0 + from;
+                if (Grey != null)
                 {
-                    int a = line[x];
-                    if (a == 0)
-                        continue;
-                    if (Grey != null)
-                        Grey[row + x] = (byte)((Grey[row + x] * (255 - a) + color.R * a + 127) / 255);
-                    else
-                        Rgba[row + x] = Over(Rgba[row + x], color, a);
+                    CoverageBlend.OverGrey(Grey.AsSpan(row, line.Length), line, (byte)ink);
+                    continue;
+                }
+                for (int x = 0; x < line.Length; ++x)
+                {
+                    if (line[x] != 0)
+                        Rgba[row + x] = Over(Rgba[row + x], color, line[x]);
                 }
             }
         }

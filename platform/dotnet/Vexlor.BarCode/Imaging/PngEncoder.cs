@@ -2,6 +2,7 @@ using System;
 using System.Buffers.Binary;
 using System.IO;
 using System.Numerics;
+using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Imaging
 {
@@ -14,6 +15,7 @@ namespace Vexlor.BarCode.Imaging
     /// </summary>
     internal static class PngEncoder
     {
+        private static readonly byte[] s_reversed = Reversed();
         private static readonly byte[] s_signature = { 0x89, (byte)'P', (byte)'N', (byte)'G', 0x0D, 0x0A, 0x1A, 0x0A };
 
         public static byte[] Encode(PixelRaster raster, float resolution)
@@ -135,7 +137,8 @@ namespace Vexlor.BarCode.Imaging
                     // Grey: 1 is white; palette: 1 is the second grey met.
                     byte zero = colours.Kind == PixelKind.Bilevel ? (byte)0 : (byte)colours.First;
                     ReadOnlySpan<byte> grey = raster.Grey.AsSpan(row, width);
-                    for (int x = 0; x < width; x += 8)
+                    int done = PackedBits(grey, zero, current);
+                    for (int x = done; x < width; x += 8)
                     {
                         int bits = 0, end = Math.Min(8, width - x);
                         for (int b = 0; b < end; ++b)
@@ -182,6 +185,32 @@ namespace Vexlor.BarCode.Imaging
                         BinaryPrimitives.WriteUInt32LittleEndian(current.AsSpan(4 * x), raster.Rgba[row + x]);
                     break;
             }
+        }
+
+        /// <summary>Sixteen grey pixels at a time as two bytes of bits, 1 for a
+        /// pixel other than the zero level, the leftmost in the high bit; the
+        /// pixels done (a multiple of 16).</summary>
+        private static int PackedBits(ReadOnlySpan<byte> grey, byte zero, byte[] current)
+        {
+            if (!Vector128.IsHardwareAccelerated)
+                return 0;
+            var zeros = Vector128.Create(zero);
+            int x = 0;
+            for (; x + 16 <= grey.Length; x += 16)
+            {
+                uint others = ~Vector128.Equals(Vector128.Create(grey.Slice(x, 16)), zeros).ExtractMostSignificantBits();
+                current[x >> 3] = s_reversed[others & 0xFF];
+                current[(x >> 3) + 1] = s_reversed[(others >> 8) & 0xFF];
+            }
+            return x;
+        }
+
+        private static byte[] Reversed()
+        {
+            var reversed = new byte[256];
+            for (int b = 0; b < 256; ++b)
+                reversed[b] = (byte)((((ulong)b * 0x0202020202UL) & 0x010884422010UL) % 1023);
+            return reversed;
         }
 
         private static void Chunk(Stream output, string type, ReadOnlySpan<byte> data)

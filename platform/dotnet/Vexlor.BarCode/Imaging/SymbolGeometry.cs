@@ -318,6 +318,12 @@ namespace Vexlor.BarCode.Imaging
             int columns = symbol.Columns, y = top;
             for (int row = 0; row < rows.Length; ++row)
             {
+                if (guards == null && edges == null)
+                {
+                    AddRowRuns(symbol.Drawn.Modules.AsSpan(row * columns, columns), left, y, module, rows[row]);
+                    y += rows[row] + between;
+                    continue;
+                }
                 for (int column = 0; column < columns;)
                 {
                     if (!symbol.IsDark(row, column))
@@ -335,6 +341,22 @@ namespace Vexlor.BarCode.Imaging
                     column = run;
                 }
                 y += rows[row] + between;
+            }
+        }
+
+        /// <summary>A row's runs of dark modules as bars, each run found by a vector search.</summary>
+        private void AddRowRuns(ReadOnlySpan<byte> modules, int left, int y, int module, int height)
+        {
+            for (int column = 0; column < modules.Length;)
+            {
+                int dark = modules[column..].IndexOfAnyExcept((byte)0);
+                if (dark < 0)
+                    return;
+                column += dark;
+                int light = modules[column..].IndexOf((byte)0);
+                int run = light < 0 ? modules.Length : column + light;
+                Bars.Add(new Rectangle(left + column * module, y, (run - column) * module, height));
+                column = run;
             }
         }
 

@@ -120,16 +120,10 @@ namespace Vexlor.BarCode.Imaging
                     continue;
                 int shift = pixel - glyph.Pen;
                 int from = Math.Max(0, -shift), to = Math.Min(glyph.Width, width - shift);
-                for (int row = 0; row < height; ++row)
+                for (int row = glyph.Top; row < glyph.Bottom && from < to; ++row)
                 {
-                    ReadOnlySpan<byte> source = glyph.Alpha.AsSpan(row * glyph.Width, glyph.Width);
-                    Span<byte> target = alpha.AsSpan(row * width);
-                    for (int x = from; x < to; ++x)
-                    {
-                        int c = source[x];
-                        if (c != 0)
-                            target[x + shift] = (byte)((target[x + shift] * (255 - c) + 255 * c + 255) >> 8);
-                    }
+                    CoverageBlend.OverMask(alpha.AsSpan(row * width + from + shift, to - from),
+                                           glyph.Alpha.AsSpan(row * glyph.Width + from, to - from));
                 }
             }
             return alpha;

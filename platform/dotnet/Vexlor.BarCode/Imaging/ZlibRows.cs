@@ -1,5 +1,6 @@
 using System;
 using System.Buffers.Binary;
+using System.Runtime.CompilerServices;
 using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Imaging
@@ -33,6 +34,7 @@ namespace Vexlor.BarCode.Imaging
         // the stream's low-bit-first order, and of every length's symbol.
         private static readonly (uint Code, int Bits)[] s_symbols = FixedCodes();
         private static readonly byte[] s_lengthSymbol = LengthSymbols();
+        private static readonly uint[] s_distanceCodes = DistanceCodes();
 
         private byte[] _out;
         private int _count;
@@ -73,8 +75,8 @@ namespace Vexlor.BarCode.Imaging
         public ReadOnlySpan<byte> Finish()
         {
             FlushRepeats();
+            Reserve(16);
             Symbol(256);
-            Reserve(8);
             for (; _bitCount > 0; _bitCount -= 8)
             {
                 _out[_count++] = (byte)_bits;
@@ -93,6 +95,9 @@ namespace Vexlor.BarCode.Imaging
                 return;
             long total = (long)_repeats * _lineLength;
             AdlerRepeated(_previous, _repeats);
+            // A match of at most 30 bits for every 258 bytes, a tail of two bytes.
+            Reserve(checked((int)(total / MaxMatch * 4 + 16)));
+            int distanceCode = DistanceCode(_lineLength);
             while (total > 0)
             {
                 int length = (int)Math.Min(MaxMatch, total);
@@ -106,7 +111,7 @@ namespace Vexlor.BarCode.Imaging
                 }
                 if (total - length is > 0 and < MinMatch)
                     length -= MinMatch;  // keep a last match long enough
-                Match(length, _lineLength);
+                Match(length, _lineLength, distanceCode);
                 total -= length;
             }
             _repeats = 0;
@@ -115,6 +120,7 @@ namespace Vexlor.BarCode.Imaging
         /// <summary>The row's bytes, a run of four or more as a byte and matches at distance 1.</summary>
         private void Runs(ReadOnlySpan<byte> line)
         {
+            Reserve(line.Length * 9 / 8 + 16);  // at most a literal's nine bits a byte
             int i = 0;
             while (i < line.Length)
             {
@@ -135,7 +141,7 @@ namespace Vexlor.BarCode.Imaging
                     int length = Math.Min(MaxMatch, rest);
                     if (rest - length is > 0 and < MinMatch)
                         length -= MinMatch;
-                    Match(length, 1);
+                    Match(length, 1, 0);
                     rest -= length;
                 }
                 for (; rest > 0; --rest)
@@ -144,13 +150,12 @@ namespace Vexlor.BarCode.Imaging
             }
         }
 
-        private void Match(int length, int distance)
+        private void Match(int length, int distance, int distanceCode)
         {
             int lengthCode = s_lengthSymbol[length];
             Symbol(257 + lengthCode);
             Put((uint)(length - s_lengthBase[lengthCode]), s_lengthExtra[lengthCode]);
-            int distanceCode = DistanceCode(distance);
-            Put(Reverse((uint)distanceCode, 5), 5);
+            Put(s_distanceCodes[distanceCode], 5);
             Put((uint)(distance - s_distanceBase[distanceCode]), s_distanceExtra[distanceCode]);
         }
 
@@ -162,20 +167,22 @@ namespace Vexlor.BarCode.Imaging
             return code;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private void Symbol(int symbol)
         {
             (uint code, int bits) = s_symbols[symbol];
             Put(code, bits);
         }
 
+        /// <summary>Bits into the stream, whose room the caller has reserved.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private void Put(uint value, int bits)
         {
             _bits |= (ulong)value << _bitCount;
             _bitCount += bits;
             if (_bitCount >= 32)
             {
-                Reserve(4);
-                BinaryPrimitives.WriteUInt32LittleEndian(_out.AsSpan(_count), (uint)_bits);
+                BinaryPrimitives.WriteUInt32LittleEndian(_out.AsSpan(_count, 4), (uint)_bits);
                 _count += 4;
                 _bits >>= 32;
                 _bitCount -= 32;
@@ -261,6 +268,15 @@ namespace Vexlor.BarCode.Imaging
                 };
                 codes[symbol] = (Reverse(first + (uint)(symbol - start), bits), bits);
             }
+            return codes;
+        }
+
+        /// <summary>The five bits of each distance code, reversed.</summary>
+        private static uint[] DistanceCodes()
+        {
+            var codes = new uint[s_distanceBase.Length];
+            for (int code = 0; code < codes.Length; ++code)
+                codes[code] = Reverse((uint)code, 5);
             return codes;
         }
 
