@@ -1,5 +1,6 @@
 using System;
 using System.Buffers.Binary;
+using System.Numerics;
 using System.Runtime.CompilerServices;
 using System.Runtime.Intrinsics;
 
@@ -117,25 +118,23 @@ namespace Vexlor.BarCode.Imaging
             _repeats = 0;
         }
 
-        /// <summary>The row's bytes, a run of four or more as a byte and matches at distance 1.</summary>
+        /// <summary>The row's bytes, a run of four or more as a byte and matches at
+        /// distance 1, the bytes between runs as literals.</summary>
         private void Runs(ReadOnlySpan<byte> line)
         {
             Reserve(line.Length * 9 / 8 + 16);  // at most a literal's nine bits a byte
             int i = 0;
             while (i < line.Length)
             {
-                byte value = line[i];
-                // Most runs are short: a few bytes are compared here, a long run is searched.
-                int end = i + 1;
-                while (end < line.Length && end - i < 8 && line[end] == value)
-                    ++end;
-                if (end - i == 8 && end < line.Length)
-                {
-                    int other = line[end..].IndexOfAnyExcept(value);
-                    end = other < 0 ? line.Length : end + other;
-                }
+                int run = NextRun(line, i);
+                Literals(line[i..run]);
+                if (run == line.Length)
+                    return;
+                byte value = line[run];
+                int other = line[(run + 1)..].IndexOfAnyExcept(value);
+                int end = other < 0 ? line.Length : run + 1 + other;
                 Symbol(value);
-                int rest = end - i - 1;
+                int rest = end - run - 1;
                 while (rest >= MinMatch)
                 {
                     int length = Math.Min(MaxMatch, rest);
@@ -148,6 +147,55 @@ namespace Vexlor.BarCode.Imaging
                     Symbol(value);
                 i = end;
             }
+        }
+
+        /// <summary>Where the next four equal bytes from the index start, else the
+        /// line's length; sixteen places are looked at a step.</summary>
+        private static int NextRun(ReadOnlySpan<byte> line, int from)
+        {
+            int i = from;
+            if (Vector128.IsHardwareAccelerated)
+            {
+                for (; i + 19 <= line.Length; i += 16)
+                {
+                    Vector128<byte> a = Vector128.Create(line.Slice(i, 16)), b = Vector128.Create(line.Slice(i + 1, 16));
+                    Vector128<byte> c = Vector128.Create(line.Slice(i + 2, 16)), d = Vector128.Create(line.Slice(i + 3, 16));
+                    uint starts = (Vector128.Equals(a, b) & Vector128.Equals(b, c) & Vector128.Equals(c, d)).ExtractMostSignificantBits();
+                    if (starts != 0)
+                        return i + BitOperations.TrailingZeroCount(starts);
+                }
+            }
+            for (; i + 3 < line.Length; ++i)
+            {
+                if (line[i] == line[i + 1] && line[i] == line[i + 2] && line[i] == line[i + 3])
+                    return i;
+            }
+            return line.Length;
+        }
+
+        /// <summary>Bytes as literals, the bit buffer held in locals.</summary>
+        private void Literals(ReadOnlySpan<byte> bytes)
+        {
+            ulong bits = _bits;
+            int bitCount = _bitCount, count = _count;
+            byte[] output = _out;
+            (uint Code, int Bits)[] symbols = s_symbols;
+            foreach (byte b in bytes)
+            {
+                (uint code, int length) = symbols[b];
+                bits |= (ulong)code << bitCount;
+                bitCount += length;
+                if (bitCount >= 32)
+                {
+                    BinaryPrimitives.WriteUInt32LittleEndian(output.AsSpan(count, 4), (uint)bits);
+                    count += 4;
+                    bits >>= 32;
+                    bitCount -= 32;
+                }
+            }
+            _bits = bits;
+            _bitCount = bitCount;
+            _count = count;
         }
 
         private void Match(int length, int distance, int distanceCode)
