@@ -71,6 +71,10 @@ namespace Vexlor.BarCode.Imaging
         /// </summary>
         private void FillBars(Rectangle[] bars, Color color)
         {
+            // A known colour's parts are looked up at each read: read once.
+            byte grey = color.R;
+            uint word = Word(color);
+            bool opaque = color.A == 255;
             for (int i = 0; i < bars.Length;)
             {
                 int top = bars[i].Top, bottom = bars[i].Bottom, j = i + 1;
@@ -80,7 +84,17 @@ namespace Vexlor.BarCode.Imaging
                 if (first < last)
                 {
                     for (int k = i; k < j; ++k)
-                        Fill(bars[k].Left, first, bars[k].Right, first + 1, color);
+                    {
+                        int from = Math.Max(bars[k].Left, 0), to = Math.Min(bars[k].Right, Width);
+                        if (from >= to)
+                            continue;
+                        if (Grey != null)
+                            Grey.AsSpan(first * Width + from, to - from).Fill(grey);
+                        else if (opaque)
+                            Rgba.AsSpan(first * Width + from, to - from).Fill(word);
+                        else
+                            Fill(from, first, to, first + 1, color);
+                    }
                     int left = Math.Clamp(bars[i].Left, 0, Width), span = Math.Clamp(bars[j - 1].Right, 0, Width) - left;
                     for (int y = first + 1; y < last && span > 0; ++y)
                     {

@@ -344,17 +344,19 @@ namespace Vexlor.BarCode.Imaging
             }
         }
 
-        /// <summary>A row's runs of dark modules as bars, each run found by a vector search.</summary>
+        /// <summary>A row's runs of dark modules as bars.</summary>
         private void AddRowRuns(ReadOnlySpan<byte> modules, int left, int y, int module, int height)
         {
             for (int column = 0; column < modules.Length;)
             {
-                int dark = modules[column..].IndexOfAnyExcept((byte)0);
-                if (dark < 0)
-                    return;
-                column += dark;
-                int light = modules[column..].IndexOf((byte)0);
-                int run = light < 0 ? modules.Length : column + light;
+                if (modules[column] == 0)
+                {
+                    ++column;
+                    continue;
+                }
+                int run = column + 1;
+                while (run < modules.Length && modules[run] != 0)
+                    ++run;
                 Bars.Add(new Rectangle(left + column * module, y, (run - column) * module, height));
                 column = run;
             }
