@@ -1,16 +1,18 @@
 """Generate + PNG in memory with a new text each call, warm, in microseconds
 per barcode, beside libzint's own encode and PNG writer (its PNG file in
 /dev/shm, a tmpfs) in the same run, both sides given the same list of texts.
-libzint runs in a process of its own, which takes its turns with ours. Both
-processes keep the C heap they grow (no trim, no mapping of a block of its
-own for a large allocation): by the heap's state, glibc could give memory
-back and fault it in again at every call, which made libzint's large
-bitmaps up to eight times slower from one run to the next.
 No text is met twice, so nothing drawn for one call serves the next: what a
 user who prints a new label each time pays. Seeded random texts, short and up
 to the longest a symbol of the type holds at its defaults.
 
-    python3 bench/bench_zint_new_texts.py     (after scripts/build)
+libzint runs in a process of its own, which takes its turns with ours, both
+on one processor: the machine's load falls on both alike, and the runtime's
+helper threads (its compiler, its collector) count against ours. Both keep
+the C heap they grow: by the heap's state, glibc could give memory back and
+fault it in again at every call, which made libzint's large bitmaps up to
+eight times slower from one run to the next.
+
+    python3 bench/bench_zint_new_texts.py     (after scripts/build; about 30 s)
 """
 import ctypes
 import io
@@ -23,8 +25,10 @@ import tempfile
 import time
 
 
-def keep_the_heap():
-    """glibc keeps freed memory at the heap's top and serves large blocks from the heap."""
+def settle():
+    """Both processes on one processor; glibc keeps freed memory at the
+    heap's top and serves large blocks from the heap."""
+    os.sched_setaffinity(0, {CPU})
     libc = ctypes.CDLL("libc.so.6")
     most = 32 << 20  # the largest mapping threshold glibc takes
     libc.mallopt(-1, most)  # M_TRIM_THRESHOLD
@@ -44,7 +48,8 @@ SYMBOLS = [
     ("PDF417, 1,800 digits", "PDF417", 55, string.digits, 1800, 20),
     ("EAN-13", "EAN13", 13, string.digits, 12, 200),
 ]
-REPEAT = 9
+REPEAT, WARM_SECONDS = 15, 2.0
+CPU = max(os.sched_getaffinity(0))
 
 
 def texts(alphabet, length, count, seed):
@@ -67,7 +72,7 @@ def per_call_us(run, batch):
 
 def peer():
     """libzint's side: a row's warm-up on its first word, then a round's time at each word."""
-    keep_the_heap()
+    settle()
     from bench_zint_peer import zint_file
     with tempfile.TemporaryDirectory(dir="/dev/shm") as folder:
         path = os.path.join(folder, "zint.png").encode()
@@ -88,7 +93,7 @@ def peer():
 
 
 def main():
-    keep_the_heap()
+    settle()
     from bench_zint_peer import gen, PNG
     zint = subprocess.Popen([sys.executable, __file__, "--peer"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             text=True, bufsize=1)
@@ -106,7 +111,12 @@ def main():
                     generator.code_text = text
                     generator.save(io.BytesIO(), PNG)
 
-            ours(warm)
+            # Warm for a while, not a number of calls: the runtime recompiles
+            # hot code at full speed in the background, which shares the one
+            # processor and took more than half a second to finish.
+            start = time.perf_counter()
+            while time.perf_counter() - start < WARM_SECONDS:
+                ours(warm)
             ask(f"warm {row}")
             best = [float("inf")] * 2
             # Rounds that take turns, so that a busy moment of the shared
