@@ -22,7 +22,14 @@ namespace Vexlor.BarCode.Imaging
         {
             RasterColours colours = RasterColours.Of(raster);
             PixelKind kind = colours.Kind;
-            using var output = new MemoryStream();
+            ReadOnlySpan<byte> compressed = Compressed(raster, colours);
+            bool palette = kind == PixelKind.TwoColour;
+            bool seeThrough = palette && (colours.First >> 24 != 255 || colours.Second >> 24 != 255);
+            // The file's exact size: the signature, each chunk's twelve bytes
+            // around its data (IHDR 13, PLTE 6, tRNS 2, pHYs 9, IDAT, IEND 0).
+            var file = new byte[8 + 12 + 13 + (palette ? 12 + 6 : 0) + (seeThrough ? 12 + 2 : 0) + 12 + 9
+                                + 12 + compressed.Length + 12];
+            using var output = new MemoryStream(file);
             output.Write(s_signature);
 
             Span<byte> header = stackalloc byte[13];
@@ -39,21 +46,19 @@ namespace Vexlor.BarCode.Imaging
             // header[10..12]: deflate, adaptive filtering, no interlace.
             Chunk(output, "IHDR", header);
 
-            if (kind == PixelKind.TwoColour)
+            if (palette)
             {
-                Span<byte> palette = stackalloc byte[6];
+                Span<byte> entries = stackalloc byte[6];
                 Span<byte> alpha = stackalloc byte[2];
-                bool seeThrough = false;
                 for (int i = 0; i < 2; ++i)
                 {
                     uint c = i == 0 ? colours.First : colours.Second;
-                    palette[3 * i] = (byte)c;
-                    palette[3 * i + 1] = (byte)(c >> 8);
-                    palette[3 * i + 2] = (byte)(c >> 16);
+                    entries[3 * i] = (byte)c;
+                    entries[3 * i + 1] = (byte)(c >> 8);
+                    entries[3 * i + 2] = (byte)(c >> 16);
                     alpha[i] = (byte)(c >> 24);
-                    seeThrough |= alpha[i] != 255;
                 }
-                Chunk(output, "PLTE", palette);
+                Chunk(output, "PLTE", entries);
                 if (seeThrough)
                     Chunk(output, "tRNS", alpha);
             }
@@ -66,9 +71,9 @@ namespace Vexlor.BarCode.Imaging
             physical[8] = 1;
             Chunk(output, "pHYs", physical);
 
-            Chunk(output, "IDAT", Compressed(raster, colours));
+            Chunk(output, "IDAT", compressed);
             Chunk(output, "IEND", ReadOnlySpan<byte>.Empty);
-            return output.ToArray();
+            return file;
         }
 
         /// <summary>The scanlines, each behind the Up filter, deflated. A row that

@@ -347,6 +347,7 @@ namespace Vexlor.BarCode.Imaging
         /// <summary>A row's runs of dark modules as bars.</summary>
         private void AddRowRuns(ReadOnlySpan<byte> modules, int left, int y, int module, int height)
         {
+            Bars.EnsureCapacity(Bars.Count + (modules.Length + 1) / 2);  // the most runs a row holds
             for (int column = 0; column < modules.Length;)
             {
                 if (modules[column] == 0)
