@@ -68,7 +68,8 @@ namespace Vexlor.BarCode.Imaging
             font.GetGlyphWidths(glyphs, advance, bounds, null);
             // Two pixels more on each side than the outline: smoothing reaches one.
             int pen = Math.Max(0, -(int)MathF.Floor(bounds[0].Left)) + 2;
-            int width = pen + Math.Max(0, (int)MathF.Ceiling(bounds[0].Right)) + 3;
+            // Whole blocks of sixteen (bare on the right), which the line's blend takes a step each.
+            int width = (pen + Math.Max(0, (int)MathF.Ceiling(bounds[0].Right)) + 3 + 15) & ~15;
             byte[] alpha = TextCoverage.Mask(width, key.Height, ink, key.AntiAlias, (canvas, paint) =>
             {
                 using var builder = new SKTextBlobBuilder();
