@@ -8,13 +8,14 @@ namespace Vexlor.BarCode.Imaging
     /// around a pen position inside a pixel. A line is laid out of its
     /// glyphs' coverages (see GlyphCoverage), so a new text costs no drawing
     /// once its letters have been met; a line Skia must draw whole (its
-    /// underline, glyphs too large for images) is kept by text, font, ink and
-    /// that position.
+    /// underline, glyphs too large for images) and a line of a character or
+    /// two are kept by text, font, ink and that position.
     /// </summary>
     internal sealed class TextCoverage
     {
         private const int MostKept = 1024;
         private const float LargestByGlyphs = 96f;
+        private const int LongestKept = 2;
 
         private readonly record struct Key(string Text, SKTypeface Typeface, float Size, int Rgb, float PenX, float PenY,
                                            bool AntiAlias, bool Underline, bool Strikeout);
@@ -47,8 +48,9 @@ namespace Vexlor.BarCode.Imaging
                               text.Left - MathF.Floor(text.Left), text.Baseline - MathF.Floor(text.Baseline),
                               antiAlias, text.Underline, text.Strikeout);
             // Glyphs Skia would draw as outlines rather than images, and the
-            // lines across, are drawn with the line.
-            if (text.Underline || text.Strikeout || text.Size > LargestByGlyphs)
+            // lines across, are drawn with the line. Those and the short lines
+            // that recur (an EAN digit, where another stood) are kept whole.
+            if (text.Underline || text.Strikeout || text.Size > LargestByGlyphs || text.Text.Length <= LongestKept)
                 return s_kept.Get(key, Draw, text);
             return Draw(key, text);
         }
