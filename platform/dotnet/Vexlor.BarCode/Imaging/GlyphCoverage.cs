@@ -49,12 +49,14 @@ namespace Vexlor.BarCode.Imaging
             return (pixel, subpixel ? (int)(((long)(rounded * 65536f) >> 14) & 3) : 0);
         }
 
-        /// <summary>The glyph drawn in the font (its edging as the line's) and
-        /// the text's ink, with its baseline at the y of a mask of the height.</summary>
-        public static GlyphCoverage Of(SKFont font, SKColor ink, bool antiAlias, ushort glyph, int quarter,
-                                       float baseline, int height)
+        /// <summary>The glyph drawn in the font (the line's typeface and size, its
+        /// edging as the line's) and the text's ink, with its baseline at the y
+        /// of a mask of the height. The typeface and size come from the line:
+        /// the font's own are native calls and a look-up of the wrapper.</summary>
+        public static GlyphCoverage Of(SKFont font, BarcodeLayout.TextLine line, SKColor ink, bool antiAlias, ushort glyph,
+                                       int quarter, float baseline, int height)
         {
-            var key = new Key(font.Typeface, font.Size, ink.Red | ink.Green << 8 | ink.Blue << 16, antiAlias, baseline,
+            var key = new Key(line.Typeface, line.Size, ink.Red | ink.Green << 8 | ink.Blue << 16, antiAlias, baseline,
                               height, glyph, quarter);
             return s_kept.Get(key, Draw, font);
         }

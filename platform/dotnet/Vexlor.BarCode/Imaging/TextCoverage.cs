@@ -114,10 +114,11 @@ namespace Vexlor.BarCode.Imaging
             var alpha = new byte[width * height];
             ushort[] glyphs = font.GetGlyphs(inMask.Text);
             SKPoint[] positions = font.GetGlyphPositions(glyphs, SKPoint.Empty);
+            bool subpixel = font.Subpixel;
             for (int i = 0; i < glyphs.Length; ++i)
             {
-                (int pixel, int quarter) = GlyphCoverage.Place(positions[i].X + inMask.Left, font.Subpixel);
-                GlyphCoverage glyph = GlyphCoverage.Of(font, ink, antiAlias, glyphs[i], quarter, inMask.Baseline, height);
+                (int pixel, int quarter) = GlyphCoverage.Place(positions[i].X + inMask.Left, subpixel);
+                GlyphCoverage glyph = GlyphCoverage.Of(font, inMask, ink, antiAlias, glyphs[i], quarter, inMask.Baseline, height);
                 if (glyph.Alpha == null)
                     continue;
                 int shift = pixel - glyph.Pen;
