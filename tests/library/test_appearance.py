@@ -10,7 +10,7 @@ import subprocess
 import zlib
 
 import pytest
-from PIL import Image
+from PIL import Image, ImageChops
 
 import vexlor.barcode as barcode
 import vexlor.caltrix as caltrix
@@ -224,6 +224,34 @@ def test_underline_and_strike_out_draw_a_line_across_the_text(style):
     text_width = max(longest_dark_run(regular, y) for y in text_rows)
     # A line runs along the text: far longer than any stroke of a letter.
     assert max(longest_dark_run(decorated, y) for y in text_rows) > 5 * text_width
+
+
+@pytest.mark.parametrize("text, points, family, smooth", [
+    ("Wavy jiggly AV 0123456789", 9.3, "DejaVu Sans", True),
+    ("fifty-five ffi WAVE", 11.7, "Liberation Serif", True),
+    ("1234567890" * 3, 7.1, None, True),
+    ("Tj_rT'YA.,;", 13.2, "DejaVu Serif", True),
+    ("Wavy jiggly AV", 10.4, "DejaVu Sans", False),
+])
+def test_a_caption_is_the_line_skia_draws(text, points, family, smooth):
+    """A plain caption is laid out of each glyph's kept coverage; an underlined
+    one is drawn by Skia as a whole line. Apart from the underline's rows, the
+    two must agree on every pixel, the shades where glyphs touch included."""
+    def drawn(style):
+        g = make(E.CODE128, text)
+        g.parameters.use_anti_alias = smooth
+        font = g.parameters.barcode.code_text_parameters.font
+        font.size.point = points
+        if family:
+            font.family_name = family
+        if style is not None:
+            font.style = style
+        return picture(g)
+    plain, lined = drawn(None), drawn(caltrix.FontStyle.UNDERLINE)
+    assert plain.size == lined.size
+    difference = ImageChops.difference(plain, lined)
+    rows = [y for y in range(plain.height) if difference.crop((0, y, plain.width, y + 1)).getbbox()]
+    assert rows and rows == list(range(rows[0], rows[0] + len(rows))) and len(rows) <= 3
 
 
 @pytest.mark.parametrize("style, decoration, flags", [

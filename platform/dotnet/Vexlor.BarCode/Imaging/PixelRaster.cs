@@ -21,8 +21,10 @@ namespace Vexlor.BarCode.Imaging
             Width = width;
             Height = height;
             int count = checked(width * height);
+            // Opaque greys paint over every pixel; colours with transparency
+            // are blended over a clear start.
             if (grey)
-                Grey = new byte[count];
+                Grey = GC.AllocateUninitializedArray<byte>(count);
             else
                 Rgba = new uint[count];
         }
@@ -69,6 +71,10 @@ namespace Vexlor.BarCode.Imaging
         /// </summary>
         private void FillBars(Rectangle[] bars, Color color)
         {
+            // A known colour's parts are looked up at each read: read once.
+            byte grey = color.R;
+            uint word = Word(color);
+            bool opaque = color.A == 255;
             for (int i = 0; i < bars.Length;)
             {
                 int top = bars[i].Top, bottom = bars[i].Bottom, j = i + 1;
@@ -78,7 +84,17 @@ namespace Vexlor.BarCode.Imaging
                 if (first < last)
                 {
                     for (int k = i; k < j; ++k)
-                        Fill(bars[k].Left, first, bars[k].Right, first + 1, color);
+                    {
+                        int from = Math.Max(bars[k].Left, 0), to = Math.Min(bars[k].Right, Width);
+                        if (from >= to)
+                            continue;
+                        if (Grey != null)
+                            Grey.AsSpan(first * Width + from, to - from).Fill(grey);
+                        else if (opaque)
+                            Rgba.AsSpan(first * Width + from, to - from).Fill(word);
+                        else
+                            Fill(from, first, to, first + 1, color);
+                    }
                     int left = Math.Clamp(bars[i].Left, 0, Width), span = Math.Clamp(bars[j - 1].Right, 0, Width) - left;
                     for (int y = first + 1; y < last && span > 0; ++y)
                     {
@@ -131,22 +147,23 @@ namespace Vexlor.BarCode.Imaging
         private void DrawText(BarcodeLayout.TextLine text, bool antiAlias)
         {
             Color color = text.Color;
+            int ink = color.R;  // a known colour's parts are looked up at each read
             TextCoverage mask = TextCoverage.Of(text, antiAlias, Width, Height);
             int x0 = (int)MathF.Floor(text.Left) + mask.Left, y0 = (int)MathF.Floor(text.Baseline) + mask.Top;
             int from = Math.Max(0, -x0), to = Math.Min(mask.Width, Width - x0);
-            for (int r = Math.Max(0, -y0); r < mask.Height && y0 + r < Height; ++r)
+            for (int r = Math.Max(0, -y0); r < mask.Height && y0 + r < Height && from < to; ++r)
             {
-                ReadOnlySpan<byte> line = mask.Alpha.AsSpan(r * mask.Width, mask.Width);
-                int row = (y0 + r) * Width + x0;
-                for (int x = from; x < to; ++x)
+                ReadOnlySpan<byte> line = mask.Alpha.AsSpan(r * mask.Width + from, to - from);
+                int row = (y0 + r) * Width + x0 + from;
+                if (Grey != null)
                 {
-                    int a = line[x];
-                    if (a == 0)
-                        continue;
-                    if (Grey != null)
-                        Grey[row + x] = (byte)((Grey[row + x] * (255 - a) + color.R * a + 127) / 255);
-                    else
-                        Rgba[row + x] = Over(Rgba[row + x], color, a);
+                    CoverageBlend.OverGrey(Grey.AsSpan(row, line.Length), line, (byte)ink);
+                    continue;
+                }
+                for (int x = 0; x < line.Length; ++x)
+                {
+                    if (line[x] != 0)
+                        Rgba[row + x] = Over(Rgba[row + x], color, line[x]);
                 }
             }
         }

@@ -2,6 +2,7 @@ using System;
 using System.Buffers.Binary;
 using System.IO;
 using System.Numerics;
+using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Imaging
 {
@@ -14,14 +15,21 @@ namespace Vexlor.BarCode.Imaging
     /// </summary>
     internal static class PngEncoder
     {
+        private static readonly byte[] s_reversed = Reversed();
         private static readonly byte[] s_signature = { 0x89, (byte)'P', (byte)'N', (byte)'G', 0x0D, 0x0A, 0x1A, 0x0A };
-        private static readonly uint[] s_crcTable = CrcTable();
 
         public static byte[] Encode(PixelRaster raster, float resolution)
         {
             RasterColours colours = RasterColours.Of(raster);
             PixelKind kind = colours.Kind;
-            using var output = new MemoryStream();
+            ReadOnlySpan<byte> compressed = Compressed(raster, colours);
+            bool palette = kind == PixelKind.TwoColour;
+            bool seeThrough = palette && (colours.First >> 24 != 255 || colours.Second >> 24 != 255);
+            // The file's exact size: the signature, each chunk's twelve bytes
+            // around its data (IHDR 13, PLTE 6, tRNS 2, pHYs 9, IDAT, IEND 0).
+            var file = new byte[8 + 12 + 13 + (palette ? 12 + 6 : 0) + (seeThrough ? 12 + 2 : 0) + 12 + 9
+                                + 12 + compressed.Length + 12];
+            using var output = new MemoryStream(file);
             output.Write(s_signature);
 
             Span<byte> header = stackalloc byte[13];
@@ -38,21 +46,19 @@ namespace Vexlor.BarCode.Imaging
             // header[10..12]: deflate, adaptive filtering, no interlace.
             Chunk(output, "IHDR", header);
 
-            if (kind == PixelKind.TwoColour)
+            if (palette)
             {
-                Span<byte> palette = stackalloc byte[6];
+                Span<byte> entries = stackalloc byte[6];
                 Span<byte> alpha = stackalloc byte[2];
-                bool seeThrough = false;
                 for (int i = 0; i < 2; ++i)
                 {
                     uint c = i == 0 ? colours.First : colours.Second;
-                    palette[3 * i] = (byte)c;
-                    palette[3 * i + 1] = (byte)(c >> 8);
-                    palette[3 * i + 2] = (byte)(c >> 16);
+                    entries[3 * i] = (byte)c;
+                    entries[3 * i + 1] = (byte)(c >> 8);
+                    entries[3 * i + 2] = (byte)(c >> 16);
                     alpha[i] = (byte)(c >> 24);
-                    seeThrough |= alpha[i] != 255;
                 }
-                Chunk(output, "PLTE", palette);
+                Chunk(output, "PLTE", entries);
                 if (seeThrough)
                     Chunk(output, "tRNS", alpha);
             }
@@ -65,9 +71,9 @@ namespace Vexlor.BarCode.Imaging
             physical[8] = 1;
             Chunk(output, "pHYs", physical);
 
-            Chunk(output, "IDAT", Compressed(raster, colours));
+            Chunk(output, "IDAT", compressed);
             Chunk(output, "IEND", ReadOnlySpan<byte>.Empty);
-            return output.ToArray();
+            return file;
         }
 
         /// <summary>The scanlines, each behind the Up filter, deflated. A row that
@@ -136,7 +142,8 @@ namespace Vexlor.BarCode.Imaging
                     // Grey: 1 is white; palette: 1 is the second grey met.
                     byte zero = colours.Kind == PixelKind.Bilevel ? (byte)0 : (byte)colours.First;
                     ReadOnlySpan<byte> grey = raster.Grey.AsSpan(row, width);
-                    for (int x = 0; x < width; x += 8)
+                    int done = PackedBits(grey, zero, current);
+                    for (int x = done; x < width; x += 8)
                     {
                         int bits = 0, end = Math.Min(8, width - x);
                         for (int b = 0; b < end; ++b)
@@ -185,6 +192,32 @@ namespace Vexlor.BarCode.Imaging
             }
         }
 
+        /// <summary>Sixteen grey pixels at a time as two bytes of bits, 1 for a
+        /// pixel other than the zero level, the leftmost in the high bit; the
+        /// pixels done (a multiple of 16).</summary>
+        private static int PackedBits(ReadOnlySpan<byte> grey, byte zero, byte[] current)
+        {
+            if (!Vector128.IsHardwareAccelerated)
+                return 0;
+            var zeros = Vector128.Create(zero);
+            int x = 0;
+            for (; x + 16 <= grey.Length; x += 16)
+            {
+                uint others = ~Vector128.Equals(Vector128.Create(grey.Slice(x, 16)), zeros).ExtractMostSignificantBits();
+                current[x >> 3] = s_reversed[others & 0xFF];
+                current[(x >> 3) + 1] = s_reversed[(others >> 8) & 0xFF];
+            }
+            return x;
+        }
+
+        private static byte[] Reversed()
+        {
+            var reversed = new byte[256];
+            for (int b = 0; b < 256; ++b)
+                reversed[b] = (byte)((((ulong)b * 0x0202020202UL) & 0x010884422010UL) % 1023);
+            return reversed;
+        }
+
         private static void Chunk(Stream output, string type, ReadOnlySpan<byte> data)
         {
             Span<byte> head = stackalloc byte[8];
@@ -193,31 +226,11 @@ namespace Vexlor.BarCode.Imaging
                 head[4 + i] = (byte)type[i];
             output.Write(head);
             output.Write(data);
-            uint crc = Crc(0xFFFFFFFFu, head[4..]);
-            crc = Crc(crc, data) ^ 0xFFFFFFFFu;
+            uint crc = Crc32.Append(0xFFFFFFFFu, head[4..]);
+            crc = Crc32.Append(crc, data) ^ 0xFFFFFFFFu;
             Span<byte> tail = stackalloc byte[4];
             BinaryPrimitives.WriteUInt32BigEndian(tail, crc);
             output.Write(tail);
-        }
-
-        private static uint Crc(uint crc, ReadOnlySpan<byte> data)
-        {
-            foreach (byte b in data)
-                crc = s_crcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
-            return crc;
-        }
-
-        private static uint[] CrcTable()
-        {
-            var table = new uint[256];
-            for (uint n = 0; n < 256; ++n)
-            {
-                uint c = n;
-                for (int k = 0; k < 8; ++k)
-                    c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-                table[n] = c;
-            }
-            return table;
         }
     }
 }

@@ -3,6 +3,8 @@ using System.Collections.Concurrent;
 using System.Collections.Generic;
 using System.Linq;
 using System.Drawing;
+using System.Numerics;
+using System.Runtime.Intrinsics;
 using SkiaSharp;
 using Vexlor.BarCode.Generation;
 using Vexlor.Drawing;
@@ -318,6 +320,12 @@ namespace Vexlor.BarCode.Imaging
             int columns = symbol.Columns, y = top;
             for (int row = 0; row < rows.Length; ++row)
             {
+                if (guards == null && edges == null)
+                {
+                    AddRowRuns(symbol.Drawn.Modules.AsSpan(row * columns, columns), left, y, module, rows[row]);
+                    y += rows[row] + between;
+                    continue;
+                }
                 for (int column = 0; column < columns;)
                 {
                     if (!symbol.IsDark(row, column))
@@ -336,6 +344,54 @@ namespace Vexlor.BarCode.Imaging
                 }
                 y += rows[row] + between;
             }
+        }
+
+        /// <summary>A row's runs of dark modules as bars. The row is read as bits,
+        /// 64 modules a word, and its runs found at the word's changes from
+        /// light to dark and back: a module-by-module test mispredicts on a
+        /// matrix's random modules.</summary>
+        private void AddRowRuns(ReadOnlySpan<byte> modules, int left, int y, int module, int height)
+        {
+            Bars.EnsureCapacity(Bars.Count + (modules.Length + 1) / 2);  // the most runs a row holds
+            int start = -1;  // where the open run starts, -1 when none is
+            for (int at = 0; at < modules.Length; at += 64)
+            {
+                ulong dark = DarkBits(modules[at..]);
+                ulong changes = dark ^ (dark << 1 | (start >= 0 ? 1UL : 0UL));
+                for (; changes != 0; changes &= changes - 1)
+                {
+                    int column = at + BitOperations.TrailingZeroCount(changes);
+                    if (start < 0)
+                    {
+                        start = column;
+                        continue;
+                    }
+                    Bars.Add(new Rectangle(left + start * module, y, (column - start) * module, height));
+                    start = -1;
+                }
+            }
+            if (start >= 0)
+                Bars.Add(new Rectangle(left + start * module, y, (modules.Length - start) * module, height));
+        }
+
+        /// <summary>Bit i set for a dark module i of the first 64 (none past the end).</summary>
+        private static ulong DarkBits(ReadOnlySpan<byte> modules)
+        {
+            Span<byte> padded = stackalloc byte[64];
+            scoped ReadOnlySpan<byte> word = modules;
+            if (modules.Length < 64)
+            {
+                padded.Clear();
+                modules.CopyTo(padded);
+                word = padded;
+            }
+            ulong bits = 0;
+            for (int i = 0; i < 64; i += 16)
+            {
+                ulong light = Vector128.Equals(Vector128.Create(word.Slice(i, 16)), Vector128<byte>.Zero).ExtractMostSignificantBits();
+                bits |= (~light & 0xFFFF) << i;
+            }
+            return bits;
         }
 
         /// <summary>The bearer bars of ITF-14: their thickness (when unset five

@@ -1,18 +1,21 @@
 using System;
-using System.Collections.Concurrent;
 using SkiaSharp;
 
 namespace Vexlor.BarCode.Imaging
 {
     /// <summary>
     /// The coverage of one line of text as Skia draws it, in an alpha mask
-    /// around a pen position inside a pixel. Masks are kept by text, font,
-    /// ink and that position: a label printed again, and an EAN digit standing
-    /// where another stood, take the mask drawn before, with the same shades.
+    /// around a pen position inside a pixel. A line is laid out of its
+    /// glyphs' coverages (see GlyphCoverage), so a new text costs no drawing
+    /// once its letters have been met; a line Skia must draw whole (its
+    /// underline, glyphs too large for images) and a line of a character or
+    /// two are kept by text, font, ink and that position.
     /// </summary>
     internal sealed class TextCoverage
     {
         private const int MostKept = 1024;
+        private const float LargestByGlyphs = 96f;
+        private const int LongestKept = 2;
 
         /// <summary>Larger masks are drawn each time rather than kept.</summary>
         private const long MostPixelsKept = 1 << 20;
@@ -20,7 +23,7 @@ namespace Vexlor.BarCode.Imaging
         private readonly record struct Key(string Text, SKTypeface Typeface, float Size, int Rgb, float PenX, float PenY,
                                            bool AntiAlias, bool Underline, bool Strikeout);
 
-        private static readonly ConcurrentDictionary<Key, TextCoverage> s_kept = new();
+        private static readonly KeptDrawings<Key, TextCoverage> s_kept = new(MostKept);
 
         private TextCoverage(byte[] alpha, int width, int height, int left, int top)
         {
@@ -50,14 +53,15 @@ namespace Vexlor.BarCode.Imaging
             var key = new Key(text.Text, text.Typeface, text.Size, text.Color.R | text.Color.G << 8 | text.Color.B << 16,
                               text.Left - MathF.Floor(text.Left), text.Baseline - MathF.Floor(text.Baseline),
                               antiAlias, text.Underline, text.Strikeout);
-            if (s_kept.TryGetValue(key, out TextCoverage kept) && kept.Fits(text, pictureWidth, pictureHeight))
+            // Glyphs Skia would draw as outlines rather than images, and the
+            // lines across, are drawn with the line. Those and the short lines
+            // that recur (an EAN digit, where another stood) are kept whole.
+            bool keep = text.Underline || text.Strikeout || text.Size > LargestByGlyphs || text.Text.Length <= LongestKept;
+            if (keep && s_kept.TryGet(key, out TextCoverage kept) && kept.Fits(text, pictureWidth, pictureHeight))
                 return kept;
             TextCoverage drawn = Draw(key, text, pictureWidth, pictureHeight, out bool whole);
-            if (!whole || (long)drawn.Width * drawn.Height > MostPixelsKept)
-                return drawn;
-            if (s_kept.Count >= MostKept)
-                s_kept.Clear();
-            s_kept[key] = drawn;
+            if (keep && whole && (long)drawn.Width * drawn.Height <= MostPixelsKept)
+                s_kept.Keep(key, drawn);
             return drawn;
         }
 
@@ -90,24 +94,69 @@ namespace Vexlor.BarCode.Imaging
             if (right <= left || bottom <= top)
                 return new TextCoverage(Array.Empty<byte>(), 0, 0, 0, 0);
             int width = right - left, height = bottom - top;
-            var info = new SKImageInfo(width, height, SKColorType.Alpha8, SKAlphaType.Premul);
-            using var mask = new SKBitmap(info);
             var inMask = text with { Left = key.PenX - left, Baseline = key.PenY - top };
-            using (var canvas = new SKCanvas(mask))
-            // Inked in the text's own colour, opaque: Skia shapes a glyph's
-            // coverage by the ink's lightness, and the canvas drawing uses it.
-            using (var paint = new SKPaint { Color = new SKColor(text.Color.R, text.Color.G, text.Color.B), IsAntialias = key.AntiAlias })
+            var ink = new SKColor(text.Color.R, text.Color.G, text.Color.B);
+            byte[] alpha = key.Underline || key.Strikeout || key.Size > LargestByGlyphs
+                ? DrawnWhole(inMask, font, ink, key.AntiAlias, width, height)
+                : LaidOut(inMask, font, ink, key.AntiAlias, width, height);
+            return new TextCoverage(alpha, width, height, left, top);
+        }
+
+        /// <summary>The line as Skia draws it in one call.</summary>
+        private static byte[] DrawnWhole(BarcodeLayout.TextLine inMask, SKFont font, SKColor ink, bool antiAlias,
+                                         int width, int height) =>
+            Mask(width, height, ink, antiAlias, (canvas, paint) =>
             {
-                canvas.Clear(SKColors.Transparent);
-                canvas.DrawText(key.Text, inMask.Left, inMask.Baseline, SKTextAlign.Left, font, paint);
+                canvas.DrawText(inMask.Text, inMask.Left, inMask.Baseline, SKTextAlign.Left, font, paint);
                 foreach (SKRect line in TextInk.Decorations(inMask, font))
                     canvas.DrawRect(line, paint);
+            });
+
+        /// <summary>An alpha mask of the size as Skia draws on it, its rows one
+        /// after the other. Inked in the text's own colour, opaque: Skia shapes
+        /// a glyph's coverage by the ink's lightness.</summary>
+        public static byte[] Mask(int width, int height, SKColor ink, bool antiAlias, Action<SKCanvas, SKPaint> draw)
+        {
+            var info = new SKImageInfo(width, height, SKColorType.Alpha8, SKAlphaType.Premul);
+            using var mask = new SKBitmap(info);
+            using (var canvas = new SKCanvas(mask))
+            using (var paint = new SKPaint { Color = ink, IsAntialias = antiAlias })
+            {
+                canvas.Clear(SKColors.Transparent);
+                draw(canvas, paint);
             }
             var alpha = new byte[width * height];
             ReadOnlySpan<byte> pixels = mask.GetPixelSpan();
             for (int row = 0; row < height; ++row)
                 pixels.Slice(row * mask.RowBytes, width).CopyTo(alpha.AsSpan(row * width));
-            return new TextCoverage(alpha, width, height, left, top);
+            return alpha;
+        }
+
+        /// <summary>The line laid out of its glyphs' kept coverages, where Skia
+        /// puts them, each over those before it as Skia blends a glyph onto an
+        /// alpha mask (an opaque ink, its coverage the weight).</summary>
+        private static byte[] LaidOut(BarcodeLayout.TextLine inMask, SKFont font, SKColor ink, bool antiAlias,
+                                      int width, int height)
+        {
+            var alpha = new byte[width * height];
+            ushort[] glyphs = font.GetGlyphs(inMask.Text);
+            SKPoint[] positions = font.GetGlyphPositions(glyphs, SKPoint.Empty);
+            bool subpixel = font.Subpixel;
+            for (int i = 0; i < glyphs.Length; ++i)
+            {
+                (int pixel, int quarter) = GlyphCoverage.Place(positions[i].X + inMask.Left, subpixel);
+                GlyphCoverage glyph = GlyphCoverage.Of(font, inMask, ink, antiAlias, glyphs[i], quarter, inMask.Baseline, height);
+                if (glyph.Alpha == null)
+                    continue;
+                int shift = pixel - glyph.Pen;
+                int from = Math.Max(0, -shift), to = Math.Min(glyph.Width, width - shift);
+                for (int row = glyph.Top; row < glyph.Bottom && from < to; ++row)
+                {
+                    CoverageBlend.OverMask(alpha.AsSpan(row * width + from + shift, to - from),
+                                           glyph.Alpha.AsSpan(row * glyph.Width + from, to - from));
+                }
+            }
+            return alpha;
         }
     }
 }

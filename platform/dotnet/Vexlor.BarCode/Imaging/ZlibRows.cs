@@ -1,5 +1,8 @@
 using System;
 using System.Buffers.Binary;
+using System.Numerics;
+using System.Runtime.CompilerServices;
+using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Imaging
 {
@@ -32,6 +35,7 @@ namespace Vexlor.BarCode.Imaging
         // the stream's low-bit-first order, and of every length's symbol.
         private static readonly (uint Code, int Bits)[] s_symbols = FixedCodes();
         private static readonly byte[] s_lengthSymbol = LengthSymbols();
+        private static readonly uint[] s_distanceCodes = DistanceCodes();
 
         private byte[] _out;
         private int _count;
@@ -72,8 +76,8 @@ namespace Vexlor.BarCode.Imaging
         public ReadOnlySpan<byte> Finish()
         {
             FlushRepeats();
+            Reserve(16);
             Symbol(256);
-            Reserve(8);
             for (; _bitCount > 0; _bitCount -= 8)
             {
                 _out[_count++] = (byte)_bits;
@@ -91,8 +95,10 @@ namespace Vexlor.BarCode.Imaging
             if (_repeats == 0)
                 return;
             long total = (long)_repeats * _lineLength;
-            for (int i = 0; i < _repeats; ++i)
-                Adler(_previous);
+            AdlerRepeated(_previous, _repeats);
+            // A match of at most 30 bits for every 258 bytes, a tail of two bytes.
+            Reserve(checked((int)(total / MaxMatch * 4 + 16)));
+            int distanceCode = DistanceCode(_lineLength);
             while (total > 0)
             {
                 int length = (int)Math.Min(MaxMatch, total);
@@ -106,36 +112,35 @@ namespace Vexlor.BarCode.Imaging
                 }
                 if (total - length is > 0 and < MinMatch)
                     length -= MinMatch;  // keep a last match long enough
-                Match(length, _lineLength);
+                Match(length, _lineLength, distanceCode);
                 total -= length;
             }
             _repeats = 0;
         }
 
-        /// <summary>The row's bytes, a run of four or more as a byte and matches at distance 1.</summary>
+        /// <summary>The row's bytes, a run of four or more as a byte and matches at
+        /// distance 1, the bytes between runs as literals.</summary>
         private void Runs(ReadOnlySpan<byte> line)
         {
+            Reserve(line.Length * 9 / 8 + 16);  // at most a literal's nine bits a byte
             int i = 0;
             while (i < line.Length)
             {
-                byte value = line[i];
-                // Most runs are short: a few bytes are compared here, a long run is searched.
-                int end = i + 1;
-                while (end < line.Length && end - i < 8 && line[end] == value)
-                    ++end;
-                if (end - i == 8 && end < line.Length)
-                {
-                    int other = line[end..].IndexOfAnyExcept(value);
-                    end = other < 0 ? line.Length : end + other;
-                }
+                int run = NextRun(line, i);
+                Literals(line[i..run]);
+                if (run == line.Length)
+                    return;
+                byte value = line[run];
+                int other = line[(run + 1)..].IndexOfAnyExcept(value);
+                int end = other < 0 ? line.Length : run + 1 + other;
                 Symbol(value);
-                int rest = end - i - 1;
+                int rest = end - run - 1;
                 while (rest >= MinMatch)
                 {
                     int length = Math.Min(MaxMatch, rest);
                     if (rest - length is > 0 and < MinMatch)
                         length -= MinMatch;
-                    Match(length, 1);
+                    Match(length, 1, 0);
                     rest -= length;
                 }
                 for (; rest > 0; --rest)
@@ -144,13 +149,61 @@ namespace Vexlor.BarCode.Imaging
             }
         }
 
-        private void Match(int length, int distance)
+        /// <summary>Where the next four equal bytes from the index start, else the
+        /// line's length; sixteen places are looked at a step.</summary>
+        private static int NextRun(ReadOnlySpan<byte> line, int from)
+        {
+            int i = from;
+            if (Vector128.IsHardwareAccelerated)
+            {
+                for (; i + 19 <= line.Length; i += 16)
+                {
+                    Vector128<byte> a = Vector128.Create(line.Slice(i, 16)), b = Vector128.Create(line.Slice(i + 1, 16));
+                    Vector128<byte> c = Vector128.Create(line.Slice(i + 2, 16)), d = Vector128.Create(line.Slice(i + 3, 16));
+                    uint starts = (Vector128.Equals(a, b) & Vector128.Equals(b, c) & Vector128.Equals(c, d)).ExtractMostSignificantBits();
+                    if (starts != 0)
+                        return i + BitOperations.TrailingZeroCount(starts);
+                }
+            }
+            for (; i + 3 < line.Length; ++i)
+            {
+                if (line[i] == line[i + 1] && line[i] == line[i + 2] && line[i] == line[i + 3])
+                    return i;
+            }
+            return line.Length;
+        }
+
+        /// <summary>Bytes as literals, the bit buffer held in locals.</summary>
+        private void Literals(ReadOnlySpan<byte> bytes)
+        {
+            ulong bits = _bits;
+            int bitCount = _bitCount, count = _count;
+            byte[] output = _out;
+            (uint Code, int Bits)[] symbols = s_symbols;
+            foreach (byte b in bytes)
+            {
+                (uint code, int length) = symbols[b];
+                bits |= (ulong)code << bitCount;
+                bitCount += length;
+                if (bitCount >= 32)
+                {
+                    BinaryPrimitives.WriteUInt32LittleEndian(output.AsSpan(count, 4), (uint)bits);
+                    count += 4;
+                    bits >>= 32;
+                    bitCount -= 32;
+                }
+            }
+            _bits = bits;
+            _bitCount = bitCount;
+            _count = count;
+        }
+
+        private void Match(int length, int distance, int distanceCode)
         {
             int lengthCode = s_lengthSymbol[length];
             Symbol(257 + lengthCode);
             Put((uint)(length - s_lengthBase[lengthCode]), s_lengthExtra[lengthCode]);
-            int distanceCode = DistanceCode(distance);
-            Put(Reverse((uint)distanceCode, 5), 5);
+            Put(s_distanceCodes[distanceCode], 5);
             Put((uint)(distance - s_distanceBase[distanceCode]), s_distanceExtra[distanceCode]);
         }
 
@@ -162,20 +215,22 @@ namespace Vexlor.BarCode.Imaging
             return code;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private void Symbol(int symbol)
         {
             (uint code, int bits) = s_symbols[symbol];
             Put(code, bits);
         }
 
+        /// <summary>Bits into the stream, whose room the caller has reserved.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private void Put(uint value, int bits)
         {
             _bits |= (ulong)value << _bitCount;
             _bitCount += bits;
             if (_bitCount >= 32)
             {
-                Reserve(4);
-                BinaryPrimitives.WriteUInt32LittleEndian(_out.AsSpan(_count), (uint)_bits);
+                BinaryPrimitives.WriteUInt32LittleEndian(_out.AsSpan(_count, 4), (uint)_bits);
                 _count += 4;
                 _bits >>= 32;
                 _bitCount -= 32;
@@ -188,32 +243,60 @@ namespace Vexlor.BarCode.Imaging
                 Array.Resize(ref _out, Math.Max(_out.Length * 2, _count + bytes));
         }
 
-        /// <summary>Adler-32 over the bytes. A run of zeros, most of a filtered
-        /// row, leaves the first sum as it is and adds it to the second once per byte.</summary>
+        /// <summary>Adler-32 over the bytes, sixteen at a time: sixteen zeros, most
+        /// of a filtered row, leave the first sum as it is and add it to the
+        /// second sixteen times. The sums are 64 bits wide, so the modulus
+        /// waits for 64 KiB.</summary>
         private void Adler(ReadOnlySpan<byte> data)
         {
             ulong s1 = _s1, s2 = _s2;
             while (data.Length > 0)
             {
-                int zeros = data.IndexOfAnyExcept((byte)0);
-                if (zeros != 0)
+                int n = Math.Min(data.Length, 1 << 16), i = 0;
+                for (; i + 16 <= n; i += 16)
                 {
-                    int run = zeros < 0 ? data.Length : zeros;
-                    s2 = (s2 + (ulong)run * s1) % AdlerModulus;
-                    data = data[run..];
-                    continue;
+                    if (Vector128.Create(data.Slice(i, 16)) == Vector128<byte>.Zero)
+                    {
+                        s2 += 16 * s1;
+                        continue;
+                    }
+                    for (int k = i; k < i + 16; ++k)
+                    {
+                        s1 += data[k];
+                        s2 += s1;
+                    }
                 }
-                int next = data.IndexOf((byte)0);
-                // Fewer than 5552 bytes between the moduli keep the sums from overflowing.
-                int count = Math.Min(next < 0 ? data.Length : next, 5552);
-                foreach (byte b in data[..count])
+                for (; i < n; ++i)
                 {
-                    s1 += b;
+                    s1 += data[i];
                     s2 += s1;
                 }
                 s1 %= AdlerModulus;
                 s2 %= AdlerModulus;
-                data = data[count..];
+                data = data[n..];
+            }
+            _s1 = (uint)s1;
+            _s2 = (uint)s2;
+        }
+
+        /// <summary>Adler-32 over a row the given times: the row's sums are taken
+        /// once, and each repeat adds them (the second sum also the row's
+        /// length times the first).</summary>
+        private void AdlerRepeated(ReadOnlySpan<byte> row, int times)
+        {
+            ulong total = 0, weighted = 0;
+            for (int i = 0; i < row.Length; ++i)
+            {
+                total += row[i];
+                weighted += (ulong)(row.Length - i) * row[i];
+            }
+            total %= AdlerModulus;
+            weighted %= AdlerModulus;
+            ulong s1 = _s1, s2 = _s2, length = (ulong)row.Length % AdlerModulus;
+            for (int k = 0; k < times; ++k)
+            {
+                s2 = (s2 + length * s1 + weighted) % AdlerModulus;
+                s1 = (s1 + total) % AdlerModulus;
             }
             _s1 = (uint)s1;
             _s2 = (uint)s2;
@@ -233,6 +316,15 @@ namespace Vexlor.BarCode.Imaging
                 };
                 codes[symbol] = (Reverse(first + (uint)(symbol - start), bits), bits);
             }
+            return codes;
+        }
+
+        /// <summary>The five bits of each distance code, reversed.</summary>
+        private static uint[] DistanceCodes()
+        {
+            var codes = new uint[s_distanceBase.Length];
+            for (int code = 0; code < codes.Length; ++code)
+                codes[code] = Reverse((uint)code, 5);
             return codes;
         }
 
