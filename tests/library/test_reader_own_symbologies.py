@@ -33,9 +33,16 @@ def picture(tmp_path, symbology, data, *options, scale=2, turn=0, noise=0, blur=
         if blur:
             grey = grey.filter(ImageFilter.GaussianBlur(blur))
         if noise:
-            grey = ImageChops.add(grey, Image.effect_noise(grey.size, noise), offset=-128)
+            grey = ImageChops.add(grey, seeded_noise(grey.size, noise, seed=data), offset=-128)
         grey.save(path)
     return path
+
+
+def seeded_noise(size, sigma, seed):
+    """Gaussian noise about grey 128, the same for the same seed (Pillow's own is unseeded, and
+    one draw in a hundred took a module too many)."""
+    draw = random.Random(seed).gauss
+    return Image.frombytes("L", size, bytes(min(255, max(0, round(draw(128, sigma)))) for _ in range(size[0] * size[1])))
 
 
 def ink_across(path, y):
