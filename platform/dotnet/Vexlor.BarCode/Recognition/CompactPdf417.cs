@@ -12,8 +12,8 @@ namespace Vexlor.BarCode.Recognition
     /// A row is followed along the symbol's own axis, which in perspective is not
     /// square to its left edge: of lines fanned out from a point of the left edge,
     /// those that cross every codeword of the row reach farthest (a line at a slant
-    /// leaves through the top or bottom and ends anywhere in a codeword), and only
-    /// they are weighed. Compact needs rows at two heights or more that all end
+    /// leaves through the top or bottom and ends anywhere in a codeword), and of
+    /// them, those in the middle of the fan are weighed. Compact needs rows at two heights or more that all end
     /// so; any that ends in the stop pattern makes it full; else it is not compact.
     /// </summary>
     internal static class CompactPdf417
@@ -52,26 +52,29 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>How the row through a point of the left edge ends: true in a one-module bar, false in the
-        /// stop pattern, null when no line crosses it or the lines that do disagree.</summary>
+        /// stop pattern, null when no line crosses it or the lines along it disagree.</summary>
         private static bool? RowEnd(Sample sample, double x, double y, double nx, double ny)
         {
-            var ends = new List<(bool? Truncated, double Reach)>();
+            var ends = new (bool? Truncated, double Reach)?[Slants];
             for (int i = 0; i < Slants; ++i)
             {
                 double slant = -MostSlant + 2 * MostSlant * i / (Slants - 1);
                 double cos = Math.Cos(slant), sin = Math.Sin(slant);
                 double ux = nx * cos - ny * sin, uy = nx * sin + ny * cos;
-                if (End(Runs(sample, x - 2 * ux, y - 2 * uy, ux, uy)) is { } end)
-                    ends.Add(end);
+                ends[i] = End(Runs(sample, x - 2 * ux, y - 2 * uy, ux, uy));
             }
-            if (ends.Count == 0)
+            if (ends.All(e => e == null))
                 return null;
             // In modules, which a slant widens alike: every line that crosses the whole row reaches as far.
-            double farthest = ends.Max(e => e.Reach);
-            var across = ends.Where(e => e.Reach >= 0.94 * farthest).ToList();
-            if (across.Any(e => e.Truncated == false))
+            // Those at the fan's edges leave it near a corner, crossing into the rows above or below (whose
+            // bars, run together, look like the stop pattern's wide bar): the middle ones follow the row.
+            double farthest = ends.Max(e => e?.Reach ?? 0);
+            var across = Enumerable.Range(0, Slants).Where(i => ends[i]?.Reach >= 0.94 * farthest).ToList();
+            int middle = across[across.Count / 2];
+            var along = across.Where(i => Math.Abs(i - middle) <= 1).Select(i => ends[i].Value.Truncated).ToList();
+            if (along.Any(t => t == false))
                 return false;
-            return across.Count >= 2 && across.All(e => e.Truncated == true) ? true : null;
+            return along.Count >= 2 && along.All(t => t == true) ? true : null;
         }
 
         /// <summary>The runs of a line from a point on in a direction to the picture's edge, the first dark.
