@@ -27,12 +27,7 @@ PICTURES = corpus.pictures()
 # them; an entry that no longer reads wrong fails (strict), so that it leaves this list.
 EVERY_TYPE = ("every-type", "every-type-high-quality")
 HIGH_QUALITY = ("every-type-high-quality",)
-KNOWN_WRONG_CASES = [
-    ("Compact PDF417 reported as PDF417, and PDF417 in perspective as Compact PDF417", EVERY_TYPE,
-     ["symbols/pdf417/low-contrast/03.png", "symbols/pdf417/perspective/01.png",
-      "symbols/pdf417/perspective/03.png"]),
-    ("a turned EAN-13 read as a UPC-A of another text", HIGH_QUALITY, ["symbols/ean-upc/turned/03.png"]),
-]
+KNOWN_WRONG_CASES = []
 KNOWN_WRONG = {}
 for _reason, _modes, _names in KNOWN_WRONG_CASES:
     for _key in ((mode, name) for mode in _modes for name in _names):

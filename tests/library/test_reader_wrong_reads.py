@@ -170,3 +170,49 @@ def test_maxicode_is_reported_once_with_its_region(tmp_path, source):
     box = results[0].region.rectangle
     assert (box.x, box.y) == pytest.approx((left, top), abs=3)
     assert (box.x + box.width, box.y + box.height) == pytest.approx((right, bottom), abs=3)
+
+
+
+def pdf417(text, truncate, pale=False, moved=(0, 0, 0, 0)):
+    """Our PDF417 (or Compact PDF417) on pale paper, or in perspective: its left edge's top and bottom moved
+    right, its right edge's bottom and top moved down, by those fractions of the picture."""
+    with gen.BarcodeGenerator(E.PDF417, text) as generator:
+        generator.parameters.barcode.pdf417.truncate = truncate
+        out = io.BytesIO()
+        generator.save(out, gen.BarCodeImageFormat.PNG)
+    symbol = Image.open(io.BytesIO(out.getvalue())).convert("L")
+    picture = Image.new("L", (symbol.width + 40, symbol.height + 80), 255)
+    picture.paste(symbol, (20, 40))
+    if pale:
+        picture = picture.point(lambda v: 119 + (180 - 119) * v // 255)
+    w, h = picture.size
+    top_left, bottom_left, bottom_right, top_right = moved
+    # The source's corners of the output's upper left, lower left, lower right and upper right.
+    quad = (top_left * w, 0, bottom_left * w, h, w, h + bottom_right * h, w, top_right * h)
+    return png(picture.transform((w, h), Image.QUAD, quad, Image.BICUBIC, fillcolor=255))
+
+
+@pytest.mark.parametrize("text, pale, moved", [
+    # On pale paper the sample's white margin once set the threshold above the paper: all dark.
+    ("Compact or not", True, (0, 0, 0, 0)),
+    # In perspective the rows are not square to the left edge: lines square to it once left the
+    # rows through the top or bottom and ended anywhere.
+    ("Vexlor PDF417 0042", False, (0, 0.06, 0.04, 0.04)),
+    ("Vexlor PDF417 0042", False, (0.08, 0, 0, 0)),
+    ("Vexlor PDF417 0042", False, (0, 0.05, 0.05, 0)),
+    ("PDF417 0042", False, (0, 0.08, 0.08, 0)),
+])
+@pytest.mark.parametrize("truncate", [False, True])
+def test_compact_pdf417_is_told_on_pale_paper_and_in_perspective(truncate, text, pale, moved):
+    name = "CompactPdf417" if truncate else "Pdf417"
+    assert names_and_texts(read(pdf417(text, truncate, pale, moved))) == [(name, text)]
+
+
+def test_a_turned_ean13_is_not_also_a_upca_of_another_text():
+    """zxing-cpp, trying the picture turned, read two lines of this EAN-13 as a UPC-A whose mod-10
+    check happens to hold: the EAN-13, read along many times the lines, stands alone."""
+    picture = Image.open(io.BytesIO(ours(E.EAN13, "590123412345")))
+    framed = Image.new("L", (picture.width + 24, picture.height + 24), 255)
+    framed.paste(picture, (12, 12))
+    turned = framed.rotate(92.72, resample=Image.BICUBIC, expand=True, fillcolor=255)
+    assert names_and_texts(read(png(turned), preset="high_quality")) == [("EAN13", "5901234123457")]

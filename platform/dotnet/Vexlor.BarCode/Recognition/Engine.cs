@@ -379,6 +379,7 @@ namespace Vexlor.BarCode.Recognition
                     return null;
                 bounds = Region.Grow(image, corners, sample.Area, inverted, linear: true);
                 details[DetailKeys.ReadSpan] = Span(corners);
+                details[DetailKeys.Lines] = symbol.LineCount;
                 height = upright ? bounds.Width / (double)Math.Max(1, bounds.Height) : bounds.Height / (double)Math.Max(1, bounds.Width);
                 if (format == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, upright, inverted))
                     details[DetailKeys.StackedRow] = true;

@@ -21,7 +21,8 @@ namespace Vexlor.BarCode.Recognition
     /// rows of a stacked symbol that was not read (rules part them from the rows about them);</item>
     /// <item>one symbol is one result: readings of one symbology over the same place are one symbol
     /// read twice, and the better stands; one that reads part of another's text leaves; if they
-    /// disagree otherwise, none stands (unless they are linear symbols read along lines apart).</item>
+    /// disagree otherwise, none stands (unless they are linear symbols read along lines apart), but for
+    /// one read along many times the lines the other was (EAN-13 and UPC-A are one family here).</item>
     /// </list>
     /// The engine's passes, which skip or paint over what was found, count only what <see cref="MayStand"/>,
     /// so that a reading refused here hides nothing from them.
@@ -92,14 +93,33 @@ namespace Vexlor.BarCode.Recognition
                 string symbology = SymbologyPlan.SymbologyOf(d.Symbology);
                 var same = found.Where(k => k != d && SymbologyPlan.SymbologyOf(k.Symbology) == symbology
                                             && SamePlace(k.Bounds, d.Bounds)).ToList();
+                var kin = found.Where(k => k != d && Family(k) == Family(d) && SamePlace(k.Bounds, d.Bounds));
                 bool partial = same.Any(k => k.Text.Length > d.Text.Length && PartOf(d.Text, k.Text));
-                bool disagreed = same.Any(k => !PartOf(k.Text, d.Text) && !PartOf(d.Text, k.Text) && ReadAlike(k, d));
+                bool disagreed = kin.Any(k => !PartOf(k.Text, d.Text) && !PartOf(d.Text, k.Text) && ReadAlike(k, d)
+                                              && !Outnumbers(d, k));
                 if (!partial && !disagreed && !kept.Any(k => k.Text == d.Text && same.Contains(k)))
                     kept.Add(d);
             }
             // In the order found.
             return found.Where(kept.Contains).ToList();
         }
+
+        /// <summary>The symbologies one symbol may be read as: EAN-13, UPC-A, EAN-8 and UPC-E share their
+        /// characters, so a line at a slant can read one as another of the family.</summary>
+        private static string Family(Detection d) => SymbologyPlan.SymbologyOf(d.Symbology) switch
+        {
+            "EAN_13" or "UPC_A" or "EAN_8" or "UPC_E" => "EAN_UPC",
+            var symbology => symbology,
+        };
+
+        /// <summary>Of two linear readings of one symbol that disagree, one read along many times the lines the
+        /// other was stands: the other is a few lines misread (a mod-10 check passes one in ten).</summary>
+        private static bool Outnumbers(Detection a, Detection b) =>
+            a.Details.TryGetValue(DetailKeys.Lines, out object many) && many is int more
+            && b.Details.TryGetValue(DetailKeys.Lines, out object few) && few is int fewer
+            && more >= LinesToOutnumber * Math.Max(1, fewer);
+
+        private const int LinesToOutnumber = 4;
 
         /// <summary>True unless both are linear readings whose lines lie apart: two symbols printed one
         /// above the other, whose regions grew into each other, not one symbol read two ways.</summary>

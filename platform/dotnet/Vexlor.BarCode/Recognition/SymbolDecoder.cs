@@ -119,6 +119,9 @@ namespace Vexlor.BarCode.Recognition
         /// the bars' ends (which may reach a symbol printed right above or below).</summary>
         public const string ReadSpan = "ReadSpan";
 
+        /// <summary>int: how many scan lines read a linear symbol alike.</summary>
+        public const string Lines = "Lines";
+
         /// <summary>bool: a linear symbol read from one row of a stacked symbol (rules part it from the
         /// rows about it): the stacked symbol, unread, not a symbol of its own.</summary>
         public const string StackedRow = "StackedRow";
