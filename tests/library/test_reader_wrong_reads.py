@@ -173,6 +173,24 @@ def test_maxicode_is_reported_once_with_its_region(tmp_path, source):
 
 
 
+@pytest.mark.parametrize("turn", [0, 180, 5])
+def test_a_compact_pdf417_has_its_region(turn):
+    # The library places no corner on a compact symbol's right side (it has no stop pattern).
+    with gen.BarcodeGenerator(E.PDF417, "Compact region 42") as generator:
+        generator.parameters.barcode.pdf417.truncate = True
+        out = io.BytesIO()
+        generator.save(out, gen.BarCodeImageFormat.PNG)
+    picture = Image.open(io.BytesIO(out.getvalue())).convert("L")
+    picture = picture.rotate(turn, resample=Image.BICUBIC, expand=True, fillcolor=255)
+    left, top, right, bottom = picture.point(lambda v: 255 if v < 128 else 0).getbbox()
+    results = read(png(picture), DT.COMPACT_PDF417)
+    assert names_and_texts(results) == [("CompactPdf417", "Compact region 42")]
+    corners = results[0].region.points
+    assert all(left - 3 <= p.x <= right + 3 and top - 3 <= p.y <= bottom + 3 for p in corners)
+    box = results[0].region.rectangle
+    assert (box.width, box.height) == pytest.approx((right - left, bottom - top), abs=4)
+
+
 def pdf417(text, truncate, pale=False, moved=(0, 0, 0, 0)):
     """Our PDF417 (or Compact PDF417) on pale paper, or in perspective: its left edge's top and bottom moved
     right, its right edge's bottom and top moved down, by those fractions of the picture."""

@@ -357,6 +357,7 @@ namespace Vexlor.BarCode.Recognition
                 : symbol.EciText ? EciEncodings.Designated(symbol.Text)
                 : symbol.Text.Length == 0 ? Latin1(symbol.Bytes) : symbol.Text;
             Point[] corners = symbol.Corners.Select(sample.ToImage).ToArray();
+            double angle = Angle(symbol.Corners[0], symbol.Corners[1]);
             var details = new Dictionary<string, object>
             {
                 [DetailKeys.SymbologyIdentifier] = identifier,
@@ -395,6 +396,15 @@ namespace Vexlor.BarCode.Recognition
                 bounds = Region.InkBox(image, sample.Area, inverted);
                 corners = Region.Corners(bounds);
             }
+            else if (format == BarcodeFormat.PDF_417 && !sample.Area.Contains(corners[1]) && !sample.Area.Contains(corners[2])
+                     && sample.Area.Contains(corners[0]) && sample.Area.Contains(corners[3]))
+            {
+                // A compact PDF417's right side has no stop pattern, and the library places no corner
+                // there: the rows are followed from its left edge to their last bar.
+                corners = Region.RowsEnd(image, sample.Area, corners[0], corners[3], inverted);
+                bounds = Outline(corners, image);
+                angle = Angle(corners[0], corners[1]);
+            }
             else
             {
                 // The library gives the symbol's outline: its right and bottom edges lie past its last pixels.
@@ -431,7 +441,7 @@ namespace Vexlor.BarCode.Recognition
                 Bytes = symbol.Bytes,
                 Corners = corners,
                 Bounds = bounds,
-                Angle = Angle(symbol.Corners[0], symbol.Corners[1]),
+                Angle = angle,
                 Confidence = !quiet ? 0 : linear ? ConfidenceOf(name, options) : 100,
                 ReadingQuality = Region.Contrast(image, bounds, inverted),
                 Details = details,

@@ -238,6 +238,53 @@ namespace Vexlor.BarCode.Recognition
             return details.TryGetValue(nameof(ResultMetadataType.ORIENTATION), out object o) && o is int turn ? turn : 0.0;
         }
 
+        /// <summary>The corners of a symbol of rows whose left edge alone is known (top, bottom): each of
+        /// three rows is followed across from that edge, square to it, to its last dark pixel before
+        /// paper wider than the widest space a row may hold (PDF417: six modules, the start pattern's
+        /// first bar being eight). Clockwise from the top left.</summary>
+        public static Point[] RowsEnd(LuminanceImage image, Rectangle area, Point top, Point bottom, bool inverted)
+        {
+            double ex = bottom.X - top.X, ey = bottom.Y - top.Y, length = Math.Max(1.0, Math.Sqrt(ex * ex + ey * ey));
+            double dx = ey / length, dy = -ex / length;  // along the rows, to the right of the edge going down
+            double reach = 0;
+            foreach (double t in new[] { 0.25, 0.5, 0.75 })
+            {
+                double x0 = top.X + ex * t, y0 = top.Y + ey * t;
+                var line = new List<byte>();
+                for (int i = 0; ; ++i)
+                {
+                    int x = (int)Math.Round(x0 + dx * i), y = (int)Math.Round(y0 + dy * i);
+                    if (!area.Contains(x, y))
+                        break;
+                    line.Add(image[x, y]);
+                }
+                if (line.Count < 2)
+                    continue;
+                int threshold = (line.Min() + line.Max() + 1) / 2;
+                bool Dark(int i) => inverted ? line[i] > threshold : line[i] < threshold;
+                int first = 0;
+                while (first < line.Count && Dark(first))
+                    ++first;
+                double module = Math.Max(1.0, first / 8.0);
+                int last = 0, paper = 0;
+                for (int i = 0; i < line.Count; ++i)
+                {
+                    if (Dark(i))
+                    {
+                        last = i;
+                        paper = 0;
+                    }
+                    else if (++paper > 7 * module)
+                    {
+                        break;
+                    }
+                }
+                reach = Math.Max(reach, last + 1);
+            }
+            var across = new Size((int)Math.Round(dx * reach), (int)Math.Round(dy * reach));
+            return new[] { top, top + across, bottom + across, bottom };
+        }
+
         /// <summary>Percent of full contrast between the dark and the light half of the region.</summary>
         public static double Contrast(LuminanceImage image, Rectangle box, bool inverted)
         {
