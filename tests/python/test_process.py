@@ -4,6 +4,7 @@ in processes of its own; where the fault would be a hang, a deadline ends the
 wait and fails the test (no time is measured)."""
 import os
 import signal
+import stat
 import subprocess
 import sys
 import textwrap
@@ -217,10 +218,22 @@ def test_a_first_read_short_of_descriptors_fails_clearly_and_the_next_works(spar
     assert out == ["True", "True", "True"]
 
 
+def others_may_run(path):
+    """Whether a user of no group of the owner's may run the file: every folder above it and the
+    file itself open to others (pyenv's interpreters under root's home are not)."""
+    path = os.path.realpath(path)
+    folders = [path] + [os.path.dirname(path)]
+    while folders[-1] != os.path.dirname(folders[-1]):
+        folders.append(os.path.dirname(folders[-1]))
+    return all(os.stat(folder).st_mode & stat.S_IXOTH for folder in folders)
+
+
 def test_a_timed_read_refused_a_thread_fails_clearly_and_the_next_works():
     """The limit of processes binds only users without the privilege to pass it: as root, the
     child runs as nobody."""
     as_nobody = os.geteuid() == 0
+    if as_nobody and not others_may_run(sys.executable):
+        pytest.skip("the child runs as nobody, who may not run this interpreter")
     env = dict(os.environ, HOME="/tmp") if as_nobody else None
     out = run("""
         import resource
