@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Text;
+using Vexlor.BarCode.Recognition.Primitives;
 using Vexlor.BarCode.Recognition.Symbols;
 
 namespace Vexlor.BarCode.Recognition
