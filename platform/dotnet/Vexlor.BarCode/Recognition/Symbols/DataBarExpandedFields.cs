@@ -1,6 +1,7 @@
 using System;
 using System.Text;
 using Vexlor.BarCode.Recognition.Primitives;
+using Vexlor.BarCode.Symbols;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {
@@ -121,7 +122,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 digits.Append(Math.Min(value, 999).ToString("D3"));
             }
             string gtin = digits.ToString();
-            text.Append("01").Append(gtin).Append(DataBarReader.Gs1CheckDigit(gtin));
+            text.Append("01").Append(gtin).Append(CheckDigits.Gs1(gtin));
         }
 
         private enum Mode { Numeric, Alphanumeric, Iso }

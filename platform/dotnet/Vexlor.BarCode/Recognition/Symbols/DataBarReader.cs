@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
 using Vexlor.BarCode.Recognition.Primitives;
+using Vexlor.BarCode.Symbols;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {
@@ -221,7 +222,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private static SymbolRead Result(string symbology, long value, bool linked, PointF[] corners)
         {
             string digits = value.ToString("D13");
-            string text = digits + Gs1CheckDigit(digits);
+            string text = digits + CheckDigits.Gs1(digits);
             return new SymbolRead
             {
                 Symbology = symbology,
@@ -230,15 +231,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 Corners = corners,
                 Details = new Dictionary<string, object> { [DetailNames.CompositeLinked] = linked },
             };
-        }
-
-        /// <summary>The GS1 check digit of a string of digits: weights 3 and 1 from the right.</summary>
-        public static char Gs1CheckDigit(string digits)
-        {
-            int sum = 0;
-            for (int i = digits.Length - 1, weight = 3; i >= 0; --i, weight = 4 - weight)
-                sum += (digits[i] - '0') * weight;
-            return (char)('0' + (10 - sum % 10) % 10);
         }
 
         // ---- DataBar Limited --------------------------------------------------------
