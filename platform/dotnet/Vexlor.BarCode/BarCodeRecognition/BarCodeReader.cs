@@ -3,7 +3,6 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.IO;
 using System.Linq;
-using System.Threading;
 using Vexlor.BarCode.Common;
 using Vexlor.BarCode.Recognition;
 using Vexlor.BarCode.Xml;

@@ -3,7 +3,6 @@ using System.Collections.Generic;
 using System.Linq;
 using System.Text;
 using Vexlor.BarCode.Recognition.Primitives;
-using Vexlor.BarCode.Recognition.Symbols;
 
 namespace Vexlor.BarCode.Recognition
 {

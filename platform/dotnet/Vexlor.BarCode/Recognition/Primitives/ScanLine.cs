@@ -1,5 +1,4 @@
 using System;
-using System.Drawing;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
