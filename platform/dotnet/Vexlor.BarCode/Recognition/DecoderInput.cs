@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using Vexlor.BarCode.Recognition.Pictures;
 using ZXing.Common;
 
 namespace Vexlor.BarCode.Recognition

@@ -4,7 +4,7 @@ using System.Linq;
 using System.Text;
 using Vexlor.BarCode.Recognition.Primitives;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Postal
 {
     /// <summary>
     /// The 4-state Mailmark, barcode C (66 bars) and L (78 bars), after Royal

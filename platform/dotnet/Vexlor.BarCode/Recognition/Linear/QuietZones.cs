@@ -2,7 +2,7 @@ using System;
 using System.Collections.Generic;
 using ZXing;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Linear
 {
     /// <summary>
     /// Whether a linear symbol read along a line has paper on both ends, as its

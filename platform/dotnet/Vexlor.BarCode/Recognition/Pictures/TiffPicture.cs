@@ -3,7 +3,7 @@ using System.IO;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Pictures
 {
     /// <summary>
     /// Decodes TIFF pictures with the system's libtiff (4.5 or newer,

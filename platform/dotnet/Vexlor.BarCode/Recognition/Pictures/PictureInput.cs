@@ -3,7 +3,7 @@ using System.IO;
 using SkiaSharp;
 using Vexlor.BarCode.Common;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Pictures
 {
     /// <summary>
     /// Reads the bytes of a picture from a file or a stream, bounded: the

@@ -1,4 +1,4 @@
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Linear
 {
     /// <summary>
     /// Which characters of a Code 11 symbol are data and which are its check

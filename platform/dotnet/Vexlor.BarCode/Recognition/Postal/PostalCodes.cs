@@ -2,7 +2,7 @@ using System;
 using System.Linq;
 using System.Text;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Postal
 {
     /// <summary>
     /// The height-modulated postal symbologies besides Australia Post, from the

@@ -4,7 +4,7 @@ using System.Linq;
 using System.Text;
 using ZXing;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Linear
 {
     /// <summary>
     /// The linear symbologies whose characters are plain patterns of narrow and

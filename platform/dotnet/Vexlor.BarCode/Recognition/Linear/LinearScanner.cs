@@ -5,7 +5,7 @@ using ZXing;
 using ZXing.Common;
 using ZXing.OneD;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Linear
 {
     /// <summary>
     /// Linear symbols along the rows of a picture (and, with rotation, along its

@@ -3,7 +3,7 @@ using System.IO;
 using System.Runtime.InteropServices;
 using SkiaSharp;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Pictures
 {
     /// <summary>
     /// The grey levels of a picture, one byte a pixel row by row (0 black,

@@ -3,8 +3,9 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
 using System.Text;
+using Vexlor.BarCode.Recognition.Pictures;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Postal
 {
     /// <summary>
     /// Reads Australia Post customer barcodes: 37, 52 or 67 bars of four
