@@ -5,6 +5,7 @@ using System.IO;
 using System.Linq;
 using Vexlor.BarCode.Common;
 using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Recognition.Execution;
 using Vexlor.BarCode.Recognition.Pictures;
 using Vexlor.BarCode.Xml;
 

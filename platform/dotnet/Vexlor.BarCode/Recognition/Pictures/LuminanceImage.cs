@@ -2,6 +2,7 @@ using System;
 using System.IO;
 using System.Runtime.InteropServices;
 using SkiaSharp;
+using Vexlor.BarCode.Recognition.Execution;
 
 namespace Vexlor.BarCode.Recognition.Pictures
 {

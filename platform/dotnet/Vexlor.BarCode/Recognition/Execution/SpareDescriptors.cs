@@ -4,7 +4,7 @@ using System.IO;
 using System.Threading;
 using Microsoft.Win32.SafeHandles;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Execution
 {
     /// <summary>
     /// A process's first read (its picture's decoding included) loads

@@ -2,7 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Threading.Tasks;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Execution
 {
     /// <summary>
     /// Areas searched side by side run on the read threads, not the thread

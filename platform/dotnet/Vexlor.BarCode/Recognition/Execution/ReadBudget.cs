@@ -4,7 +4,7 @@ using System.Diagnostics;
 using System.Threading;
 using System.Threading.Tasks;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Execution
 {
     /// <summary>
     /// The time one read may take. Without a timeout the read runs on the

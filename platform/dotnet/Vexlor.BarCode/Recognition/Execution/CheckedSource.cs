@@ -1,6 +1,6 @@
 using ZXing;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Execution
 {
     /// <summary>
     /// The picture as the decoders see it, checking the read's budget at every

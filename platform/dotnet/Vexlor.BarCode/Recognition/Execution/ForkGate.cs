@@ -2,7 +2,7 @@ using System;
 using System.Runtime.InteropServices;
 using System.Threading;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Execution
 {
     /// <summary>
     /// Lets a fork of the process wait until no thread of the library's own
