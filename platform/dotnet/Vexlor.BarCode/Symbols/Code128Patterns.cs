@@ -8,7 +8,10 @@ namespace Vexlor.BarCode.Symbols
     /// </summary>
     internal static class Code128Patterns
     {
-        public const int Stop = 106;
+        /// <summary>The values of the characters that are not data: the functions, the changes of code
+        /// set, the starts in A, B and C, and the stop.</summary>
+        public const int Fnc3 = 96, Fnc2 = 97, Shift = 98, CodeC = 99, CodeB = 100, CodeA = 101, Fnc1 = 102,
+                         StartA = 103, StartB = 104, StartC = 105, Stop = 106;
 
         public static readonly string[] Widths = (
             "212222 222122 222221 121223 121322 131222 122213 122312 132212 221213 221312 231212 " +

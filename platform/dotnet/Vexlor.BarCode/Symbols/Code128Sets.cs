@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using Vexlor.BarCode.Generation;
 using Vexlor.BarCode.Imaging;
 using Vexlor.BarCode.Zint;
+using static Vexlor.BarCode.Symbols.Code128Patterns;
 
 namespace Vexlor.BarCode.Symbols
 {
@@ -14,8 +15,6 @@ namespace Vexlor.BarCode.Symbols
     /// </summary>
     internal static class Code128Sets
     {
-        private const int StartA = 103, StartB = 104, StartC = 105, CodeA = 101, CodeB = 100, CodeC = 99, Stop = Code128Patterns.Stop;
-
         public static ZintSymbol Encode(string text, Code128EncodeMode mode)
         {
             bool[] allowed =

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Text;
 using Vexlor.BarCode.Symbols;
+using static Vexlor.BarCode.Symbols.Code128Patterns;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {
@@ -45,8 +46,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
             }
             return s_values.TryGetValue(key, out int value) ? value : -1;
         }
-
-        public const int Shift = 98, CodeC = 99, CodeB = 100, CodeA = 101, Fnc1 = 102, Fnc2 = 97, Fnc3 = 96;
 
         /// <summary>The code sets.</summary>
         public enum Set { A, B, C }
