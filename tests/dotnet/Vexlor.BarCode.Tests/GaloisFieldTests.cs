@@ -1,7 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
-using Vexlor.BarCode.Recognition.Symbols;
+using Vexlor.BarCode.Recognition.Primitives;
 using Xunit;
 
 namespace Vexlor.BarCode.Tests

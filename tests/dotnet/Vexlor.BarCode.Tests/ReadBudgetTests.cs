@@ -1,6 +1,6 @@
 using System;
 using System.Threading;
-using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Recognition.Execution;
 using Xunit;
 
 namespace Vexlor.BarCode.Tests

@@ -3,9 +3,10 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.IO;
 using System.Linq;
-using System.Threading;
 using Vexlor.BarCode.Common;
 using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Recognition.Execution;
+using Vexlor.BarCode.Recognition.Pictures;
 using Vexlor.BarCode.Xml;
 
 namespace Vexlor.BarCode.BarCodeRecognition

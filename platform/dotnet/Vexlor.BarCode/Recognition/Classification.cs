@@ -27,15 +27,8 @@ namespace Vexlor.BarCode.Recognition
         public static bool IsHibcLic(string text) => IsHibc(text) && text[1] != '/';
 
         /// <summary>Digits with a GS1 modulo-10 check digit last.</summary>
-        public static bool Gs1CheckHolds(string digits)
-        {
-            if (digits.Length < 2 || !digits.All(char.IsAsciiDigit))
-                return false;
-            int sum = 0;
-            for (int i = digits.Length - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
-                sum += (digits[i] - '0') * weight;
-            return (10 - sum % 10) % 10 == digits[^1] - '0';
-        }
+        public static bool Gs1CheckHolds(string digits) =>
+            digits.Length >= 2 && CheckDigits.AllDigits(digits) && CheckDigits.Gs1(digits.AsSpan(0, digits.Length - 1)) == digits[^1];
 
         /// <summary>Deutsche Post Identcode (11 digits) and Leitcode (13 digits): weights 4 and 9, check digit last.</summary>
         public static bool DeutschePostCheckHolds(string digits, int length)

@@ -2,6 +2,10 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Execution;
+using Vexlor.BarCode.Recognition.Linear;
+using Vexlor.BarCode.Recognition.Pictures;
+using Vexlor.BarCode.Recognition.Postal;
 using Vexlor.BarCode.Recognition.Symbols;
 using ZXing;
 

@@ -1,4 +1,5 @@
 using System;
+using Vexlor.BarCode.Recognition.Execution;
 
 namespace Vexlor.BarCode.Recognition
 {

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition

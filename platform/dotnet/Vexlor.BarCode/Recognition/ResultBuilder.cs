@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
-using System.Linq;
 using System.Text;
 using Vexlor.BarCode.BarCodeRecognition;
 using Vexlor.BarCode.Generation;

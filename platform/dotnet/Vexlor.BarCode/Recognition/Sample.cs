@@ -1,5 +1,6 @@
 using System;
 using System.Drawing;
+using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition

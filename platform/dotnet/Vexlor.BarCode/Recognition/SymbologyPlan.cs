@@ -2,6 +2,8 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Threading;
+using Vexlor.BarCode.Recognition.Linear;
+using Vexlor.BarCode.Recognition.Postal;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition

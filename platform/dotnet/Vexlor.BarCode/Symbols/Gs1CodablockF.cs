@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using Vexlor.BarCode.Generation;
 using Vexlor.BarCode.Recognition;
 using Vexlor.BarCode.Zint;
+using static Vexlor.BarCode.Symbols.Code128Patterns;
 
 namespace Vexlor.BarCode.Symbols
 {
@@ -17,7 +18,6 @@ namespace Vexlor.BarCode.Symbols
     /// </summary>
     internal static class Gs1CodablockF
     {
-        private const int StartA = 103, Stop = 106, CodeC = 99, CodeB = 100, CodeA = 101, Fnc1 = 102;
         private const char Separator = '\u001d';
         private const int MostRows = 44;
 

@@ -5,7 +5,7 @@ using System.Runtime.InteropServices;
 using System.Threading;
 using Vexlor.BarCode.Generation;
 using Vexlor.BarCode.Imaging;
-using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Recognition.Execution;
 using Vexlor.BarCode.Zint;
 
 namespace Vexlor.Tandro.Interop

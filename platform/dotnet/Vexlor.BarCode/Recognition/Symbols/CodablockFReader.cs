@@ -1,6 +1,8 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Primitives;
+using static Vexlor.BarCode.Symbols.Code128Patterns;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {
@@ -18,7 +20,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
         public IReadOnlyList<string> Names { get; } = new[] { CodablockF };
 
         private const float Slack = 0.45f;
-        private const int StartA = 103;
 
         public void Read(SymbolSearch search, List<SymbolRead> found) =>
             search.ScanRows<RowValues>(FindRows, (view, rows) => Assemble(view, rows, found), found, 32);
@@ -175,12 +176,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     end -= 2;
                 for (int i = 2; i < end; ++i)
                 {
-                    if (r == 0 && i == 2 && values[i] == Code128Characters.Fnc1)
+                    if (r == 0 && i == 2 && values[i] == Fnc1)
                     {
                         gs1 = true;
                         continue;
                     }
-                    if (values[i] == Code128Characters.Fnc1 && text.Bytes.Count == 0 && data.Count > 0)
+                    if (values[i] == Fnc1 && text.Bytes.Count == 0 && data.Count > 0)
                     {
                         // A separator first in its row: the row's own text has nothing to follow yet.
                         data.Add(0x1D);

@@ -1,6 +1,8 @@
 using System;
 using System.Collections.Generic;
 using System.Text;
+using Vexlor.BarCode.Symbols;
+using static Vexlor.BarCode.Symbols.Code128Patterns;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {
@@ -11,32 +13,16 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal static class Code128Characters
     {
-        /// <summary>Element widths by value: bar, space, bar, space, bar, space.</summary>
-        private static readonly string[] s_patterns =
-        {
-            "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
-            "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
-            "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
-            "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
-            "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
-            "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
-            "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
-            "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
-            "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
-            "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
-            "114131", "311141", "411131", "211412", "211214", "211232",
-        };
-
         /// <summary>The stop pattern, seven elements over 13 modules.</summary>
-        public static readonly int[] Stop = { 2, 3, 3, 1, 1, 1, 2 };
+        public static readonly int[] Stop = Array.ConvertAll(Code128Patterns.Widths[Code128Patterns.Stop].ToCharArray(), c => c - '0');
 
         private static readonly Dictionary<int, int> s_values = Build();
 
         private static Dictionary<int, int> Build()
         {
             var values = new Dictionary<int, int>();
-            for (int v = 0; v < s_patterns.Length; ++v)
-                values[Key(s_patterns[v].AsSpan())] = v;
+            for (int v = 0; v < Code128Patterns.Stop; ++v)
+                values[Key(Code128Patterns.Widths[v].AsSpan())] = v;
             return values;
         }
 
@@ -60,8 +46,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
             }
             return s_values.TryGetValue(key, out int value) ? value : -1;
         }
-
-        public const int Shift = 98, CodeC = 99, CodeB = 100, CodeA = 101, Fnc1 = 102, Fnc2 = 97, Fnc3 = 96;
 
         /// <summary>The code sets.</summary>
         public enum Set { A, B, C }

@@ -2,6 +2,8 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Primitives;
+using Vexlor.BarCode.Symbols;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {
@@ -220,7 +222,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private static SymbolRead Result(string symbology, long value, bool linked, PointF[] corners)
         {
             string digits = value.ToString("D13");
-            string text = digits + Gs1CheckDigit(digits);
+            string text = digits + CheckDigits.Gs1(digits);
             return new SymbolRead
             {
                 Symbology = symbology,
@@ -229,15 +231,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 Corners = corners,
                 Details = new Dictionary<string, object> { [DetailNames.CompositeLinked] = linked },
             };
-        }
-
-        /// <summary>The GS1 check digit of a string of digits: weights 3 and 1 from the right.</summary>
-        public static char Gs1CheckDigit(string digits)
-        {
-            int sum = 0;
-            for (int i = digits.Length - 1, weight = 3; i >= 0; --i, weight = 4 - weight)
-                sum += (digits[i] - '0') * weight;
-            return (char)('0' + (10 - sum % 10) % 10);
         }
 
         // ---- DataBar Limited --------------------------------------------------------
@@ -301,27 +294,5 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     .AddTo(found);
             }
         }
-    }
-
-    /// <summary>The names under which our readers report what a symbol says besides its text, beyond
-    /// the engine's own <see cref="DetailKeys"/>.</summary>
-    internal static class DetailNames
-    {
-        /// <summary>bool: a DataBar symbol announces a two-dimensional composite component.</summary>
-        public const string CompositeLinked = "COMPOSITE_LINKED";
-
-        /// <summary>bool: the data is GS1 element strings (FNC1 in first position).</summary>
-        public const string Gs1 = "GS1";
-
-
-        /// <summary>bool: MicroPDF417 emulating Code 128, or linked to another symbol.</summary>
-        public const string Code128Emulation = "CODE128_EMULATION", Linked = "LINKED";
-
-        /// <summary>The Macro PDF417 control block's fields beyond the segment's place and the file id
-        /// (<see cref="DetailKeys.SequenceIndex"/>, <see cref="DetailKeys.SequenceSize"/>,
-        /// <see cref="DetailKeys.SequenceId"/>).</summary>
-        public const string MacroFileName = "MACRO_FILE_NAME", MacroTimeStamp = "MACRO_TIME_STAMP",
-            MacroSender = "MACRO_SENDER", MacroAddressee = "MACRO_ADDRESSEE", MacroFileSize = "MACRO_FILE_SIZE",
-            MacroChecksum = "MACRO_CHECKSUM", MacroTerminator = "MACRO_TERMINATOR";
     }
 }

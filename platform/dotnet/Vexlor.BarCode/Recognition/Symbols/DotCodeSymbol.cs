@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using Vexlor.BarCode.Recognition.Primitives;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using Vexlor.BarCode.Recognition.Primitives;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {

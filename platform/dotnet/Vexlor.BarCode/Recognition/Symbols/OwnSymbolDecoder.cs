@@ -3,6 +3,8 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
 using System.Runtime.CompilerServices;
+using Vexlor.BarCode.Recognition.Pictures;
+using Vexlor.BarCode.Recognition.Primitives;
 
 namespace Vexlor.BarCode.Recognition.Symbols
 {

@@ -1,0 +1,268 @@
+using System;
+using System.Collections.Generic;
+using System.Linq;
+using ZXing;
+using ZXing.Common;
+using ZXing.OneD;
+
+namespace Vexlor.BarCode.Recognition.Linear
+{
+    /// <summary>
+    /// Linear symbols along the rows of a picture (and, with rotation, along its
+    /// columns) with ZXing.Net's row decoders. Every symbol of a row is read, not
+    /// just the first; a symbol counts only when two scan lines read it alike, so
+    /// that a line crossing a turned or blurred symbol cannot make up another one.
+    /// </summary>
+    internal sealed class LinearScanner
+    {
+        /// <summary>Scan lines that must agree on a symbol.</summary>
+        private const int Agreeing = 2;
+
+        /// <summary>Most symbols read along one line.</summary>
+        private const int MostPerLine = 8;
+
+        private readonly IDictionary<DecodeHintType, object> _hints;
+        private readonly bool _thorough;
+        private readonly Func<bool> _stop;
+
+        private readonly HashSet<BarcodeFormat> _runLength;
+        private readonly bool _zxing;
+
+        /// <summary>How far apart (in lines) two readings of one symbol may lie: beyond, alike
+        /// readings are two symbols, one above the other (the patches at a page's top and bottom).</summary>
+        private int _lineGap;
+
+        public LinearScanner(IDictionary<DecodeHintType, object> hints, bool thorough, Func<bool> stop)
+        {
+            _hints = hints;
+            _thorough = thorough;
+            _stop = stop;
+            var formats = (IList<BarcodeFormat>)hints[DecodeHintType.POSSIBLE_FORMATS];
+            _runLength = formats.Where(RunLengthCodes.Formats.Contains).ToHashSet();
+            // With none of its formats asked for, ZXing.Net's reader would look for all of them.
+            _zxing = formats.Any(f => !_runLength.Contains(f));
+        }
+
+        /// <summary>A symbol read along a line, with the lines that read it.</summary>
+        public sealed class Reading
+        {
+            public Result Result { get; init; }
+            /// <summary>True when read along the columns: the points are in the transposed picture.</summary>
+            public bool Transposed { get; init; }
+            /// <summary>True when read right to left (bottom to top along a column): the symbol is upside down.</summary>
+            public bool Reversed { get; init; }
+            public int Lines { get; set; }
+            public float Left { get; set; }
+            public float Right { get; set; }
+            /// <summary>The first line that read it, with its ends along that line.</summary>
+            public int Line { get; init; }
+            public float LineLeft { get; init; }
+            public float LineRight { get; init; }
+            public int FirstLine { get; set; }
+            public int LastLine { get; set; }
+        }
+
+        /// <summary>The symbols along the rows of the source, then, when thorough, along its columns.</summary>
+        public List<Reading> Read(LuminanceSource source, Func<LuminanceSource> transposed)
+        {
+            var confirmed = new List<Reading>();
+            Scan(source, false, confirmed);
+            if (_thorough && confirmed.Count == 0 && !_stop())
+                Scan(transposed(), true, confirmed);
+            return confirmed;
+        }
+
+        private void Scan(LuminanceSource source, bool transposed, List<Reading> confirmed)
+        {
+            var reader = new MultiFormatOneDReader(_hints);
+            var binarizer = new GlobalHistogramBinarizer(source);
+            int width = source.Width, height = source.Height;
+            var row = new BitArray(width);
+            var candidates = new List<Reading>();
+            // From the middle outwards, as the decoders' own search does; a thorough search
+            // looks at every fourth row, a quick one at about thirty-two.
+            int step = _thorough ? Math.Max(1, Math.Min(4, height / 64)) : Math.Max(1, height / 32);
+            int middle = height / 2;
+            _lineGap = 4 * step;
+            for (int i = 0; ; ++i)
+            {
+                int offset = (i + 1) / 2 * step;
+                int y = i % 2 == 0 ? middle + offset : middle - offset;
+                if (y < 0 || y >= height)
+                {
+                    if (offset > height)
+                        break;
+                    continue;
+                }
+                if (i % 16 == 15 && _stop())
+                    return;
+                try
+                {
+                    row = binarizer.getBlackRow(y, row);
+                }
+                catch (ReaderException)
+                {
+                    continue;
+                }
+                if (row == null)
+                {
+                    row = new BitArray(width);
+                    continue;
+                }
+                bool found = ReadLine(reader, y, row, transposed, candidates);
+                // A symbol seen once is looked at again on the rows about it.
+                if (found && step > 1)
+                {
+                    for (int near = Math.Max(0, y - step / 2); near <= Math.Min(height - 1, y + step / 2); near += Math.Max(1, step / 4))
+                    {
+                        if (near == y)
+                            continue;
+                        BitArray other = binarizer.getBlackRow(near, new BitArray(width));
+                        if (other != null)
+                            ReadLine(reader, near, other, transposed, candidates);
+                    }
+                }
+            }
+            confirmed.AddRange(candidates.Where(c => c.Lines >= Agreeing));
+        }
+
+        /// <summary>Every symbol along one line, both ways; true when one was read.</summary>
+        private bool ReadLine(MultiFormatOneDReader reader, int y, BitArray row, bool transposed, List<Reading> candidates)
+        {
+            bool any = _runLength.Count > 0 && ReadRuns(y, row, transposed, candidates);
+            if (!_zxing)
+                return any;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                BitArray line = pass == 0 ? row : Reversed(row);
+                int from = 0;
+                for (int n = 0; n < MostPerLine && from < line.Size; ++n)
+                {
+                    BitArray rest = from == 0 ? line : WhiteBefore(line, from);
+                    Result result;
+                    try
+                    {
+                        result = reader.decodeRow(y, rest, _hints);
+                    }
+                    catch (ReaderException)
+                    {
+                        result = null;
+                    }
+                    catch (Exception e) when (e is not (TimeoutException or OutOfMemoryException))
+                    {
+                        // A decoder that trips over a line it did not expect (an index or a number out of
+                        // range) reads nothing there; the read goes on.
+                        result = null;
+                    }
+                    if (result?.ResultPoints == null || result.ResultPoints.Length < 2)
+                        break;
+                    float a = result.ResultPoints[0].X, b = result.ResultPoints[^1].X;
+                    if (pass == 1)
+                    {
+                        // Read right to left: the points are in the reversed line.
+                        a = line.Size - 1 - a;
+                        b = line.Size - 1 - b;
+                    }
+                    float left = Math.Min(a, b), right = Math.Max(a, b);
+                    Note(result, transposed, pass == 1, y, left, right, candidates);
+                    any = true;
+                    int end = (int)Math.Ceiling(pass == 0 ? right : line.Size - 1 - left) + 1;
+                    if (end <= from)
+                        break;
+                    from = end;
+                }
+                if (any)
+                    break;
+            }
+            return any;
+        }
+
+        /// <summary>The symbols of the run-length symbologies along a line: each stretch of bars
+        /// between wide spaces (wider than thrice the line's usual run) is one candidate.</summary>
+        private bool ReadRuns(int y, BitArray row, bool transposed, List<Reading> candidates)
+        {
+            var runs = new List<int>();
+            var starts = new List<int>();
+            bool dark = false;
+            int runStart = 0;
+            for (int x = 0; x <= row.Size; ++x)
+            {
+                bool now = x < row.Size && row[x];
+                if (x == row.Size || now != dark)
+                {
+                    starts.Add(runStart);
+                    runs.Add(x - runStart);
+                    runStart = x;
+                    dark = now;
+                }
+            }
+            // runs[0] is light (possibly empty); light and dark alternate from there.
+            if (runs.Count < 9)
+                return false;
+            int[] inner = runs.Skip(1).Take(runs.Count - 2).OrderBy(r => r).ToArray();
+            int wide = 5 * Math.Max(1, inner[inner.Length / 2]);
+            bool any = false;
+            for (int first = 1; first < runs.Count - 1; first += 2)
+            {
+                if (runs[first - 1] < wide && first > 1)
+                    continue;
+                int last = first;
+                while (last + 2 < runs.Count && runs[last + 1] < wide)
+                    last += 2;
+                var symbol = runs.GetRange(first, last - first + 1);
+                if (RunLengthCodes.Decode(symbol, _runLength) is { } found)
+                {
+                    float left = starts[first], right = starts[last] + runs[last] - 1;
+                    var result = new Result(found.Text, null, new[] { new ResultPoint(left, y), new ResultPoint(right, y) },
+                                            found.Format);
+                    Note(result, transposed, false, y, left, right, candidates);
+                    any = true;
+                }
+                first = last;
+            }
+            return any;
+        }
+
+        private void Note(Result result, bool transposed, bool reversed, int y, float left, float right,
+                                 List<Reading> candidates)
+        {
+            foreach (Reading c in candidates)
+            {
+                if (c.Result.BarcodeFormat == result.BarcodeFormat && c.Result.Text == result.Text
+                    && left < c.Right + 4 && right > c.Left - 4 && y >= c.FirstLine - _lineGap && y <= c.LastLine + _lineGap)
+                {
+                    c.Lines++;
+                    c.Left = Math.Min(c.Left, left);
+                    c.Right = Math.Max(c.Right, right);
+                    c.FirstLine = Math.Min(c.FirstLine, y);
+                    c.LastLine = Math.Max(c.LastLine, y);
+                    return;
+                }
+            }
+            candidates.Add(new Reading
+            {
+                Result = result, Transposed = transposed, Reversed = reversed, Lines = 1, Left = left, Right = right, FirstLine = y, LastLine = y,
+                Line = y, LineLeft = left, LineRight = right,
+            });
+        }
+
+        private static BitArray Reversed(BitArray row)
+        {
+            var copy = (BitArray)row.Clone();
+            copy.reverse();
+            return copy;
+        }
+
+        /// <summary>A copy of the line with everything before the given place made white.</summary>
+        private static BitArray WhiteBefore(BitArray line, int from)
+        {
+            var copy = (BitArray)line.Clone();
+            int[] words = copy.Array;
+            for (int w = 0; w < from >> 5 && w < words.Length; ++w)
+                words[w] = 0;
+            if ((from >> 5) < words.Length)
+                words[from >> 5] &= ~((1 << (from & 31)) - 1);
+            return copy;
+        }
+    }
+}

@@ -1,0 +1,122 @@
+using System;
+using System.IO;
+using SkiaSharp;
+using Vexlor.BarCode.Common;
+
+namespace Vexlor.BarCode.Recognition.Pictures
+{
+    /// <summary>
+    /// Reads the bytes of a picture from a file or a stream, bounded: the
+    /// header is read and judged first (format, and the size it claims), so
+    /// that neither an endless source nor a small file claiming a huge
+    /// picture costs more than a refusal; no more than <see cref="MaxBytes"/>
+    /// are ever taken. The bytes are gathered in native memory, where Skia
+    /// reads them.
+    /// </summary>
+    internal static class PictureInput
+    {
+        /// <summary>The most bytes a picture may have (272 MiB): an uncompressed picture of the
+        /// most pixels the reader takes, at 4 bytes a pixel, and 16 MiB for all it holds besides.</summary>
+        public const long MaxBytes = LuminanceImage.MaxPixels * 4 + (16L << 20);
+
+        private const int FirstRead = 64 << 10;
+        private const int MostPerRead = 1 << 20;
+
+        public static SKData ReadFile(string fileName)
+        {
+            using FileStream file = Files.OpenRead(fileName ?? throw new ArgumentNullException(nameof(fileName)));
+            return Read(file, $"'{fileName}'");
+        }
+
+        public static SKData Read(Stream stream, string source)
+        {
+            if (stream == null)
+                throw new ArgumentNullException(nameof(stream));
+            // A length told beforehand refuses at once; it is never trusted for more than that.
+            long announced = Remaining(stream);
+            if (announced > MaxBytes)
+                throw TooLarge(source, $"{announced} bytes, at most {MaxBytes}");
+            using var gathered = new SKDynamicMemoryWStream();
+            var buffer = new byte[FirstRead];
+            long total = 0;
+            bool headerFits = false;
+            long judgeAt = FirstRead;
+            while (true)
+            {
+                int filled = Fill(stream, buffer);
+                if (!gathered.Write(buffer, filled))
+                    throw new OutOfMemoryException($"no memory for the {total + filled} bytes of the image {source}");
+                total += filled;
+                bool ended = filled < buffer.Length;
+                if (total > MaxBytes)
+                    throw TooLarge(source, $"more than the {MaxBytes} bytes a picture may have");
+                // An incomplete header is judged again each time what was read has doubled.
+                if (!headerFits && (ended || total >= judgeAt))
+                {
+                    headerFits = JudgeHeader(gathered, source, ended);
+                    judgeAt = total * 2;
+                }
+                if (ended)
+                    return gathered.DetachAsData();
+                if (headerFits && buffer.Length < MostPerRead)
+                    buffer = new byte[MostPerRead];
+            }
+        }
+
+        /// <summary>True when the header is complete and fits; throws for a picture
+        /// that cannot be read; false while it may still be incomplete.</summary>
+        private static bool JudgeHeader(SKDynamicMemoryWStream gathered, string source, bool ended)
+        {
+            using SKData head = gathered.CopyToData();
+            if (head.Size == 0)
+                throw new ArgumentException($"the image {source} is empty");
+            // A TIFF's directory may lie anywhere, often at its end: its size is judged when it
+            // is decoded, before its pixels are allocated; the byte limit holds meanwhile.
+            if (TiffPicture.IsTiff(head.AsSpan()))
+                return true;
+            using SKCodec codec = SKCodec.Create(new SKMemoryStream(head), out SKCodecResult opened);
+            if (codec == null)
+            {
+                // The rest of the file may complete a long header; what ended is judged when decoded.
+                if (opened == SKCodecResult.IncompleteInput)
+                    return ended;
+                throw LuminanceImage.Unreadable(source, opened);
+            }
+            LuminanceImage.CheckSize(codec.Info.Width, codec.Info.Height, source);
+            return true;
+        }
+
+        /// <summary>Reads until the buffer is full or the stream ends.</summary>
+        private static int Fill(Stream stream, byte[] buffer)
+        {
+            int filled = 0;
+            while (filled < buffer.Length)
+            {
+                int read = stream.Read(buffer, filled, buffer.Length - filled);
+                if (read <= 0)
+                    break;
+                filled += read;
+            }
+            return filled;
+        }
+
+        /// <summary>The bytes a seekable stream says it has left; -1 when it cannot tell
+        /// (a pipe, a device such as /dev/zero).</summary>
+        private static long Remaining(Stream stream)
+        {
+            if (!stream.CanSeek)
+                return -1;
+            try
+            {
+                return stream.Length - stream.Position;
+            }
+            catch (NotSupportedException)
+            {
+                return -1;
+            }
+        }
+
+        private static Exception TooLarge(string source, string size) =>
+            new ArgumentException($"the image {source} is too large to read: {size}");
+    }
+}

@@ -1,0 +1,54 @@
+using System;
+using System.Drawing;
+
+namespace Vexlor.BarCode.Recognition.Primitives
+{
+    /// <summary>The threshold between ink and paper of a whole area, from a sample of its pixels:
+    /// half way between the darkest and the lightest, a few stray samples on either side left out.</summary>
+    internal static class GlobalThreshold
+    {
+        public const int MinContrast = 24;
+
+        /// <summary>The threshold, and whether the area is too even to hold any symbol.</summary>
+        public static int Of(GreyImage image, Rectangle area, out bool flat)
+        {
+            int step = Math.Max(1, (int)Math.Sqrt((double)area.Width * area.Height / 10_000.0));
+            int threshold = Of(image, area, step, 2, out flat);
+            // A sample a few pixels apart can fall between the dots or modules of a small symbol on a
+            // large page altogether: an area that looks even is looked at whole, two specks of a few
+            // pixels left out at either end (a small DotCode symbol's ink is a hundred pixels or so).
+            if (flat && step > 1)
+                threshold = Of(image, area, 1, 16, out flat);
+            return threshold;
+        }
+
+        /// <summary>Half way between the darkest and the lightest grey of every <paramref name="step"/>th
+        /// pixel each way, past <paramref name="cut"/> stray ones at either end.</summary>
+        private static int Of(GreyImage image, Rectangle area, int step, int cut, out bool flat)
+        {
+            var histogram = new int[256];
+            for (int y = area.Top; y < area.Bottom; y += step)
+            {
+                int row = y * image.Width;
+                for (int x = area.Left; x < area.Right; x += step)
+                    ++histogram[image.Pixels[row + x]];
+            }
+            // The darkest and lightest greys past a few stray samples: a small symbol on a large page is a
+            // few thousandths of it or less, and a cut of hundredths took its ink for none at all.
+            int seen = 0, low = 0, high = 255;
+            for (int v = 0; v < 256; ++v)
+            {
+                seen += histogram[v];
+                if (seen > cut) { low = v; break; }
+            }
+            seen = 0;
+            for (int v = 255; v >= 0; --v)
+            {
+                seen += histogram[v];
+                if (seen > cut) { high = v; break; }
+            }
+            flat = high - low < MinContrast;
+            return (low + high + 1) / 2;
+        }
+    }
+}

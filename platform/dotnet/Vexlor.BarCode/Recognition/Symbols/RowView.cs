@@ -1,0 +1,106 @@
+using System;
+using System.Drawing;
+using Vexlor.BarCode.Recognition.Primitives;
+
+namespace Vexlor.BarCode.Recognition.Symbols
+{
+    /// <summary>
+    /// An area of a picture seen along rows that run in a given direction: its scan
+    /// lines are read on demand, sampled along the direction from the picture, and
+    /// kept for every reader; points found along them map back to the picture.
+    /// </summary>
+    internal sealed class RowView
+    {
+        private readonly GreyImage _picture;
+        private readonly Rectangle _area;
+        private readonly bool _straight;
+        private readonly int _global;
+        private readonly ScanLine[] _lines;
+        // View point (u, v) lies at picture point (A u + B v + C, D u + E v + F).
+        private readonly Affine _local;
+
+        public RowView(GreyImage picture, Rectangle area, double degrees, int global)
+        {
+            _picture = picture;
+            _area = area;
+            _global = global;
+            _straight = degrees == 0;
+            double radians = degrees * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
+            Width = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * cos) + Math.Abs(area.Height * sin)));
+            Height = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * sin) + Math.Abs(area.Height * cos)));
+            double cx = area.X + area.Width / 2.0, cy = area.Y + area.Height / 2.0;
+            _local = _straight
+                ? new Affine(1, 0, area.X, 0, 1, area.Y)
+                : new Affine(cos, -sin, cx - cos * Width / 2.0 + sin * Height / 2.0,
+                             sin, cos, cy - sin * Width / 2.0 - cos * Height / 2.0);
+            ToSource = Affine.Compose(picture.ToSource, _local);
+            _lines = new ScanLine[Height];
+            Step = Math.Clamp(Height / 300, 1, 3);
+            // At most 12 pixels apart: the lowest row of a symbol drawn at two pixels a module (the 7-module
+            // lower row of a DataBar Stacked symbol) then holds a line with lines beside it whatever its
+            // place; 15 apart, both its rows could fall between them.
+            SparseStep = Step * Math.Clamp(Height / (64 * Step), 2, 12 / Step);
+        }
+
+        public int Width { get; }
+
+        public int Height { get; }
+
+        /// <summary>From the view's coordinates to those of the picture the readers were given.</summary>
+        public Affine Local => _local;
+
+        /// <summary>Whether the view's rows are the picture's own.</summary>
+        public bool Straight => _straight;
+
+        /// <summary>From the view's coordinates to those of the picture the reader was given.</summary>
+        public Affine ToSource { get; }
+
+        /// <summary>Pixels between scan lines.</summary>
+        public int Step { get; }
+
+        /// <summary>Pixels between the lines a first look takes.</summary>
+        public int SparseStep { get; }
+
+        /// <summary>Scan lines are kept for every reader up to this many bytes of them; beyond, each is read anew.</summary>
+        private const long KeptBytes = 32L << 20;
+
+        private long _kept;
+
+        /// <summary>The scan line along row v, read on first use.</summary>
+        public ScanLine Line(int v)
+        {
+            ScanLine line = _lines[v];
+            if (line != null)
+                return line;
+            line = ScanLine.Read(Row(v), _global, v);
+            long bytes = 2L * Width + 4L * line.RunCount;
+            if (_kept + bytes <= KeptBytes)
+            {
+                _kept += bytes;
+                _lines[v] = line;
+            }
+            return line;
+        }
+
+        /// <summary>Whether the pixel at (u, v) of the view is ink.</summary>
+        public bool Dark(int u, int v) => u >= 0 && v >= 0 && u < Width && v < Height && Line(v).Dark(u);
+
+        private byte[] Row(int v)
+        {
+            var row = new byte[Width];
+            if (_straight)
+            {
+                Array.Copy(_picture.Pixels, (_area.Y + v) * _picture.Width + _area.X, row, 0, Width);
+                return row;
+            }
+            double sv = v + 0.5;
+            double x = _local.A * 0.5 + _local.B * sv + _local.C, y = _local.D * 0.5 + _local.E * sv + _local.F;
+            for (int u = 0; u < Width; ++u, x += _local.A, y += _local.D)
+            {
+                bool inside = x >= _area.Left && y >= _area.Top && x < _area.Right && y < _area.Bottom;
+                row[u] = inside ? (byte)Math.Clamp((int)(_picture.Sample(x, y) + 0.5f), 0, 255) : (byte)255;
+            }
+            return row;
+        }
+    }
+}
