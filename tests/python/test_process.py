@@ -105,6 +105,8 @@ def test_ctrl_c_still_reaches_the_parent_and_its_children_after_a_read():
     assert out == ["parent", "7"]
 
 
+@pytest.mark.skipif(sys.executable != "/usr/bin/python3",
+                    reason="the runtime's side of a fork under load, the same for every interpreter: run once")
 def test_children_forked_after_reads_read_while_the_parent_reads_in_other_threads():
     """Reads in the parent's threads beside the forks: from a stream of Python code (other threads
     run while .NET calls it), with a timeout that runs out (the read goes on after its caller), and
