@@ -165,9 +165,16 @@ def test_a_huge_code_text_font_costs_no_more_than_its_picture(name, text):
     # font of 30,000 px once drew masks of gigabytes around them.
     def huge(bars):
         bars.code_text_parameters.font.size.pixels = 30000
-    (width, height), _ = pixels(drawn(name, text, huge))
-    (normal_width, _), _ = pixels(drawn(name, text))
+    width, height = png_size(drawn(name, text, huge))
+    normal_width, _ = png_size(drawn(name, text))
     assert width == normal_width and height < 40000
+
+
+def png_size(png):
+    """Width and height from the PNG's header (Pillow keeps references of its own for each tall picture
+    it decodes, which the reference count check would lay at this test's door)."""
+    assert png[12:16] == b"IHDR"
+    return int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
 
 
 # ---- the round trip over every encode type ---------------------------------------------------
