@@ -28,13 +28,23 @@ def drawn(name, text, setup=None):
     return out.getvalue()
 
 
-# GS1 Codablock-F has no decode type of its own: Codablock-F reads its GS1 data as "(AI)data".
-DECODED_AS = {"GS1_CODABLOCK_F": "CODABLOCK_F"}
+# The types without a decode type of their own read as the symbols they are drawn as:
+# Codablock-F reads its GS1 data as "(AI)data", Singapore Post is RM4SCC's bars, and a
+# coupon is a UPC-A beside a GS1-128 or DataBar Expanded, whose texts joined draw it again.
+DECODED_AS = {
+    "GS1_CODABLOCK_F": ["CODABLOCK_F"],
+    "SINGAPORE_POST": ["RM4SCC"],
+    "UPCA_GS_1_CODE_128_COUPON": ["UPCA", "GS1_CODE_128"],
+    "UPCA_GS_1_DATABAR_COUPON": ["UPCA", "DATABAR_EXPANDED"],
+}
 
 
 def read(png, name):
-    with rec.BarCodeReader(io.BytesIO(png), getattr(DT, DECODED_AS.get(name, name))) as reader:
-        return [(found.code_type_name, found.code_text) for found in reader.read_bar_codes()]
+    found = []
+    for decode_type in DECODED_AS.get(name, [name]):
+        with rec.BarCodeReader(io.BytesIO(png), getattr(DT, decode_type)) as reader:
+            found += [(result.code_type_name, result.code_text) for result in reader.read_bar_codes()]
+    return found
 
 
 def pixels(png):
@@ -223,6 +233,11 @@ def vin(rng):
     return "".join(text)
 
 
+def coupon(rng):
+    # The coupon's GS1 data is checked against its structure: one known-good code.
+    return "5" + digits(rng, 10) + "(8110)106141416543213500110000310123196000"
+
+
 def hibc_lic(rng):
     alnum = string.ascii_uppercase + string.digits
     return rng.choice(string.ascii_uppercase) + chars(rng, alnum, 3, 3) + chars(rng, alnum, 1, 13) + digits(rng, 1)
@@ -313,15 +328,14 @@ TEXTS = {
     **{name: hibc_lic for name in HIBC_LIC},
     **{name: hibc_pas for name in HIBC_PAS},
     "GS1_DOT_CODE": gs1,
+    "SINGAPORE_POST": lambda r: chars(r, UPPER, 1, 10),
+    "UPCA_GS_1_CODE_128_COUPON": coupon,
+    "UPCA_GS_1_DATABAR_COUPON": coupon,
 }
 
 # The types whose symbols cannot come back from a read, and why.
 NO_ROUND_TRIP = {
-    # No decode type of their own: they read as RM4SCC, as UPC-A and GS1-128 or
-    # DataBar, and as the linear component alone.
-    "SINGAPORE_POST": "read as RM4SCC",
-    "UPCA_GS_1_CODE_128_COUPON": "read as two symbols",
-    "UPCA_GS_1_DATABAR_COUPON": "read as two symbols",
+    # Only its linear component reads.
     "GS1_COMPOSITE_BAR": "not read",
     # zint 2.11 cannot place its FNC1, and the reader has no GS1 form of it.
     "GS1_HAN_XIN": "not drawn",
@@ -340,6 +354,6 @@ def test_what_is_read_draws_the_same_picture(name):
         text = TEXTS[name](rng)
         first = drawn(name, text)
         found = read(first, name)
-        assert len(found) == 1, (text, found)
-        again = drawn(name, found[0][1])
+        assert len(found) == len(DECODED_AS.get(name, [name])), (text, found)
+        again = drawn(name, "".join(read_text for _, read_text in found))
         assert pixels(again) == pixels(first), (text, found[0][1])
