@@ -13,10 +13,10 @@ namespace Vexlor.BarCode.Recognition
         private BitMatrix _binary;
 
         internal DecoderInput(LuminanceImage image, Rectangle area, bool inverted, EngineOptions options,
-                              IReadOnlyCollection<string> wanted, Func<bool> stop,
-                              IReadOnlyList<(Rectangle Bounds, string Symbology)> found = null)
+                              IReadOnlyCollection<Symbology> wanted, Func<bool> stop,
+                              IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found = null)
         {
-            Found = found ?? Array.Empty<(Rectangle, string)>();
+            Found = found ?? Array.Empty<(Rectangle, Symbology)>();
             Image = image;
             Area = area;
             Inverted = inverted;
@@ -39,11 +39,11 @@ namespace Vexlor.BarCode.Recognition
         public EngineOptions Options { get; }
 
         /// <summary>The names asked for among the decoder's own.</summary>
-        public IReadOnlyCollection<string> Wanted { get; }
+        public IReadOnlyCollection<Symbology> Wanted { get; }
 
         /// <summary>Where the symbols the read found so far in the area lie, and their types: a decoder
         /// need not look there again, unless such a symbol may be part of one of its own.</summary>
-        public IReadOnlyList<(Rectangle Bounds, string Symbology)> Found { get; }
+        public IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> Found { get; }
 
         /// <summary>Grey level at a point of the picture as this pass sees it (inverted in an inverted pass).</summary>
         public byte this[int x, int y] => Inverted ? (byte)(255 - Image[x, y]) : Image[x, y];

@@ -45,7 +45,7 @@ namespace Vexlor.BarCode.Recognition
         /// rows about it): the stacked symbol, unread, not a symbol of its own.</summary>
         public const string StackedRow = "StackedRow";
 
-        /// <summary>string[]: the symbologies whose symbols within this one's bounds are its own rows
+        /// <summary>Symbology[]: the symbologies whose symbols within this one's bounds are its own rows
         /// (Code 128 for Codablock-F), which the read then leaves out.</summary>
         public const string Supersedes = "Supersedes";
     }

@@ -6,8 +6,8 @@ namespace Vexlor.BarCode.Recognition
     /// <summary>One symbol the engine found, in the coordinates of the whole picture.</summary>
     internal sealed class Detection
     {
-        /// <summary>The decode type's name (as DecodeType names it: "QR", "Code128", ...).</summary>
-        public string Symbology { get; init; }
+        /// <summary>The decode type read (the special type where the symbol is one: GS1QR, ISBN ...).</summary>
+        public Symbology Symbology { get; init; }
 
         public string Text { get; init; }
 

@@ -165,12 +165,12 @@ namespace Vexlor.BarCode.Recognition
                     sample.Invert();
                     linesRead = pluginsDone = false;
                 }
-                var managed = new List<BarcodeFormat>(linesRead ? Array.Empty<BarcodeFormat>() : plan.ManagedFormats);
+                var managed = new List<Symbology>(linesRead ? Array.Empty<Symbology>() : plan.ManagedFormats);
                 // The worker ended on this picture: ZXing.Net reads its formats instead.
                 if (workerFailed)
                 {
-                    managed.AddRange(plan.Formats.Where(f => NativeReader.Of(f) != NativeReader.Format.None
-                                                             && (!linesRead || (NativeReader.Of(f) & NativeReader.Matrix) != 0)));
+                    managed.AddRange(plan.Formats.Where(f => Symbologies.WorkerOf(f) != NativeReader.Format.None
+                                                             && (!linesRead || Symbologies.IsMatrix(f))));
                 }
                 linesRead = true;
                 if (managed.Count > 0)
@@ -179,7 +179,7 @@ namespace Vexlor.BarCode.Recognition
                 {
                     pluginsDone = true;
                     var foundSoFar = found.Where(d => ReadingJudge.MayStand(d) && d.Bounds.IntersectsWith(sample.Area)).Select(d => (d.Bounds, d.Symbology)).ToArray();
-                    foreach ((ISymbolDecoder decoder, IReadOnlyCollection<string> wanted) in plan.Plugins)
+                    foreach ((ISymbolDecoder decoder, IReadOnlyCollection<Symbology> wanted) in plan.Plugins)
                     {
                         var input = new DecoderInput(image, sample.Area, inverted, options, wanted, () => Stop(options),
                                                      foundSoFar);
@@ -195,14 +195,16 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>ZXing.Net's decoders: the row decoders along lines, OneCode's and the matrix
         /// decoders (these only when the worker failed) on the binarized sample.</summary>
-        private static void ReadManaged(LuminanceImage image, Sample sample, List<BarcodeFormat> formats, SymbologyPlan plan,
+        private static void ReadManaged(LuminanceImage image, Sample sample, List<Symbology> formats, SymbologyPlan plan,
                                         EngineOptions options, bool local, List<Detection> found)
         {
             // OneCode's decoder looks at the whole picture (its bars' heights), not along lines.
-            var linear = formats.Where(f => f != BarcodeFormat.IMB && (NativeReader.Of(f) & NativeReader.Matrix) == 0).ToList();
+            var linear = formats.Where(f => f != Symbology.OneCode && !Symbologies.IsMatrix(f)).ToList();
             if (linear.Count > 0)
             {
-                var scanner = new LinearScanner(ManagedHints(linear, plan, options), options.TryHarder, () => Stop(options));
+                var zxing = linear.Where(f => !RunLengthCodes.Reads(f)).Select(f => Symbologies.ZXingOf(f).Value).ToList();
+                var scanner = new LinearScanner(ManagedHints(zxing, plan, options), linear.Where(RunLengthCodes.Reads),
+                                                options.TryHarder, () => Stop(options));
                 foreach (LinearScanner.Reading reading in scanner.Read(new CheckedSource(sample.Source, options.Budget),
                                                                        () => new CheckedSource(sample.Transposed(), options.Budget)))
                     Add(found, DescribeLinear(image, sample, reading, plan, options));
@@ -214,12 +216,13 @@ namespace Vexlor.BarCode.Recognition
             ZXing.Binarizer binarizer = local ? new ZXing.Common.HybridBinarizer(source)
                                               : new ZXing.Common.GlobalHistogramBinarizer(source);
             var bitmap = new BinaryBitmap(binarizer);
-            foreach (BarcodeFormat format in matrix)
+            foreach (Symbology symbology in matrix)
             {
                 Result result;
                 try
                 {
-                    result = new MultiFormatReader().decode(bitmap, ManagedHints(new List<BarcodeFormat> { format }, plan, options));
+                    var format = new List<BarcodeFormat> { Symbologies.ZXingOf(symbology).Value };
+                    result = new MultiFormatReader().decode(bitmap, ManagedHints(format, plan, options));
                 }
                 catch (ReaderException)
                 {
@@ -242,14 +245,14 @@ namespace Vexlor.BarCode.Recognition
             if (details.TryGetValue(nameof(ResultMetadataType.ERROR_CORRECTION_LEVEL), out object level))
                 details[DetailKeys.ErrorLevel] = level?.ToString() ?? "";
             string text = result.Text ?? "";
-            string name = Classify(plan, result.BarcodeFormat, ref text, identifier, options);
+            Symbology? name = Classify(plan, Symbologies.OfZXing(result.BarcodeFormat), ref text, identifier, options);
             if (name == null)
                 return null;
             Point[] points = Corners(result.ResultPoints).Select(p => sample.ToImage(p)).ToArray();
             Rectangle bounds = Region.Grow(image, points, sample.Area, sample.Inverted, linear: result.BarcodeFormat == BarcodeFormat.IMB);
             return new Detection
             {
-                Symbology = name,
+                Symbology = name.Value,
                 Text = text,
                 Bytes = System.Text.Encoding.UTF8.GetBytes(text),
                 Corners = Region.Corners(bounds),
@@ -354,7 +357,7 @@ namespace Vexlor.BarCode.Recognition
         private static Detection DescribeNative(LuminanceImage image, Sample sample, NativeReader.Found symbol,
                                                 SymbologyPlan plan, EngineOptions options, bool inverted)
         {
-            BarcodeFormat format = NativeReader.ToZXing(symbol.Format);
+            Symbology format = Symbologies.OfWorker(symbol.Format);
             string identifier = symbol.SymbologyIdentifier;
             // GS1 data as it stands: its separators are in the bytes, not in the text.
             string text = SymbologyPlan.IsGs1Identifier(identifier) ? Latin1(symbol.Bytes)
@@ -386,9 +389,9 @@ namespace Vexlor.BarCode.Recognition
                 details[DetailKeys.ReadSpan] = Span(corners);
                 details[DetailKeys.Lines] = symbol.LineCount;
                 height = upright ? bounds.Width / (double)Math.Max(1, bounds.Height) : bounds.Height / (double)Math.Max(1, bounds.Width);
-                if (format == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, upright, inverted))
+                if (format == Symbology.Code128 && Region.HasRule(image, bounds, upright, inverted))
                     details[DetailKeys.StackedRow] = true;
-                if (format == BarcodeFormat.CODE_128 && Code128Codewords(sample, upright, line, inverted) is { } codewords)
+                if (format == Symbology.Code128 && Code128Codewords(sample, upright, line, inverted) is { } codewords)
                     details[DetailKeys.Codewords] = codewords;
                 corners = Region.Corners(bounds);
                 if (Angle(symbol.Corners[0], symbol.Corners[1]) is var along && along is > 45 and < 315)
@@ -400,7 +403,7 @@ namespace Vexlor.BarCode.Recognition
                 bounds = Region.InkBox(image, sample.Area, inverted);
                 corners = Region.Corners(bounds);
             }
-            else if (format == BarcodeFormat.PDF_417 && !sample.Area.Contains(corners[1]) && !sample.Area.Contains(corners[2])
+            else if (format == Symbology.Pdf417 && !sample.Area.Contains(corners[1]) && !sample.Area.Contains(corners[2])
                      && sample.Area.Contains(corners[0]) && sample.Area.Contains(corners[3]))
             {
                 // A compact PDF417's right side has no stop pattern, and the library places no corner
@@ -415,14 +418,14 @@ namespace Vexlor.BarCode.Recognition
                 bounds = Outline(corners, image);
                 // A PDF417 outline may span some of the rows only (two passes, two spans of one symbol):
                 // grown over the symbol's ink, both are the symbol.
-                if (format == BarcodeFormat.PDF_417)
+                if (format == Symbology.Pdf417)
                     bounds = Region.Grow(image, Region.Corners(bounds), sample.Area, inverted, linear: false);
                 double turn = Angle(corners[0], corners[1]);
                 if (turn % 90.0 == 0.0)
                     corners = Turned(Region.Corners(bounds), turn);
             }
-            string name = Classify(plan, format, ref text, identifier, options, sequence: symbol.SequenceSize > 0, height: height,
-                                   compact: () => CompactPdf417.Is(sample, symbol.Corners));
+            Symbology? name = Classify(plan, format, ref text, identifier, options, sequence: symbol.SequenceSize > 0,
+                                       height: height, compact: () => CompactPdf417.Is(sample, symbol.Corners));
             if (name == null)
                 return null;
             if (symbol.SequenceSize > 0 && symbol.SequenceIndex >= 0)
@@ -431,22 +434,22 @@ namespace Vexlor.BarCode.Recognition
                 details[DetailKeys.SequenceIndex] = symbol.SequenceIndex;
                 details[DetailKeys.SequenceId] = symbol.SequenceId ?? "";
             }
-            if (format == BarcodeFormat.MAXICODE && int.TryParse(symbol.EcLevel, out int mode))
+            if (format == Symbology.MaxiCode && int.TryParse(symbol.EcLevel, out int mode))
                 details[DetailKeys.MaxiCodeMode] = mode;
-            if (format == BarcodeFormat.QR_CODE)
+            if (format == Symbology.QR)
                 details[DetailKeys.Version] = QrVersion.Of(sample, symbol.Corners);
-            if (format == BarcodeFormat.PDF_417 && symbol.SequenceSize > 0)
+            if (format == Symbology.Pdf417 && symbol.SequenceSize > 0)
                 MacroPdf417.Fill(sample, symbol.Corners, details);
             bool linear = (symbol.Format & NativeReader.Matrix) == 0;
             return new Detection
             {
-                Symbology = name,
+                Symbology = name.Value,
                 Text = text,
                 Bytes = symbol.Bytes,
                 Corners = corners,
                 Bounds = bounds,
                 Angle = angle,
-                Confidence = !quiet ? 0 : linear ? ConfidenceOf(name, options) : 100,
+                Confidence = !quiet ? 0 : linear ? ConfidenceOf(name.Value, options) : 100,
                 ReadingQuality = Region.Contrast(image, bounds, inverted),
                 Details = details,
             };
@@ -515,27 +518,22 @@ namespace Vexlor.BarCode.Recognition
         private static Detection DescribeLinear(LuminanceImage image, Sample sample, LinearScanner.Reading reading,
                                                 SymbologyPlan plan, EngineOptions options)
         {
-            Result result = reading.Result;
             var details = new Dictionary<string, object>();
-            if (result.ResultMetadata != null)
-            {
-                foreach (var (key, value) in result.ResultMetadata)
-                    details[key.ToString()] = value;
-            }
-            details.TryGetValue(nameof(ResultMetadataType.SYMBOLOGY_IDENTIFIER), out object identifierValue);
-            string identifier = identifierValue as string;
-            string text = result.Text ?? string.Empty;
+            if (reading.SymbologyIdentifier != null)
+                details[nameof(ResultMetadataType.SYMBOLOGY_IDENTIFIER)] = reading.SymbologyIdentifier;
+            string identifier = reading.SymbologyIdentifier;
+            string text = reading.Text;
             // The symbology identifier is reported apart, never as text.
             if (text.StartsWith("]C1", StringComparison.Ordinal))
                 text = text[3..];
             // A Code 128 check character of value 102 (FNC1's) comes through as a separator.
-            byte[] codes = result.RawBytes;
-            if (result.BarcodeFormat == BarcodeFormat.CODE_128 && codes is { Length: >= 2 } && codes[^2] == 102
+            byte[] codes = reading.Codewords;
+            if (reading.Symbology == Symbology.Code128 && codes is { Length: >= 2 } && codes[^2] == 102
                 && text.EndsWith('\u001d'))
                 text = text[..^1];
             // Bars right beside the symbol: a line that crossed something else, read as a symbol.
             bool quiet = QuietZones.Hold(sample, reading.Transposed, reading.Line, reading.LineLeft, reading.LineRight, false,
-                                         QuietZones.ModulesFor(result.BarcodeFormat));
+                                         QuietZones.ModulesFor(reading.Symbology));
             if (!quiet && !options.AllowIncorrect)
                 return null;
             // The scan lines' span, in the picture, grown to the bars' ends.
@@ -551,15 +549,15 @@ namespace Vexlor.BarCode.Recognition
             details[DetailKeys.ReadSpan] = Span(ends);
             double height = reading.Transposed ? bounds.Width / (double)Math.Max(1, bounds.Height)
                                                : bounds.Height / (double)Math.Max(1, bounds.Width);
-            string name = Classify(plan, result.BarcodeFormat, ref text, identifier, options, height: height);
+            Symbology? name = Classify(plan, reading.Symbology, ref text, identifier, options, height: height);
             if (name == null)
                 return null;
             if (codes != null)
                 details[DetailKeys.Codewords] = codes;
-            if (result.BarcodeFormat == BarcodeFormat.CODE_128 && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted))
+            if (reading.Symbology == Symbology.Code128 && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted))
                 details[DetailKeys.StackedRow] = true;
-            int confidence = ConfidenceOf(name, options);
-            if (name == "Code11")
+            int confidence = ConfidenceOf(name.Value, options);
+            if (name == Symbology.Code11)
             {
                 if (Code11Checks.Split(text, options.Checksum) is not { } split)
                     return null;
@@ -567,7 +565,7 @@ namespace Vexlor.BarCode.Recognition
             }
             return new Detection
             {
-                Symbology = name,
+                Symbology = name.Value,
                 Text = text,
                 Bytes = System.Text.Encoding.Latin1.GetBytes(text),
                 Corners = Region.Corners(bounds),
@@ -581,17 +579,17 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The decode type of a symbol and its text as that type reads: GS1 data as
         /// "(AI)data", other data with or without its FNC1 separators as the settings ask.</summary>
-        private static string Classify(SymbologyPlan plan, BarcodeFormat format, ref string text, string identifier,
+        private static Symbology? Classify(SymbologyPlan plan, Symbology general, ref string text, string identifier,
                                        EngineOptions options, bool sequence = false, double height = 1.0,
                                        Func<bool> compact = null)
         {
             string parenthesised = SymbologyPlan.IsGs1Identifier(identifier) ? Gs1Text.Parenthesise(text) : null;
             string read = parenthesised ?? text;
-            string name = plan.NameOf(format, ref read, identifier, sequence, height, compact);
+            Symbology? name = plan.NameOf(general, ref read, identifier, sequence, height, compact);
             if (name == null)
                 return null;
             // GS1 data read as a type of no GS1 meaning keeps its separators (unless stripped).
-            text = parenthesised != null && !SymbologyPlan.IsGs1Type(name) ? text : read;
+            text = parenthesised != null && !SymbologyPlan.IsGs1Type(name.Value) ? text : read;
             if (options.StripFnc)
                 text = text.Replace("\u001d", string.Empty);
             return name;
@@ -599,11 +597,13 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence;
         /// with checks asked for, the decoders verify Code 39's and MSI's (no other of these).</summary>
-        internal static int ConfidenceOf(string name, EngineOptions options)
+        internal static int ConfidenceOf(Symbology name, EngineOptions options)
         {
-            bool verified = options.Checksum == Choice.On && name is "Code39" or "Code39FullASCII" or "MSI";
-            bool unchecked1D = name is "Code39" or "Code39FullASCII" or "Codabar" or "Interleaved2of5" or "MSI"
-                or "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" or "Pharmacode" or "PatchCode" or "Code11";
+            bool verified = options.Checksum == Choice.On && name is Symbology.Code39 or Symbology.Code39FullASCII or Symbology.MSI;
+            bool unchecked1D = name is Symbology.Code39 or Symbology.Code39FullASCII or Symbology.Codabar
+                or Symbology.Interleaved2of5 or Symbology.MSI or Symbology.Standard2of5 or Symbology.IATA2of5
+                or Symbology.Matrix2of5 or Symbology.DataLogic2of5 or Symbology.Pharmacode or Symbology.PatchCode
+                or Symbology.Code11;
             return unchecked1D && !verified ? 80 : 100;
         }
     }

@@ -10,8 +10,8 @@ namespace Vexlor.BarCode.Recognition
     /// </summary>
     internal interface ISymbolDecoder
     {
-        /// <summary>The decode types it reads, as DecodeType names them ("MicroQR", "DotCode", ...).</summary>
-        IReadOnlyList<string> Names { get; }
+        /// <summary>The decode types it reads.</summary>
+        IReadOnlyList<Symbology> Names { get; }
 
         /// <summary>The symbols of the pass's area, in the coordinates of the whole picture,
         /// each named by one of <see cref="DecoderInput.Wanted"/>. Finding none is no error:

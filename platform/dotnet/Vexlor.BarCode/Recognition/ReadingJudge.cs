@@ -47,13 +47,13 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The fewest characters a reading of a symbology without a check needs (its text as the
         /// decoder gives it: Codabar with its start and stop characters); 1 for the others.</summary>
-        public static int MinimumLength(string symbology) => symbology switch
+        public static int MinimumLength(Symbology symbology) => symbology switch
         {
-            "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" => 3,
-            "Interleaved2of5" => 4,
-            "Code11" or "MSI" => 3,
-            "Codabar" => 5,
-            "Pharmacode" => 2,
+            Symbology.Standard2of5 or Symbology.IATA2of5 or Symbology.Matrix2of5 or Symbology.DataLogic2of5 => 3,
+            Symbology.Interleaved2of5 => 4,
+            Symbology.Code11 or Symbology.MSI => 3,
+            Symbology.Codabar => 5,
+            Symbology.Pharmacode => 2,
             _ => 1,
         };
 
@@ -67,12 +67,12 @@ namespace Vexlor.BarCode.Recognition
         /// of those rows read as symbols of their own.</summary>
         private static List<Detection> WithoutSupersededRows(List<Detection> found)
         {
-            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is string[])
+            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is Symbology[])
                 .ToList();
             if (stacks.Count == 0)
                 return found;
             return found.Where(d => !stacks.Any(stack => stack != d
-                && ((string[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
+                && ((Symbology[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
                 && Rectangle.Inflate(stack.Bounds, 2, 2).Contains(d.Bounds.X + d.Bounds.Width / 2, d.Bounds.Y + d.Bounds.Height / 2)))
                 .ToList();
         }
@@ -90,8 +90,8 @@ namespace Vexlor.BarCode.Recognition
             var kept = new List<Detection>();
             foreach (Detection d in found.OrderByDescending(d => d.Confidence))
             {
-                string symbology = SymbologyPlan.SymbologyOf(d.Symbology);
-                var same = found.Where(k => k != d && SymbologyPlan.SymbologyOf(k.Symbology) == symbology
+                Symbology symbology = Symbologies.GeneralOf(d.Symbology);
+                var same = found.Where(k => k != d && Symbologies.GeneralOf(k.Symbology) == symbology
                                             && SamePlace(k.Bounds, d.Bounds)).ToList();
                 var kin = found.Where(k => k != d && Family(k) == Family(d) && SamePlace(k.Bounds, d.Bounds));
                 bool partial = same.Any(k => k.Text.Length > d.Text.Length && PartOf(d.Text, k.Text));
@@ -106,9 +106,9 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The symbologies one symbol may be read as: EAN-13, UPC-A, EAN-8 and UPC-E share their
         /// characters, so a line at a slant can read one as another of the family.</summary>
-        private static string Family(Detection d) => SymbologyPlan.SymbologyOf(d.Symbology) switch
+        private static Symbology Family(Detection d) => Symbologies.GeneralOf(d.Symbology) switch
         {
-            "EAN_13" or "UPC_A" or "EAN_8" or "UPC_E" => "EAN_UPC",
+            Symbology.UPCA or Symbology.EAN8 or Symbology.UPCE => Symbology.EAN13,
             var symbology => symbology,
         };
 

@@ -218,27 +218,6 @@ namespace Vexlor.BarCode.Recognition
             new Point(r.Right - 1, r.Bottom - 1), new Point(r.Left, r.Bottom - 1),
         };
 
-        /// <summary>Degrees of the symbol's top edge: along the scan line of a linear symbol,
-        /// from the top-left to the top-right finder of a QR symbol or corner of a Data Matrix
-        /// symbol, else the decoder's orientation.</summary>
-        public static double Angle(BarcodeFormat format, IReadOnlyList<Point> points, IReadOnlyDictionary<string, object> details)
-        {
-            (Point from, Point to) = format switch
-            {
-                BarcodeFormat.QR_CODE when points.Count >= 3 => (points[1], points[2]),
-                // Data Matrix: top-left, bottom-left (the corner of the L), bottom-right, top-right.
-                BarcodeFormat.DATA_MATRIX when points.Count == 4 => (points[0], points[3]),
-                _ when points.Count == 2 => (points[0], points[1]),
-                _ => (Point.Empty, Point.Empty),
-            };
-            if (from != to)
-            {
-                double degrees = Math.Atan2(to.Y - from.Y, to.X - from.X) * 180.0 / Math.PI;
-                return Math.Round(degrees < 0 ? degrees + 360.0 : degrees, 2);
-            }
-            return details.TryGetValue(nameof(ResultMetadataType.ORIENTATION), out object o) && o is int turn ? turn : 0.0;
-        }
-
         /// <summary>The corners of a symbol of rows whose left edge alone is known (top, bottom): each of
         /// three rows is followed across from that edge, square to it, to its last dark pixel before
         /// paper wider than the widest space a row may hold (PDF417: six modules, the start pattern's

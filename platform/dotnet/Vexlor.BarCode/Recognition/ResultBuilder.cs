@@ -13,15 +13,16 @@ namespace Vexlor.BarCode.Recognition
     /// parameters of the symbol's family filled from what its decoder reported.</summary>
     internal static class ResultBuilder
     {
-        private static readonly HashSet<string> s_checkDigitLast = new()
+        private static readonly HashSet<Symbology> s_checkDigitLast = new()
         {
-            "EAN13", "EAN8", "UPCA", "UPCE", "ISBN", "ISSN", "ISMN", "ITF14", "DeutschePostIdentcode", "DeutschePostLeitcode",
-            "PZN", "Code32", "ItalianPost25", "OPC",
+            Symbology.EAN13, Symbology.EAN8, Symbology.UPCA, Symbology.UPCE, Symbology.ISBN, Symbology.ISSN, Symbology.ISMN,
+            Symbology.ITF14, Symbology.DeutschePostIdentcode, Symbology.DeutschePostLeitcode, Symbology.PZN, Symbology.Code32,
+            Symbology.ItalianPost25, Symbology.OPC,
         };
 
         public static BarCodeResult Build(Detection found, ChecksumValidation checksum)
         {
-            SingleDecodeType type = DecodeType.FindSingle(found.Symbology)
+            SingleDecodeType type = DecodeType.FindSingle(Symbologies.NameOf(found.Symbology))
                 ?? throw new InvalidOperationException($"no decode type is named {found.Symbology}");
             Point[] c = found.Corners;
             var region = new BarCodeRegionParameters(new Quadrangle(c[0], c[1], c[2], c[3]), found.Angle, c);
@@ -49,7 +50,7 @@ namespace Vexlor.BarCode.Recognition
         private static void Fill(BarCodeExtendedParameters extended, Detection found, SingleDecodeType type,
                                  ChecksumValidation checksum, ref string text)
         {
-            string name = found.Symbology;
+            Symbology name = found.Symbology;
             if (type.Class == DecodeClass.OneD)
             {
                 OneDExtendedParameters oneD = extended.OneD;
@@ -57,18 +58,18 @@ namespace Vexlor.BarCode.Recognition
                 oneD.Value = lastIsCheck && text.Length > 1 ? text[..^1] : text;
                 oneD.CheckSum = lastIsCheck && text.Length > 1 ? text[^1..] : Detail(found, DetailKeys.CheckCharacters, "");
                 // A checked Code 39 symbol leaves its check character out of the text.
-                if (name.StartsWith("Code39") && checksum == ChecksumValidation.On)
+                if (name is Symbology.Code39 or Symbology.Code39FullASCII && checksum == ChecksumValidation.On)
                     oneD.CheckSum = Code39Check(text);
                 oneD.MarkFound();
             }
-            switch (name)
+            // Special types (GS1, HIBC, logistics numbers) fill their general type's parameters.
+            switch (Symbologies.GeneralOf(name))
             {
-                case "Code128" or "GS1Code128" or "HIBCCode128LIC" or "HIBCCode128PAS" or "EAN14" or "SCC14" or "SSCC18"
-                    or "AustralianPosteParcel" or "SwissPostParcel":
+                case Symbology.Code128:
                     extended.Code128.Code128DataPortions = Code128Portions(Detail<byte[]>(found, DetailKeys.Codewords, null));
                     extended.Code128.MarkFound();
                     break;
-                case "QR" or "GS1QR" or "HIBCQRLIC" or "HIBCQRPAS" or "MicroQR" or "RectMicroQR":
+                case Symbology.QR or Symbology.MicroQR or Symbology.RectMicroQR:
                     QRExtendedParameters qr = extended.QR;
                     qr.ErrorLevel = Detail(found, DetailKeys.ErrorLevel, "L") switch
                     {
@@ -78,9 +79,9 @@ namespace Vexlor.BarCode.Recognition
                         _ => QRErrorLevel.LevelL,
                     };
                     int version = Detail(found, DetailKeys.Version, 0);
-                    if (name == "MicroQR" && Enum.IsDefined(typeof(MicroQRVersion), version))
+                    if (name == Symbology.MicroQR && Enum.IsDefined(typeof(MicroQRVersion), version))
                         qr.MicroQRVersion = (MicroQRVersion)version;
-                    else if (name == "RectMicroQR" && Enum.IsDefined(typeof(RectMicroQRVersion), version))
+                    else if (name == Symbology.RectMicroQR && Enum.IsDefined(typeof(RectMicroQRVersion), version))
                         qr.RectMicroQRVersion = (RectMicroQRVersion)version;
                     else if (Enum.IsDefined(typeof(QRVersion), version))
                         qr.Version = (QRVersion)version;
@@ -92,7 +93,7 @@ namespace Vexlor.BarCode.Recognition
                     }
                     qr.MarkFound();
                     break;
-                case "Pdf417" or "MacroPdf417" or "CompactPdf417":
+                case Symbology.Pdf417:
                     Pdf417ExtendedParameters pdf = extended.Pdf417;
                     if (Detail<PDF417ResultMetadata>(found, ResultMetadataType.PDF417_EXTRA_METADATA, null) is { } macro)
                     {
@@ -118,10 +119,10 @@ namespace Vexlor.BarCode.Recognition
                     pdf.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
                     pdf.MarkFound();
                     break;
-                case "MicroPdf417" or "GS1MicroPdf417":
+                case Symbology.MicroPdf417 or Symbology.GS1MicroPdf417:
                     FillMicroPdf417(extended.Pdf417, found);
                     break;
-                case "MaxiCode":
+                case Symbology.MaxiCode:
                     int mode = Detail(found, DetailKeys.MaxiCodeMode, 4);
                     if (Enum.IsDefined(typeof(MaxiCodeMode), mode))
                         extended.MaxiCode.Mode = (MaxiCodeMode)mode;
@@ -132,7 +133,7 @@ namespace Vexlor.BarCode.Recognition
                     }
                     extended.MaxiCode.MarkFound();
                     break;
-                case "DataMatrix" or "GS1DataMatrix" or "HIBCDataMatrixLIC" or "HIBCDataMatrixPAS":
+                case Symbology.DataMatrix:
                     DataMatrixExtendedParameters dm = extended.DataMatrix;
                     if (Sequence(found, out int dmIndex, out int dmCount, out string dmFile))
                     {
@@ -143,7 +144,7 @@ namespace Vexlor.BarCode.Recognition
                     dm.IsReaderProgramming = Detail(found, DetailKeys.ReaderInitialization, false);
                     dm.MarkFound();
                     break;
-                case "Aztec" or "GS1Aztec" or "HIBCAztecLIC" or "HIBCAztecPAS":
+                case Symbology.Aztec:
                     AztecExtendedParameters aztec = extended.Aztec;
                     if (Sequence(found, out int azIndex, out int azCount, out string azFile))
                     {
@@ -154,7 +155,7 @@ namespace Vexlor.BarCode.Recognition
                     aztec.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
                     aztec.MarkFound();
                     break;
-                case "DotCode" or "GS1DotCode":
+                case Symbology.DotCode or Symbology.GS1DotCode:
                     DotCodeExtendedParameters dot = extended.DotCode;
                     if (Sequence(found, out int dotIndex, out int dotCount, out _))
                     {
@@ -164,12 +165,13 @@ namespace Vexlor.BarCode.Recognition
                     dot.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
                     dot.MarkFound();
                     break;
-                case "DatabarOmniDirectional" or "DatabarExpanded" or "DatabarTruncated" or "DatabarStacked"
-                    or "DatabarStackedOmniDirectional" or "DatabarLimited" or "DatabarExpandedStacked":
+                case Symbology.DatabarOmniDirectional or Symbology.DatabarExpanded or Symbology.DatabarTruncated
+                    or Symbology.DatabarStacked or Symbology.DatabarStackedOmniDirectional or Symbology.DatabarLimited
+                    or Symbology.DatabarExpandedStacked:
                     extended.DataBar.Is2DCompositeComponent = Detail(found, Symbols.DetailNames.CompositeLinked, false);
                     extended.DataBar.MarkFound();
                     break;
-                case "Codabar" when text.Length >= 2:
+                case Symbology.Codabar when text.Length >= 2:
                     // The decoder reports the start and stop characters with the data.
                     if (Enum.TryParse(text[..1], out CodabarSymbol start) && Enum.TryParse(text[^1..], out CodabarSymbol stop))
                     {

@@ -13,8 +13,6 @@ namespace Vexlor.BarCode.Recognition
         };
 
         /// <summary>The decoder that reads a decode type, null for none.</summary>
-        public static ISymbolDecoder For(string name) => All.FirstOrDefault(d => d.Names.Contains(name));
-
-        public static IEnumerable<string> Names => All.SelectMany(d => d.Names);
+        public static ISymbolDecoder For(Symbology name) => All.FirstOrDefault(d => d.Names.Contains(name));
     }
 }

@@ -51,7 +51,7 @@ namespace Vexlor.BarCode.Recognition.Postal
         }
 
         /// <summary>The decode types this reader reads.</summary>
-        public static readonly string[] Names = new[] { SymbologyPlan.AustraliaPostName }.Concat(PostalCodes.Names).ToArray();
+        public static readonly Symbology[] Names = new[] { Symbology.AustraliaPost }.Concat(PostalCodes.Names).ToArray();
 
         /// <summary>Every symbol of the area: its bars fall into rows apart from each other (symbols
         /// side by side, or beside other ink), each read on its own.</summary>
@@ -66,7 +66,7 @@ namespace Vexlor.BarCode.Recognition.Postal
                 foreach ((string read, bool upsideDown) in new[] { (states, false), (turned, true) })
                 {
                     Detection detection = null;
-                    if (plan.FourStateNames.Contains(SymbologyPlan.AustraliaPostName) && bars.Count >= s_lengths[0])
+                    if (plan.FourStateNames.Contains(Symbology.AustraliaPost) && bars.Count >= s_lengths[0])
                         detection = Decode(read, options, bars, upsideDown, image);
                     if (detection == null && PostalCodes.Decode(read, plan.FourStateNames.Contains) is { } postal)
                         detection = Describe(postal, bars, image, options, upsideDown);
@@ -101,7 +101,7 @@ namespace Vexlor.BarCode.Recognition.Postal
             }
         }
 
-        private static Detection Describe((string Name, string Text, bool Checked) postal, List<Bar> bars,
+        private static Detection Describe((Symbology Name, string Text, bool Checked) postal, List<Bar> bars,
                                           LuminanceImage image, EngineOptions options, bool upsideDown)
         {
             Rectangle bounds = Rectangle.FromLTRB(bars[0].Left, bars.Min(b => b.Top), bars[^1].Right + 1,
@@ -240,7 +240,7 @@ namespace Vexlor.BarCode.Recognition.Postal
             string text = fcc + dpid + information;
             return new Detection
             {
-                Symbology = SymbologyPlan.AustraliaPostName,
+                Symbology = Symbology.AustraliaPost,
                 Text = text,
                 Bytes = Encoding.ASCII.GetBytes(symbol),
                 Corners = Region.Corners(bounds),

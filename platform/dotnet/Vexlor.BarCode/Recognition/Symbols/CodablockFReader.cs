@@ -15,9 +15,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class CodablockFReader : ISymbolReader
     {
-        public const string CodablockF = "CodablockF";
+        public const Symbology CodablockF = Symbology.CodablockF;
 
-        public IReadOnlyList<string> Names { get; } = new[] { CodablockF };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { CodablockF };
 
         private const float Slack = 0.45f;
 
@@ -148,7 +148,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Details = new Dictionary<string, object>
                     {
                         [DetailNames.Gs1] = gs1,
-                        [DetailKeys.Supersedes] = new[] { "Code128", "GS1Code128" },
+                        [DetailKeys.Supersedes] = new[] { Symbology.Code128, Symbology.GS1Code128 },
                     },
                 }.AddTo(found);
             }

@@ -14,9 +14,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class Code16KReader : ISymbolReader
     {
-        public const string Code16K = "Code16K";
+        public const Symbology Code16K = Symbology.Code16K;
 
-        public IReadOnlyList<string> Names { get; } = new[] { Code16K };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { Code16K };
 
         private const float Slack = 0.45f;
 

@@ -17,9 +17,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class DataBarExpandedReader : ISymbolReader
     {
-        public const string Expanded = "DatabarExpanded", ExpandedStacked = "DatabarExpandedStacked";
+        public const Symbology Expanded = Symbology.DatabarExpanded, ExpandedStacked = Symbology.DatabarExpandedStacked;
 
-        public IReadOnlyList<string> Names { get; } = new[] { Expanded, ExpandedStacked };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { Expanded, ExpandedStacked };
 
         /// <summary>The finders, element widths from the outside in.</summary>
         private static readonly int[][] s_finders =
@@ -139,7 +139,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 PointF[] corners = RowSightings<Pair>.Outline(view, chosen, first.Forward, aligned: false,
                                                               guards: 3 * first.Module);
                 bool oneRow = chosen.Max(p => p.Top) <= chosen.Min(p => p.Bottom);
-                string name = oneRow ? Expanded : ExpandedStacked;
+                Symbology name = oneRow ? Expanded : ExpandedStacked;
                 if (!search.Wants(name))
                     continue;
                 new SymbolRead

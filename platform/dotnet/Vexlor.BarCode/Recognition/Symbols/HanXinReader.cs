@@ -18,9 +18,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class HanXinReader : ISymbolReader
     {
-        public const string HanXin = "HanXin";
+        public const Symbology HanXin = Symbology.HanXin;
 
-        public IReadOnlyList<string> Names { get; } = new[] { HanXin };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { HanXin };
 
         /// <summary>A finder: the centre of its block, its module, the way from the corner of its L to
         /// the block (each of X and Y one or minus one) and the grey between its dark and light.</summary>

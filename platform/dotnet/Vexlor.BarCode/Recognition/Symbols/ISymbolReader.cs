@@ -6,7 +6,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
     internal interface ISymbolReader
     {
         /// <summary>The decode types it reads.</summary>
-        IReadOnlyList<string> Names { get; }
+        IReadOnlyList<Symbology> Names { get; }
 
         /// <summary>Adds what it finds in the search's area, of the types the search wants.</summary>
         void Read(SymbolSearch search, List<SymbolRead> found);

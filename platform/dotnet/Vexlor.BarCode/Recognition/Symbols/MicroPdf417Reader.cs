@@ -15,9 +15,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class MicroPdf417Reader : ISymbolReader
     {
-        public const string MicroPdf417 = "MicroPdf417", Gs1MicroPdf417 = "GS1MicroPdf417";
+        public const Symbology MicroPdf417 = Symbology.MicroPdf417, Gs1MicroPdf417 = Symbology.GS1MicroPdf417;
 
-        public IReadOnlyList<string> Names { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
 
         private const float Slack = 0.45f;
 
@@ -276,7 +276,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             Pdf417Text.Message message = Pdf417Text.Decode(data, micro: true);
             if (message == null)
                 return;
-            string name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
+            Symbology name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
             if (!search.Wants(name))
             {
                 if (name == Gs1MicroPdf417 && search.Wants(MicroPdf417))

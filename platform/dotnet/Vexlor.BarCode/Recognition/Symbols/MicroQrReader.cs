@@ -15,9 +15,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class MicroQrReader : ISymbolReader
     {
-        public const string MicroQr = "MicroQR";
+        public const Symbology MicroQr = Symbology.MicroQR;
 
-        public IReadOnlyList<string> Names { get; } = new[] { MicroQr };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { MicroQr };
 
         /// <summary>By symbol number (M1, M2-L, M2-M, M3-L, M3-M, M4-L, M4-M, M4-Q): all codewords,
         /// data codewords, version and error correction level.</summary>

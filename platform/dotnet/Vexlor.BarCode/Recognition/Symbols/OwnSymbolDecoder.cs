@@ -16,7 +16,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class OwnSymbolDecoder : ISymbolDecoder
     {
-        public IReadOnlyList<string> Names { get; } = SymbolReaders.Names.ToArray();
+        public IReadOnlyList<Symbology> Names { get; } = SymbolReaders.Names.ToArray();
 
         /// <summary>The areas each read has shown the readers already: the engine shows an area again
         /// enlarged for the general decoders, which tells these readers nothing new.</summary>
@@ -74,9 +74,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         /// <summary>Code 128 symbols one above another, as wide, may be the rows of a Codablock-F symbol:
         /// those stay for the readers to see.</summary>
-        private static bool MayBeRow(int index, IReadOnlyList<(Rectangle Bounds, string Symbology)> found)
+        private static bool MayBeRow(int index, IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found)
         {
-            static bool Code128((Rectangle, string Symbology) s) => s.Symbology is "Code128" or "GS1Code128";
+            static bool Code128((Rectangle, Symbology Symbology) s) => s.Symbology is Symbology.Code128 or Symbology.GS1Code128;
             Rectangle b = found[index].Bounds;
             return Code128(found[index]) && found.Where((other, i) => i != index && Code128(other)).Any(other =>
                 Math.Abs(other.Bounds.Left - b.Left) <= b.Width / 10 && Math.Abs(other.Bounds.Right - b.Right) <= b.Width / 10);

@@ -17,9 +17,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class RectMicroQrReader : ISymbolReader
     {
-        public const string RectMicroQr = "RectMicroQR";
+        public const Symbology RectMicroQr = Symbology.RectMicroQR;
 
-        public IReadOnlyList<string> Names { get; } = new[] { RectMicroQr };
+        public IReadOnlyList<Symbology> Names { get; } = new[] { RectMicroQr };
 
         private static readonly int[] s_heights = { 7, 9, 11, 13, 15, 17 };
         private static readonly int[] s_widths = { 27, 43, 59, 77, 99, 139 };

@@ -7,8 +7,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// <summary>What one of our own symbol readers found, in the coordinates of the picture read.</summary>
     internal sealed class SymbolRead
     {
-        /// <summary>The decode type's name ("DatabarLimited", "MicroPdf417", ...).</summary>
-        public string Symbology { get; init; }
+        /// <summary>The decode type read.</summary>
+        public Symbology Symbology { get; init; }
 
         public string Text { get; init; }
 

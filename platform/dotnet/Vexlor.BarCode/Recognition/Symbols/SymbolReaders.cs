@@ -19,7 +19,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             new HanXinReader(),
         };
 
-        public static IEnumerable<string> Names => All.SelectMany(r => r.Names);
+        public static IEnumerable<Symbology> Names => All.SelectMany(r => r.Names);
 
         /// <summary>Runs the readers that read any of the wanted types over the search's area.</summary>
         public static List<SymbolRead> Read(SymbolSearch search)
