@@ -57,6 +57,18 @@ namespace Vexlor.BarCode.Recognition
             _ => 1,
         };
 
+        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence;
+        /// with checks asked for, the decoders verify Code 39's and MSI's (no other of these).</summary>
+        public static int ConfidenceOf(Symbology name, EngineOptions options)
+        {
+            bool verified = options.Checksum == Choice.On && name is Symbology.Code39 or Symbology.Code39FullASCII or Symbology.MSI;
+            bool unchecked1D = name is Symbology.Code39 or Symbology.Code39FullASCII or Symbology.Codabar
+                or Symbology.Interleaved2of5 or Symbology.MSI or Symbology.Standard2of5 or Symbology.IATA2of5
+                or Symbology.Matrix2of5 or Symbology.DataLogic2of5 or Symbology.Pharmacode or Symbology.PatchCode
+                or Symbology.Code11;
+            return unchecked1D && !verified ? 80 : 100;
+        }
+
         private static bool LongEnough(Detection d) => d.Text.Length >= MinimumLength(d.Symbology)
             && (Vouched(d) || d.Text.Length < 2 || d.Text.AsSpan().IndexOfAnyExcept(d.Text[0]) >= 0);
 

@@ -305,5 +305,35 @@ namespace Vexlor.BarCode.Recognition
             double contrast = (light / (double)lightCount - dark / (double)darkCount) / 255.0 * 100.0;
             return Math.Round(contrast, 2);
         }
+
+        /// <summary>The box about the points a linear symbol was read between (the ends of its lines).</summary>
+        public static Rectangle Span(IReadOnlyCollection<Point> points) => Rectangle.FromLTRB(
+            points.Min(p => p.X), points.Min(p => p.Y), points.Max(p => p.X) + 1, points.Max(p => p.Y) + 1);
+
+        /// <summary>The corners of an upright box listed from the corner a turned symbol starts at.</summary>
+        public static Point[] Turned(Point[] box, double angle)
+        {
+            int quarter = (int)Math.Round(angle / 90.0) % 4;
+            return Enumerable.Range(0, 4).Select(i => box[(i + 4 - quarter) % 4]).ToArray();
+        }
+
+        /// <summary>The box within an outline, whose right and bottom edges lie past the last pixels.</summary>
+        public static Rectangle Outline(IReadOnlyList<Point> corners, LuminanceImage image)
+        {
+            int left = Math.Clamp(corners.Min(p => p.X), 0, image.Width - 1);
+            int top = Math.Clamp(corners.Min(p => p.Y), 0, image.Height - 1);
+            int right = Math.Clamp(corners.Max(p => p.X), left + 1, image.Width);
+            int bottom = Math.Clamp(corners.Max(p => p.Y), top + 1, image.Height);
+            return Rectangle.FromLTRB(left, top, right, bottom);
+        }
+
+        /// <summary>Degrees, clockwise, of the line from one point to another.</summary>
+        public static double Angle(Point from, Point to)
+        {
+            if (from == to)
+                return 0.0;
+            double degrees = Math.Atan2(to.Y - from.Y, to.X - from.X) * 180.0 / Math.PI;
+            return Math.Round(degrees < 0 ? degrees + 360.0 : degrees, 2) % 360.0;
+        }
     }
 }

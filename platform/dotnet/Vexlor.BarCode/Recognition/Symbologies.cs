@@ -3,7 +3,7 @@ using System.Collections.Generic;
 using System.Linq;
 using System.Threading;
 using ZXing;
-using Worker = Vexlor.BarCode.Recognition.NativeReader.Format;
+using WorkerFormat = Vexlor.BarCode.Recognition.Worker.NativeReader.Format;
 
 namespace Vexlor.BarCode.Recognition
 {
@@ -15,7 +15,7 @@ namespace Vexlor.BarCode.Recognition
     /// </summary>
     internal static class Symbologies
     {
-        public readonly record struct Row(Symbology Key, string Name, Symbology General, BarcodeFormat? ZXing, Worker Worker);
+        public readonly record struct Row(Symbology Key, string Name, Symbology General, BarcodeFormat? ZXing, WorkerFormat Worker);
 
         // Built at first use, not by a type initializer: one that failed (no descriptor left to load
         // ZXing.Net's assembly with) would fail every later read of the process.
@@ -28,60 +28,60 @@ namespace Vexlor.BarCode.Recognition
 
         private static Row[] Table()
         {
-            static Row Both(Symbology key, BarcodeFormat zxing, Worker worker, Symbology? general = null) =>
+            static Row Both(Symbology key, BarcodeFormat zxing, WorkerFormat worker, Symbology? general = null) =>
                 new(key, key.ToString(), general ?? key, zxing, worker);
-            static Row Managed(Symbology key, BarcodeFormat? zxing = null) => new(key, key.ToString(), key, zxing, Worker.None);
-            static Row Own(Symbology key) => new(key, key.ToString(), key, null, Worker.None);
+            static Row Managed(Symbology key, BarcodeFormat? zxing = null) => new(key, key.ToString(), key, zxing, WorkerFormat.None);
+            static Row Own(Symbology key) => new(key, key.ToString(), key, null, WorkerFormat.None);
             Row[] rows =
             {
-                Both(Symbology.QR, BarcodeFormat.QR_CODE, Worker.QRCode),
-                Both(Symbology.GS1QR, BarcodeFormat.QR_CODE, Worker.QRCode, Symbology.QR),
-                Both(Symbology.HIBCQRLIC, BarcodeFormat.QR_CODE, Worker.QRCode, Symbology.QR),
-                Both(Symbology.HIBCQRPAS, BarcodeFormat.QR_CODE, Worker.QRCode, Symbology.QR),
-                Both(Symbology.DataMatrix, BarcodeFormat.DATA_MATRIX, Worker.DataMatrix),
-                Both(Symbology.GS1DataMatrix, BarcodeFormat.DATA_MATRIX, Worker.DataMatrix, Symbology.DataMatrix),
-                Both(Symbology.HIBCDataMatrixLIC, BarcodeFormat.DATA_MATRIX, Worker.DataMatrix, Symbology.DataMatrix),
-                Both(Symbology.HIBCDataMatrixPAS, BarcodeFormat.DATA_MATRIX, Worker.DataMatrix, Symbology.DataMatrix),
-                Both(Symbology.Aztec, BarcodeFormat.AZTEC, Worker.Aztec),
-                Both(Symbology.GS1Aztec, BarcodeFormat.AZTEC, Worker.Aztec, Symbology.Aztec),
-                Both(Symbology.HIBCAztecLIC, BarcodeFormat.AZTEC, Worker.Aztec, Symbology.Aztec),
-                Both(Symbology.HIBCAztecPAS, BarcodeFormat.AZTEC, Worker.Aztec, Symbology.Aztec),
-                Both(Symbology.Pdf417, BarcodeFormat.PDF_417, Worker.Pdf417),
-                Both(Symbology.MacroPdf417, BarcodeFormat.PDF_417, Worker.Pdf417, Symbology.Pdf417),
-                Both(Symbology.CompactPdf417, BarcodeFormat.PDF_417, Worker.Pdf417, Symbology.Pdf417),
-                Both(Symbology.MaxiCode, BarcodeFormat.MAXICODE, Worker.MaxiCode),
-                Both(Symbology.Code128, BarcodeFormat.CODE_128, Worker.Code128),
-                Both(Symbology.GS1Code128, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.HIBCCode128LIC, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.HIBCCode128PAS, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.EAN14, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.SCC14, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.SSCC18, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.AustralianPosteParcel, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.SwissPostParcel, BarcodeFormat.CODE_128, Worker.Code128, Symbology.Code128),
-                Both(Symbology.Code39, BarcodeFormat.CODE_39, Worker.Code39),
-                Both(Symbology.Code39FullASCII, BarcodeFormat.CODE_39, Worker.Code39, Symbology.Code39),
-                Both(Symbology.HIBCCode39LIC, BarcodeFormat.CODE_39, Worker.Code39, Symbology.Code39),
-                Both(Symbology.HIBCCode39PAS, BarcodeFormat.CODE_39, Worker.Code39, Symbology.Code39),
-                Both(Symbology.VIN, BarcodeFormat.CODE_39, Worker.Code39, Symbology.Code39),
-                Both(Symbology.PZN, BarcodeFormat.CODE_39, Worker.Code39, Symbology.Code39),
-                Both(Symbology.Code32, BarcodeFormat.CODE_39, Worker.Code39, Symbology.Code39),
-                Both(Symbology.Code93, BarcodeFormat.CODE_93, Worker.Code93),
-                Both(Symbology.Codabar, BarcodeFormat.CODABAR, Worker.Codabar),
-                Both(Symbology.EAN13, BarcodeFormat.EAN_13, Worker.EAN13),
-                Both(Symbology.ISBN, BarcodeFormat.EAN_13, Worker.EAN13, Symbology.EAN13),
-                Both(Symbology.ISSN, BarcodeFormat.EAN_13, Worker.EAN13, Symbology.EAN13),
-                Both(Symbology.ISMN, BarcodeFormat.EAN_13, Worker.EAN13, Symbology.EAN13),
-                Both(Symbology.EAN8, BarcodeFormat.EAN_8, Worker.EAN8),
-                Both(Symbology.UPCA, BarcodeFormat.UPC_A, Worker.UPCA),
-                Both(Symbology.UPCE, BarcodeFormat.UPC_E, Worker.UPCE),
-                Both(Symbology.Interleaved2of5, BarcodeFormat.ITF, Worker.ITF),
-                Both(Symbology.ITF14, BarcodeFormat.ITF, Worker.ITF, Symbology.Interleaved2of5),
-                Both(Symbology.ITF6, BarcodeFormat.ITF, Worker.ITF, Symbology.Interleaved2of5),
-                Both(Symbology.DeutschePostIdentcode, BarcodeFormat.ITF, Worker.ITF, Symbology.Interleaved2of5),
-                Both(Symbology.DeutschePostLeitcode, BarcodeFormat.ITF, Worker.ITF, Symbology.Interleaved2of5),
-                Both(Symbology.ItalianPost25, BarcodeFormat.ITF, Worker.ITF, Symbology.Interleaved2of5),
-                Both(Symbology.OPC, BarcodeFormat.ITF, Worker.ITF, Symbology.Interleaved2of5),
+                Both(Symbology.QR, BarcodeFormat.QR_CODE, WorkerFormat.QRCode),
+                Both(Symbology.GS1QR, BarcodeFormat.QR_CODE, WorkerFormat.QRCode, Symbology.QR),
+                Both(Symbology.HIBCQRLIC, BarcodeFormat.QR_CODE, WorkerFormat.QRCode, Symbology.QR),
+                Both(Symbology.HIBCQRPAS, BarcodeFormat.QR_CODE, WorkerFormat.QRCode, Symbology.QR),
+                Both(Symbology.DataMatrix, BarcodeFormat.DATA_MATRIX, WorkerFormat.DataMatrix),
+                Both(Symbology.GS1DataMatrix, BarcodeFormat.DATA_MATRIX, WorkerFormat.DataMatrix, Symbology.DataMatrix),
+                Both(Symbology.HIBCDataMatrixLIC, BarcodeFormat.DATA_MATRIX, WorkerFormat.DataMatrix, Symbology.DataMatrix),
+                Both(Symbology.HIBCDataMatrixPAS, BarcodeFormat.DATA_MATRIX, WorkerFormat.DataMatrix, Symbology.DataMatrix),
+                Both(Symbology.Aztec, BarcodeFormat.AZTEC, WorkerFormat.Aztec),
+                Both(Symbology.GS1Aztec, BarcodeFormat.AZTEC, WorkerFormat.Aztec, Symbology.Aztec),
+                Both(Symbology.HIBCAztecLIC, BarcodeFormat.AZTEC, WorkerFormat.Aztec, Symbology.Aztec),
+                Both(Symbology.HIBCAztecPAS, BarcodeFormat.AZTEC, WorkerFormat.Aztec, Symbology.Aztec),
+                Both(Symbology.Pdf417, BarcodeFormat.PDF_417, WorkerFormat.Pdf417),
+                Both(Symbology.MacroPdf417, BarcodeFormat.PDF_417, WorkerFormat.Pdf417, Symbology.Pdf417),
+                Both(Symbology.CompactPdf417, BarcodeFormat.PDF_417, WorkerFormat.Pdf417, Symbology.Pdf417),
+                Both(Symbology.MaxiCode, BarcodeFormat.MAXICODE, WorkerFormat.MaxiCode),
+                Both(Symbology.Code128, BarcodeFormat.CODE_128, WorkerFormat.Code128),
+                Both(Symbology.GS1Code128, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.HIBCCode128LIC, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.HIBCCode128PAS, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.EAN14, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.SCC14, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.SSCC18, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.AustralianPosteParcel, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.SwissPostParcel, BarcodeFormat.CODE_128, WorkerFormat.Code128, Symbology.Code128),
+                Both(Symbology.Code39, BarcodeFormat.CODE_39, WorkerFormat.Code39),
+                Both(Symbology.Code39FullASCII, BarcodeFormat.CODE_39, WorkerFormat.Code39, Symbology.Code39),
+                Both(Symbology.HIBCCode39LIC, BarcodeFormat.CODE_39, WorkerFormat.Code39, Symbology.Code39),
+                Both(Symbology.HIBCCode39PAS, BarcodeFormat.CODE_39, WorkerFormat.Code39, Symbology.Code39),
+                Both(Symbology.VIN, BarcodeFormat.CODE_39, WorkerFormat.Code39, Symbology.Code39),
+                Both(Symbology.PZN, BarcodeFormat.CODE_39, WorkerFormat.Code39, Symbology.Code39),
+                Both(Symbology.Code32, BarcodeFormat.CODE_39, WorkerFormat.Code39, Symbology.Code39),
+                Both(Symbology.Code93, BarcodeFormat.CODE_93, WorkerFormat.Code93),
+                Both(Symbology.Codabar, BarcodeFormat.CODABAR, WorkerFormat.Codabar),
+                Both(Symbology.EAN13, BarcodeFormat.EAN_13, WorkerFormat.EAN13),
+                Both(Symbology.ISBN, BarcodeFormat.EAN_13, WorkerFormat.EAN13, Symbology.EAN13),
+                Both(Symbology.ISSN, BarcodeFormat.EAN_13, WorkerFormat.EAN13, Symbology.EAN13),
+                Both(Symbology.ISMN, BarcodeFormat.EAN_13, WorkerFormat.EAN13, Symbology.EAN13),
+                Both(Symbology.EAN8, BarcodeFormat.EAN_8, WorkerFormat.EAN8),
+                Both(Symbology.UPCA, BarcodeFormat.UPC_A, WorkerFormat.UPCA),
+                Both(Symbology.UPCE, BarcodeFormat.UPC_E, WorkerFormat.UPCE),
+                Both(Symbology.Interleaved2of5, BarcodeFormat.ITF, WorkerFormat.ITF),
+                Both(Symbology.ITF14, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
+                Both(Symbology.ITF6, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
+                Both(Symbology.DeutschePostIdentcode, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
+                Both(Symbology.DeutschePostLeitcode, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
+                Both(Symbology.ItalianPost25, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
+                Both(Symbology.OPC, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
                 Managed(Symbology.MSI, BarcodeFormat.MSI),
                 Managed(Symbology.Standard2of5),
                 Managed(Symbology.IATA2of5),
@@ -138,16 +138,16 @@ namespace Vexlor.BarCode.Recognition
         public static BarcodeFormat? ZXingOf(Symbology key) => RowOf(key).ZXing;
 
         /// <summary>The worker's format bits for the symbology, None where the worker does not read it.</summary>
-        public static Worker WorkerOf(Symbology key) => RowOf(key).Worker;
+        public static WorkerFormat WorkerOf(Symbology key) => RowOf(key).Worker;
 
         /// <summary>The general type of what ZXing.Net reports as a format.</summary>
         public static Symbology OfZXing(BarcodeFormat format) => All.First(r => r.ZXing == format).Key;
 
         /// <summary>The general type of what the worker reports as a format.</summary>
-        public static Symbology OfWorker(Worker format) => All.First(r => r.Worker == format).Key;
+        public static Symbology OfWorker(WorkerFormat format) => All.First(r => r.Worker == format).Key;
 
         /// <summary>A matrix symbology (read over a binarized picture, with each binarizer); the others
         /// are read along lines, binarized alike whatever the pass.</summary>
-        public static bool IsMatrix(Symbology key) => (WorkerOf(key) & NativeReader.Matrix) != 0;
+        public static bool IsMatrix(Symbology key) => (WorkerOf(key) & Worker.NativeReader.Matrix) != 0;
     }
 }

@@ -2,17 +2,14 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Threading;
-using Vexlor.BarCode.Recognition.Linear;
-using Vexlor.BarCode.Recognition.Postal;
-using ZXing;
 
 namespace Vexlor.BarCode.Recognition
 {
     /// <summary>
-    /// Which decoders a read runs for the decode types asked for, and which
-    /// decode type names each decoded symbol. Names are DecodeType's .NET names.
-    /// The types the plugged-in decoders read (the DataBar family among them)
-    /// come from those decoders.
+    /// Which sources a read runs for the decode types asked for (each general type
+    /// to the first source of <see cref="SymbolSources"/> that reads it), and which
+    /// decode type each decoded symbol is. Decode type names (DecodeType's) are
+    /// taken here and turned into <see cref="Symbology"/> keys.
     /// </summary>
     internal sealed class SymbologyPlan
     {
@@ -21,20 +18,72 @@ namespace Vexlor.BarCode.Recognition
 
         private readonly HashSet<Symbology> _wanted;
 
+        /// <summary>The general types asked for, in the table's order.</summary>
+        private readonly List<Symbology> _generals;
+
+        /// <summary>The general types each source reads first, by its place in the registry.</summary>
+        private readonly List<Symbology>[] _assigned;
+
         private SymbologyPlan(HashSet<Symbology> wanted)
         {
             _wanted = wanted;
-            Formats = Symbologies.All.Where(r => wanted.Contains(r.Key) && (r.ZXing != null || r.Worker != NativeReader.Format.None
-                                                                             || RunLengthCodes.Reads(r.Key)))
-                .Select(r => r.General).Distinct().ToList();
-            foreach (Symbology general in Formats)
-                NativeFormats |= Symbologies.WorkerOf(general);
-            ManagedFormats = Formats.Where(f => Symbologies.WorkerOf(f) == NativeReader.Format.None).ToList();
-            FourStateNames = FourStateReader.Names.Where(wanted.Contains).ToArray();
-            Plugins = SymbolDecoders.All
-                .Select(d => (d, (IReadOnlyCollection<Symbology>)d.Names.Where(wanted.Contains).ToArray()))
-                .Where(p => p.Item2.Count > 0).ToList();
+            _generals = Symbologies.All.Where(r => wanted.Contains(r.Key)).Select(r => r.General).Distinct().ToList();
+            IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
+            _assigned = sources.Select(_ => new List<Symbology>()).ToArray();
+            foreach (Symbology general in _generals)
+            {
+                int first = Next(general, -1, NoneFailed);
+                if (first < 0)
+                    throw new InvalidOperationException($"no source reads {Symbologies.NameOf(general)}");
+                _assigned[first].Add(general);
+            }
         }
+
+        private static readonly IReadOnlyCollection<ISymbolSource> NoneFailed = Array.Empty<ISymbolSource>();
+
+        /// <summary>The place of the first source after <paramref name="after"/> that reads the type and has
+        /// not failed; -1 for none.</summary>
+        private static int Next(Symbology general, int after, IReadOnlyCollection<ISymbolSource> failed)
+        {
+            IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
+            for (int i = after + 1; i < sources.Count; ++i)
+            {
+                if (sources[i].Reads.Contains(general) && !failed.Contains(sources[i]))
+                    return i;
+            }
+            return -1;
+        }
+
+        /// <summary>The general types a source reads in this read: those it reads first, then those of the
+        /// sources that failed on the picture that it reads next.</summary>
+        public IReadOnlyList<Symbology> WantedOf(ISymbolSource source, IReadOnlyCollection<ISymbolSource> failed)
+        {
+            IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
+            int place = IndexOf(sources, source);
+            if (failed.Count == 0)
+                return _assigned[place];
+            var wanted = _assigned[place].ToList();
+            for (int i = 0; i < place; ++i)
+            {
+                if (failed.Contains(sources[i]))
+                    wanted.AddRange(_assigned[i].Where(general => Next(general, i, failed) == place));
+            }
+            return wanted;
+        }
+
+        private static int IndexOf(IReadOnlyList<ISymbolSource> sources, ISymbolSource source)
+        {
+            for (int i = 0; i < sources.Count; ++i)
+            {
+                if (sources[i] == source)
+                    return i;
+            }
+            throw new ArgumentException("the source is not registered", nameof(source));
+        }
+
+        /// <summary>True when a source of the schedule has types to read.</summary>
+        public bool Runs(SourceSchedule schedule) =>
+            SymbolSources.All.Where((source, i) => source.Schedule == schedule && _assigned[i].Count > 0).Any();
 
         /// <summary>Plans made so far, by the names they read: a read asks for the same types again and again.</summary>
         private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> Plans =>
@@ -80,39 +129,36 @@ namespace Vexlor.BarCode.Recognition
         /// spaces, which the bars of every other symbol (and the strokes of text) make up too.</summary>
         private static readonly string[] OnlyByName = { nameof(Symbology.Pharmacode), nameof(Symbology.PatchCode) };
 
-        /// <summary>The general types to look for with the worker, ZXing.Net's decoders and the run-length codes.</summary>
-        public IReadOnlyList<Symbology> Formats { get; }
-
-        /// <summary>The formats that zxing-cpp looks for.</summary>
-        public NativeReader.Format NativeFormats { get; }
-
-        /// <summary>The general types that only ZXing.Net's decoders and the run-length codes read (MSI, OneCode ...).</summary>
-        public IReadOnlyList<Symbology> ManagedFormats { get; }
-
-        /// <summary>The height-modulated postal symbologies asked for.</summary>
-        public IReadOnlyCollection<Symbology> FourStateNames { get; }
-
-        public bool FourState => FourStateNames.Count > 0;
-
-        /// <summary>Anything besides the four-state reader to run.</summary>
-        public bool HasDecoders => Formats.Count > 0 || Plugins.Count > 0;
-
-        /// <summary>The plugged-in decoders to run, each with the names asked of it.</summary>
-        public IReadOnlyList<(ISymbolDecoder Decoder, IReadOnlyCollection<Symbology> Wanted)> Plugins { get; }
-
-        public bool IsEmpty => !HasDecoders && !FourState;
+        public bool IsEmpty => _generals.Count == 0;
 
         public bool Wants(Symbology symbology) => _wanted.Contains(symbology);
 
         /// <summary>Code 39 is decoded in full ASCII only when that type alone is asked for.</summary>
         public bool FullAscii => Wants(Symbology.Code39FullASCII) && !Wants(Symbology.Code39);
 
+        /// <summary>The decode type of a symbol and its text as that type reads: GS1 data as
+        /// "(AI)data", other data with or without its FNC1 separators as the settings ask.</summary>
+        public Symbology? Classify(Symbology general, ref string text, string identifier, EngineOptions options,
+                                   bool sequence = false, double height = 1.0, Func<bool> compact = null)
+        {
+            string parenthesised = IsGs1Identifier(identifier) ? Gs1Text.Parenthesise(text) : null;
+            string read = parenthesised ?? text;
+            Symbology? name = NameOf(general, ref read, identifier, sequence, height, compact);
+            if (name == null)
+                return null;
+            // GS1 data read as a type of no GS1 meaning keeps its separators (unless stripped).
+            text = parenthesised != null && !IsGs1Type(name.Value) ? text : read;
+            if (options.StripFnc)
+                text = text.Replace("\u001d", string.Empty);
+            return name;
+        }
+
         /// <summary>The decode type of a decoded symbol: the most special type asked for whose form
         /// the data has, else the general one; null when the symbol is of no type asked for.
         /// The text becomes what that type reads as (the digits of a PZN or Code 32 number).
         /// <paramref name="height"/> is the symbol's height for its length (DataBar Truncated);
         /// <paramref name="compact"/> tells a compact PDF417 (asked only when that type is wanted).</summary>
-        public Symbology? NameOf(Symbology general, ref string text, string symbologyIdentifier, bool sequence = false,
+        private Symbology? NameOf(Symbology general, ref string text, string symbologyIdentifier, bool sequence = false,
                              double height = 1.0, Func<bool> compact = null)
         {
             bool gs1 = IsGs1Identifier(symbologyIdentifier);

@@ -56,7 +56,7 @@ namespace Vexlor.BarCode.Recognition.Postal
         /// <summary>Every symbol of the area: its bars fall into rows apart from each other (symbols
         /// side by side, or beside other ink), each read on its own.</summary>
         public static IEnumerable<Detection> Read(LuminanceImage image, Rectangle area, EngineOptions options,
-                                                  SymbologyPlan plan)
+                                                  IReadOnlyCollection<Symbology> wanted)
         {
             foreach (List<Bar> bars in Rows(FindBars(image, area)))
             {
@@ -66,9 +66,9 @@ namespace Vexlor.BarCode.Recognition.Postal
                 foreach ((string read, bool upsideDown) in new[] { (states, false), (turned, true) })
                 {
                     Detection detection = null;
-                    if (plan.FourStateNames.Contains(Symbology.AustraliaPost) && bars.Count >= s_lengths[0])
+                    if (wanted.Contains(Symbology.AustraliaPost) && bars.Count >= s_lengths[0])
                         detection = Decode(read, options, bars, upsideDown, image);
-                    if (detection == null && PostalCodes.Decode(read, plan.FourStateNames.Contains) is { } postal)
+                    if (detection == null && PostalCodes.Decode(read, wanted.Contains) is { } postal)
                         detection = Describe(postal, bars, image, options, upsideDown);
                     if (detection != null)
                     {

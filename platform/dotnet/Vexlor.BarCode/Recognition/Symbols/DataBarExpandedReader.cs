@@ -15,11 +15,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// 211, plus 211 for each character beyond four. The others carry 12 bits each
     /// of GS1 element strings.
     /// </summary>
-    internal sealed class DataBarExpandedReader : ISymbolReader
+    internal sealed class DataBarExpandedReader : OwnReader
     {
         public const Symbology Expanded = Symbology.DatabarExpanded, ExpandedStacked = Symbology.DatabarExpandedStacked;
 
-        public IReadOnlyList<Symbology> Names { get; } = new[] { Expanded, ExpandedStacked };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { Expanded, ExpandedStacked };
 
         /// <summary>The finders, element widths from the outside in.</summary>
         private static readonly int[][] s_finders =
@@ -44,7 +44,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// (-1 for none on the right) and their shares of the check sum.</summary>
         private readonly record struct Pair(int Kind, int Side, int Left, int Right, int LeftShare, int RightShare);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found) =>
+        protected override void Read(SymbolSearch search, List<SymbolRead> found) =>
             search.ScanRows<Pair>(FindPairs, (view, rows) => Assemble(view, rows, search, found), found, 14);
 
         private static void FindPairs(ReadingRuns runs, RowSightings<Pair> pairs, int gap)

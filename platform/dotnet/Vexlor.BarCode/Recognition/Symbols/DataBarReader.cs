@@ -17,13 +17,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// check value that the two finders carry (modulo 79). A Limited symbol is one row
     /// of three characters between guards, the middle one its check (modulo 89).
     /// </summary>
-    internal sealed class DataBarReader : ISymbolReader
+    internal sealed class DataBarReader : OwnReader
     {
         public const Symbology Omni = Symbology.DatabarOmniDirectional, Truncated = Symbology.DatabarTruncated,
             Stacked = Symbology.DatabarStacked, StackedOmni = Symbology.DatabarStackedOmniDirectional,
             Limited = Symbology.DatabarLimited;
 
-        public IReadOnlyList<Symbology> Names { get; } = new[] { Omni, Truncated, Stacked, StackedOmni, Limited };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { Omni, Truncated, Stacked, StackedOmni, Limited };
 
         /// <summary>The finders of DataBar 14, element widths from the outside in.</summary>
         private static readonly int[][] s_finders =
@@ -69,7 +69,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>A DataBar Limited symbol's value, linkage flag included.</summary>
         private readonly record struct LimitedRow(long Value);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             bool fourteen = search.Wants(Omni) || search.Wants(Truncated) || search.Wants(Stacked) || search.Wants(StackedOmni);
             bool limited = search.Wants(Limited);

@@ -15,18 +15,18 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// rows. The lattice is read in each of the two quarter turns its checkerboard
     /// allows, and the Reed-Solomon check decides.
     /// </summary>
-    internal sealed class DotCodeReader : ISymbolReader
+    internal sealed class DotCodeReader : OwnReader
     {
         public const Symbology DotCode = Symbology.DotCode, Gs1DotCode = Symbology.GS1DotCode;
 
-        public IReadOnlyList<Symbology> Names { get; } = new[] { DotCode, Gs1DotCode };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { DotCode, Gs1DotCode };
 
         /// <summary>Dots wider than this many pixels are not looked for.</summary>
         private const int LargestDot = 40;
 
         private readonly record struct Dot(float X, float Y, float Size);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             RowView view = search.RowViews().FirstOrDefault(v => v.Straight);
             if (view == null || search.Global() is not int global || !Glimpsed(view, global))

@@ -6,7 +6,7 @@ using System.Runtime.InteropServices;
 using System.Text;
 using ZXing;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Worker
 {
     /// <summary>
     /// zxing-cpp (Debian's libZXing) through our layer libvexlor_zxread.so beside the
