@@ -32,7 +32,7 @@ namespace Vexlor.BarCode.Recognition
         public static List<Detection> ThatStand(IEnumerable<Detection> found)
         {
             List<Detection> standing = found.Where(d => d != null && MayStand(d)).ToList();
-            standing = WithoutSupersededRows(standing).Where(d => !d.Details.ContainsKey(DetailKeys.StackedRow)).ToList();
+            standing = WithoutSupersededRows(standing).Where(d => !d.StackedRow).ToList();
             var vouched = standing.Where(Vouched).ToList();
             standing = standing.Where(d => Vouched(d) || !vouched.Any(v => v.Bounds.IntersectsWith(d.Bounds))).ToList();
             return OnePerSymbol(standing);
@@ -79,12 +79,11 @@ namespace Vexlor.BarCode.Recognition
         /// of those rows read as symbols of their own.</summary>
         private static List<Detection> WithoutSupersededRows(List<Detection> found)
         {
-            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is Symbology[])
-                .ToList();
+            var stacks = found.Where(d => d.Supersedes.Count > 0).ToList();
             if (stacks.Count == 0)
                 return found;
             return found.Where(d => !stacks.Any(stack => stack != d
-                && ((Symbology[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
+                && stack.Supersedes.Contains(d.Symbology)
                 && Rectangle.Inflate(stack.Bounds, 2, 2).Contains(d.Bounds.X + d.Bounds.Width / 2, d.Bounds.Y + d.Bounds.Height / 2)))
                 .ToList();
         }
@@ -127,18 +126,14 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Of two linear readings of one symbol that disagree, one read along many times the lines the
         /// other was stands: the other is a few lines misread (a mod-10 check passes one in ten).</summary>
         private static bool Outnumbers(Detection a, Detection b) =>
-            a.Details.TryGetValue(DetailKeys.Lines, out object many) && many is int more
-            && b.Details.TryGetValue(DetailKeys.Lines, out object few) && few is int fewer
-            && more >= LinesToOutnumber * Math.Max(1, fewer);
+            a.Lines is int more && b.Lines is int fewer && more >= LinesToOutnumber * Math.Max(1, fewer);
 
         private const int LinesToOutnumber = 4;
 
         /// <summary>True unless both are linear readings whose lines lie apart: two symbols printed one
         /// above the other, whose regions grew into each other, not one symbol read two ways.</summary>
         private static bool ReadAlike(Detection a, Detection b) =>
-            !(a.Details.TryGetValue(DetailKeys.ReadSpan, out object first) && first is Rectangle one
-              && b.Details.TryGetValue(DetailKeys.ReadSpan, out object second) && second is Rectangle two)
-            || Rectangle.Inflate(one, 2, 2).IntersectsWith(two);
+            !(a.ReadSpan is Rectangle one && b.ReadSpan is Rectangle two) || Rectangle.Inflate(one, 2, 2).IntersectsWith(two);
 
         /// <summary>Two regions of which the overlap is half the smaller one or more.</summary>
         private static bool SamePlace(Rectangle a, Rectangle b)

@@ -40,10 +40,8 @@ namespace Vexlor.BarCode.Recognition.Linear
             LuminanceImage image = input.Image;
             Sample sample = input.Sample;
             EngineOptions options = input.Options;
-            var details = new Dictionary<string, object>();
-            if (reading.SymbologyIdentifier != null)
-                details[nameof(ResultMetadataType.SYMBOLOGY_IDENTIFIER)] = reading.SymbologyIdentifier;
             string identifier = reading.SymbologyIdentifier;
+            var details = new SymbolDetails { SymbologyIdentifier = identifier };
             string text = reading.Text;
             // The symbology identifier is reported apart, never as text.
             if (text.StartsWith("]C1", StringComparison.Ordinal))
@@ -68,22 +66,19 @@ namespace Vexlor.BarCode.Recognition.Linear
                 }
             }
             Rectangle bounds = Region.Grow(image, ends, sample.Area, sample.Inverted, linear: true);
-            details[DetailKeys.ReadSpan] = Region.Span(ends);
             double height = reading.Transposed ? bounds.Width / (double)Math.Max(1, bounds.Height)
                                                : bounds.Height / (double)Math.Max(1, bounds.Width);
             Symbology? name = input.Plan.Classify(reading.Symbology, ref text, identifier, options, height: height);
             if (name == null)
                 return null;
-            if (codes != null)
-                details[DetailKeys.Codewords] = codes;
-            if (reading.Symbology == Symbology.Code128 && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted))
-                details[DetailKeys.StackedRow] = true;
+            details.Codewords = codes;
             int confidence = ReadingJudge.ConfidenceOf(name.Value, options);
             if (name == Symbology.Code11)
             {
                 if (Code11Checks.Split(text, options.Checksum) is not { } split)
                     return null;
-                (text, details[DetailKeys.CheckCharacters], confidence) = split;
+                (text, string checkCharacters, confidence) = split;
+                details.CheckCharacters = checkCharacters;
             }
             return new Detection
             {
@@ -96,6 +91,9 @@ namespace Vexlor.BarCode.Recognition.Linear
                 Confidence = quiet ? confidence : 0,
                 ReadingQuality = Region.Contrast(image, bounds, sample.Inverted),
                 Details = details,
+                ReadSpan = Region.Span(ends),
+                StackedRow = reading.Symbology == Symbology.Code128
+                             && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted),
             };
         }
     }

@@ -226,14 +226,6 @@ namespace Vexlor.BarCode.Recognition.Postal
             }
             // The standard format's single bar is a filler: it has no field, which a decoder sees as null.
             string information = symbol.Length == 37 ? Interpret(null, options) : Interpret(field, options);
-            var details = new Dictionary<string, object>
-            {
-                ["FormatControlCode"] = fcc,
-                ["DeliveryPointIdentifier"] = dpid,
-                ["CustomerInformationField"] = symbol.Length == 37 ? string.Empty : field,
-                ["CustomerInformation"] = information,
-                ["Bars"] = symbol,
-            };
             Bar left = bars[first], right = bars[first + symbol.Length - 1];
             var span = bars.Skip(first).Take(symbol.Length).ToList();
             Rectangle bounds = Rectangle.FromLTRB(left.Left, span.Min(b => b.Top), right.Right + 1, span.Max(b => b.Bottom) + 1);
@@ -248,7 +240,6 @@ namespace Vexlor.BarCode.Recognition.Postal
                 Angle = 0.0,
                 Confidence = confidence,
                 ReadingQuality = Region.Contrast(image, bounds, false),
-                Details = details,
             };
         }
 

@@ -145,11 +145,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Bytes = bytes,
                     Corners = RowSightings<RowValues>.Outline(view, symbol, first.Forward, aligned: true,
                                                               bars: 1.5f * first.Module),
-                    Details = new Dictionary<string, object>
-                    {
-                        [DetailNames.Gs1] = gs1,
-                        [DetailKeys.Supersedes] = new[] { Symbology.Code128, Symbology.GS1Code128 },
-                    },
+                    Details = new SymbolDetails { Gs1 = gs1 },
+                    Supersedes = new[] { Symbology.Code128, Symbology.GS1Code128 },
                 }.AddTo(found);
             }
         }

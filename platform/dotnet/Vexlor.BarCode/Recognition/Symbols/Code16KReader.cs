@@ -120,7 +120,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Bytes = System.Text.Encoding.Latin1.GetBytes(text),
                     Corners = RowSightings<RowValues>.Outline(view, symbol, first.Forward, aligned: true,
                                                               bars: 1.5f * first.Module),
-                    Details = new Dictionary<string, object> { [DetailNames.Gs1] = gs1 },
+                    Details = new SymbolDetails { Gs1 = gs1 },
                 }.AddTo(found);
             }
         }

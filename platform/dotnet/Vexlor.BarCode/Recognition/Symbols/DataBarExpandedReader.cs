@@ -148,7 +148,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Text = text,
                     Bytes = System.Text.Encoding.ASCII.GetBytes(text),
                     Corners = corners,
-                    Details = new Dictionary<string, object> { [DetailNames.CompositeLinked] = linked },
+                    Details = new SymbolDetails { CompositeLinked = linked },
                 }.AddTo(found);
             }
         }

@@ -135,8 +135,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             SymbolMessage message = reader.Decode(new BitReader(stream));
             if (message == null)
                 return null;
-            message.Details[DetailKeys.Version] = version;
-            message.Details[DetailKeys.ErrorLevel] = symbol.Level.ToString();
+            message.Details.Version = version;
+            message.Details.ErrorLevel = symbol.Level.ToString();
             return new SymbolRead
             {
                 Symbology = MicroQr,

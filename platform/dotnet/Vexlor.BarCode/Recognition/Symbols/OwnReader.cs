@@ -50,6 +50,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 Confidence = 100,
                 ReadingQuality = Region.Contrast(image, bounds, inverted),
                 Details = read.Details,
+                Supersedes = read.Supersedes,
             };
         }
     }

@@ -297,8 +297,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 SymbolMessage message = reader.Decode(new BitReader(stream));
                 if (message == null)
                     continue;
-                message.Details[DetailKeys.Version] = version + 1;
-                message.Details[DetailKeys.ErrorLevel] = level.ToString();
+                message.Details.Version = version + 1;
+                message.Details.ErrorLevel = level.ToString();
                 return new SymbolRead
                 {
                     Symbology = RectMicroQr,

@@ -55,12 +55,15 @@ namespace Vexlor.BarCode.Recognition.Whole
         {
             LuminanceImage image = input.Image;
             Sample sample = input.Sample;
-            var details = new Dictionary<string, object>();
-            foreach (var (key, value) in result.ResultMetadata ?? new Dictionary<ResultMetadataType, object>())
-                details[key.ToString()] = value;
-            string identifier = details.TryGetValue(nameof(ResultMetadataType.SYMBOLOGY_IDENTIFIER), out object id) ? id as string : null;
-            if (details.TryGetValue(nameof(ResultMetadataType.ERROR_CORRECTION_LEVEL), out object level))
-                details[DetailKeys.ErrorLevel] = level?.ToString() ?? "";
+            IDictionary<ResultMetadataType, object> metadata = result.ResultMetadata ?? new Dictionary<ResultMetadataType, object>();
+            string identifier = metadata.TryGetValue(ResultMetadataType.SYMBOLOGY_IDENTIFIER, out object id) ? id as string : null;
+            var details = new SymbolDetails
+            {
+                SymbologyIdentifier = identifier,
+                ErrorLevel = metadata.TryGetValue(ResultMetadataType.ERROR_CORRECTION_LEVEL, out object level)
+                    ? level?.ToString() ?? "" : null,
+                Macro = Worker.MacroPdf417.FieldsOf(result),
+            };
             string text = result.Text ?? "";
             Symbology? name = input.Plan.Classify(Symbologies.OfZXing(result.BarcodeFormat), ref text, identifier, input.Options);
             if (name == null)

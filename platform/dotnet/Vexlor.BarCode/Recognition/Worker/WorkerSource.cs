@@ -77,15 +77,16 @@ namespace Vexlor.BarCode.Recognition.Worker
                 : symbol.Text.Length == 0 ? System.Text.Encoding.Latin1.GetString(symbol.Bytes) : symbol.Text;
             Point[] corners = symbol.Corners.Select(sample.ToImage).ToArray();
             double angle = Region.Angle(symbol.Corners[0], symbol.Corners[1]);
-            var details = new Dictionary<string, object>
+            var details = new SymbolDetails
             {
-                [DetailKeys.SymbologyIdentifier] = identifier,
-                [DetailKeys.ErrorLevel] = symbol.EcLevel,
-                [DetailKeys.ReaderInitialization] = symbol.ReaderInit,
+                SymbologyIdentifier = identifier,
+                ErrorLevel = symbol.EcLevel,
+                ReaderInitialization = symbol.ReaderInit,
             };
             Rectangle bounds;
+            Rectangle? span = null;
             double height = 1.0;
-            bool quiet = true;
+            bool quiet = true, stackedRow = false;
             if ((symbol.Format & NativeReader.Matrix) == 0)
             {
                 // A linear symbol: the lines it was read along, from its first bar to its last.
@@ -98,13 +99,11 @@ namespace Vexlor.BarCode.Recognition.Worker
                 if (!quiet && !options.AllowIncorrect)
                     return null;
                 bounds = Region.Grow(image, corners, sample.Area, inverted, linear: true);
-                details[DetailKeys.ReadSpan] = Region.Span(corners);
-                details[DetailKeys.Lines] = symbol.LineCount;
+                span = Region.Span(corners);
                 height = upright ? bounds.Width / (double)Math.Max(1, bounds.Height) : bounds.Height / (double)Math.Max(1, bounds.Width);
-                if (format == Symbology.Code128 && Region.HasRule(image, bounds, upright, inverted))
-                    details[DetailKeys.StackedRow] = true;
-                if (format == Symbology.Code128 && Code128Codewords(sample, upright, line, inverted) is { } codewords)
-                    details[DetailKeys.Codewords] = codewords;
+                stackedRow = format == Symbology.Code128 && Region.HasRule(image, bounds, upright, inverted);
+                if (format == Symbology.Code128)
+                    details.Codewords = Code128Codewords(sample, upright, line, inverted);
                 corners = Region.Corners(bounds);
                 if (Region.Angle(symbol.Corners[0], symbol.Corners[1]) is var along && along is > 45 and < 315)
                     corners = Region.Turned(corners, along);
@@ -141,17 +140,13 @@ namespace Vexlor.BarCode.Recognition.Worker
             if (name == null)
                 return null;
             if (symbol.SequenceSize > 0 && symbol.SequenceIndex >= 0)
-            {
-                details[DetailKeys.SequenceSize] = symbol.SequenceSize;
-                details[DetailKeys.SequenceIndex] = symbol.SequenceIndex;
-                details[DetailKeys.SequenceId] = symbol.SequenceId ?? "";
-            }
+                details.Sequence = new StructuredAppend(symbol.SequenceIndex, symbol.SequenceSize, symbol.SequenceId ?? "");
             if (format == Symbology.MaxiCode && int.TryParse(symbol.EcLevel, out int mode))
-                details[DetailKeys.MaxiCodeMode] = mode;
+                details.MaxiCodeMode = mode;
             if (format == Symbology.QR)
-                details[DetailKeys.Version] = QrVersion.Of(sample, symbol.Corners);
+                details.Version = QrVersion.Of(sample, symbol.Corners);
             if (format == Symbology.Pdf417 && symbol.SequenceSize > 0)
-                MacroPdf417.Fill(sample, symbol.Corners, details);
+                details.Macro = MacroPdf417.Read(sample, symbol.Corners);
             bool linear = (symbol.Format & NativeReader.Matrix) == 0;
             return new Detection
             {
@@ -164,6 +159,9 @@ namespace Vexlor.BarCode.Recognition.Worker
                 Confidence = !quiet ? 0 : linear ? ReadingJudge.ConfidenceOf(name.Value, options) : 100,
                 ReadingQuality = Region.Contrast(image, bounds, inverted),
                 Details = details,
+                ReadSpan = span,
+                Lines = linear ? symbol.LineCount : null,
+                StackedRow = stackedRow,
             };
         }
 
