@@ -30,7 +30,7 @@ namespace Vexlor.BarCode.Recognition
             var perArea = new List<Detection>[searched.Length];
             for (int i = 0; i < perArea.Length; ++i)
                 perArea[i] = new List<Detection>();
-            if (plan.Runs(SourceSchedule.AllPasses) || plan.Runs(SourceSchedule.EachPass) || plan.Runs(SourceSchedule.EachInversion))
+            if (plan.Runs(schedule => schedule != SourceSchedule.EachArea))
             {
                 void Search(int i) => ReadArea(image, searched[i], plan, options, perArea[i]);
                 // The decoders call nothing outside .NET and our native layer, so areas may be searched side by side.
@@ -57,7 +57,7 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
-            for (int i = 0; i < searched.Length && plan.Runs(SourceSchedule.EachArea); ++i)
+            for (int i = 0; i < searched.Length && plan.Runs(schedule => schedule == SourceSchedule.EachArea); ++i)
             {
                 if (Stop(options))
                     break;

@@ -81,9 +81,9 @@ namespace Vexlor.BarCode.Recognition
             throw new ArgumentException("the source is not registered", nameof(source));
         }
 
-        /// <summary>True when a source of the schedule has types to read.</summary>
-        public bool Runs(SourceSchedule schedule) =>
-            SymbolSources.All.Where((source, i) => source.Schedule == schedule && _assigned[i].Count > 0).Any();
+        /// <summary>True when a source of a schedule that <paramref name="which"/> takes has types to read.</summary>
+        public bool Runs(Func<SourceSchedule, bool> which) =>
+            SymbolSources.All.Where((source, i) => which(source.Schedule) && _assigned[i].Count > 0).Any();
 
         /// <summary>Plans made so far, by the names they read: a read asks for the same types again and again.</summary>
         private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> Plans =>
