@@ -114,7 +114,7 @@ namespace Vexlor.BarCode.Recognition
                 if (Symbologies.TryFind(name, out Symbology symbology))
                     wanted.Add(symbology);
             }
-            string key = string.Join(",", wanted.OrderBy(s => s));
+            string key = string.Join(",", wanted.Select(s => (int)s).OrderBy(s => s));
             var plans = Plans;
             if (plans.TryGetValue(key, out SymbologyPlan known))
                 return known;
