@@ -13,11 +13,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// to row, which with the rows' spacing places every row read; the symbol's size
     /// fixes how many of its codewords are Reed-Solomon check codewords over GF(929).
     /// </summary>
-    internal sealed class MicroPdf417Reader : ISymbolReader
+    internal sealed class MicroPdf417Reader : OwnReader
     {
-        public const string MicroPdf417 = "MicroPdf417", Gs1MicroPdf417 = "GS1MicroPdf417";
+        public const Symbology MicroPdf417 = Symbology.MicroPdf417, Gs1MicroPdf417 = Symbology.GS1MicroPdf417;
 
-        public IReadOnlyList<string> Names { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
 
         private const float Slack = 0.45f;
 
@@ -36,7 +36,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>The segments of a row of each width: R a row address pattern, C a codeword, S the stop.</summary>
         private static readonly string[] s_layouts = { "", "RCRS", "RCCRS", "RCRCCRS", "RCCRCCRS" };
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             if (!Pdf417Codewords.Available)
                 return;
@@ -276,7 +276,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             Pdf417Text.Message message = Pdf417Text.Decode(data, micro: true);
             if (message == null)
                 return;
-            string name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
+            Symbology name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
             if (!search.Wants(name))
             {
                 if (name == Gs1MicroPdf417 && search.Wants(MicroPdf417))

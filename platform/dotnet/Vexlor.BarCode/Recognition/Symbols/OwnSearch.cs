@@ -9,31 +9,38 @@ using Vexlor.BarCode.Recognition.Primitives;
 namespace Vexlor.BarCode.Recognition.Symbols
 {
     /// <summary>
-    /// Our own symbol readers, plugged into the engine as one decoder so that a pass's
-    /// picture is looked at once for all of them: thresholds, upright views and scan
-    /// lines are made once and shared. A pass for light symbols on dark ground hands
-    /// the readers the area inverted; symbols the read found already are painted over.
+    /// What our own readers share in one pass, so that the picture is looked at once for
+    /// all of them: the search (thresholds, upright views and scan lines made once) and
+    /// what they found so far. A pass for light symbols on dark ground shows the readers
+    /// the area inverted; symbols the read found already are painted over.
     /// </summary>
-    internal sealed class OwnSymbolDecoder : ISymbolDecoder
+    internal sealed class OwnSearch
     {
-        public IReadOnlyList<string> Names { get; } = SymbolReaders.Names.ToArray();
-
         /// <summary>The areas each read has shown the readers already: the engine shows an area again
         /// enlarged for the general decoders, which tells these readers nothing new.</summary>
         private static readonly ConditionalWeakTable<EngineOptions, HashSet<(Rectangle, bool)>> s_searched = new();
 
-        public IEnumerable<Detection> Read(DecoderInput input)
+        private OwnSearch(SymbolSearch search) => Search = search;
+
+        public SymbolSearch Search { get; }
+
+        /// <summary>What the readers found in this pass, in the coordinates of the picture.</summary>
+        public List<SymbolRead> Found { get; } = new();
+
+        /// <summary>The search of the input's area; null where this read has shown the readers that area already.</summary>
+        public static OwnSearch Of(SourceInput input)
         {
             Rectangle area = input.Area;
             HashSet<(Rectangle, bool)> searched = s_searched.GetValue(input.Options, _ => new HashSet<(Rectangle, bool)>());
             lock (searched)
             {
                 if (!searched.Add((area, input.Inverted)))
-                    return Array.Empty<Detection>();
+                    return null;
             }
             GreyImage picture;
             Rectangle within;
-            var covered = input.Found.Where((f, i) => !MayBeRow(i, input.Found)).Select(f => f.Bounds).ToList();
+            IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found = input.Found;
+            var covered = found.Where((f, i) => !MayBeRow(i, found)).Select(f => f.Bounds).ToList();
             if (input.Inverted || covered.Count > 0)
             {
                 // A copy of the area: inverted for light symbols on dark ground, and with the symbols found
@@ -45,7 +52,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     if (input.Inverted)
                     {
                         for (int x = 0; x < area.Width; ++x)
-                            pixels[y * area.Width + x] = input[area.X + x, area.Y + y];
+                            pixels[y * area.Width + x] = (byte)(255 - image[area.X + x, area.Y + y]);
                     }
                     else
                     {
@@ -68,41 +75,17 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 picture = new GreyImage(image.Luminance, image.Width, image.Height, Affine.Identity);
                 within = area;
             }
-            var search = new SymbolSearch(picture, within, input.Wanted.Contains, input.Stop);
-            return SymbolReaders.Read(search).Select(read => Describe(input.Image, read, input.Inverted)).ToList();
+            return new OwnSearch(new SymbolSearch(picture, within, input.Plan.Wants, input.Stop));
         }
 
         /// <summary>Code 128 symbols one above another, as wide, may be the rows of a Codablock-F symbol:
         /// those stay for the readers to see.</summary>
-        private static bool MayBeRow(int index, IReadOnlyList<(Rectangle Bounds, string Symbology)> found)
+        private static bool MayBeRow(int index, IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found)
         {
-            static bool Code128((Rectangle, string Symbology) s) => s.Symbology is "Code128" or "GS1Code128";
+            static bool Code128((Rectangle, Symbology Symbology) s) => s.Symbology is Symbology.Code128 or Symbology.GS1Code128;
             Rectangle b = found[index].Bounds;
             return Code128(found[index]) && found.Where((other, i) => i != index && Code128(other)).Any(other =>
                 Math.Abs(other.Bounds.Left - b.Left) <= b.Width / 10 && Math.Abs(other.Bounds.Right - b.Right) <= b.Width / 10);
-        }
-
-        private static Detection Describe(LuminanceImage image, SymbolRead read, bool inverted)
-        {
-            Point[] corners = read.Corners.Select(p => new Point(
-                Math.Clamp((int)Math.Round(p.X), 0, image.Width - 1),
-                Math.Clamp((int)Math.Round(p.Y), 0, image.Height - 1))).ToArray();
-            Rectangle bounds = Rectangle.FromLTRB(corners.Min(p => p.X), corners.Min(p => p.Y),
-                                                  corners.Max(p => p.X) + 1, corners.Max(p => p.Y) + 1);
-            double degrees = Math.Atan2(read.Corners[1].Y - read.Corners[0].Y, read.Corners[1].X - read.Corners[0].X)
-                             * 180.0 / Math.PI;
-            return new Detection
-            {
-                Symbology = read.Symbology,
-                Text = read.Text,
-                Bytes = read.Bytes,
-                Corners = corners,
-                Bounds = bounds,
-                Angle = Math.Round(degrees < 0 ? degrees + 360.0 : degrees, 2),
-                Confidence = 100,
-                ReadingQuality = Region.Contrast(image, bounds, inverted),
-                Details = read.Details,
-            };
         }
     }
 }
