@@ -4,6 +4,7 @@ it: Macro PDF417 and structured-append symbols, code texts in other
 encodings, QR versions, symbols touching the picture's edge, confident wrong
 reads, postal symbols side by side, decoders tripping over odd pictures, and
 pictures on which zxing-cpp ends its process."""
+import ctypes
 import io
 import os
 import subprocess
@@ -329,12 +330,25 @@ def test_a_picture_zxing_cpp_ends_its_process_on_is_read_in_ours():
     assert done.stdout.strip() == "['CODE39']"
 
 
+def workers_started():
+    """How many zxing-cpp workers this process has started (our layer, loaded by the reader)."""
+    with open("/proc/self/maps") as maps:
+        path = next(line.split()[-1] for line in maps if "libvexlor_zxread" in line)
+    started = ctypes.CDLL(path).vx_zx_workers_started
+    started.restype = ctypes.c_int64
+    return started()
+
+
 def test_the_reader_reads_on_after_its_worker_ended(handles_balance):
     with open(os.path.join(PICTURES, "linear_rows_zxing_cpp_aborts_on.png"), "rb") as f:
         hostile = f.read()
-    for _ in range(2):
+    before = None
+    for _ in range(3):
         with Reader(io.BytesIO(hostile), DT.CODE39) as reader:
             assert {r.code_text for r in reader.read_bar_codes()} == {"CODE39"}
+        before = workers_started() if before is None else before
+    # The picture ended a worker once; asked again, it goes to ZXing.Net at once, no worker started for it.
+    assert workers_started() == before
 
 
 def shared_pixel_mappings():
