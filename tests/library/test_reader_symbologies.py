@@ -7,6 +7,7 @@ pictures on which zxing-cpp ends its process."""
 import ctypes
 import io
 import os
+import random
 import subprocess
 import sys
 
@@ -348,6 +349,38 @@ def test_the_reader_reads_on_after_its_worker_ended(handles_balance):
             assert {r.code_text for r in reader.read_bar_codes()} == {"CODE39"}
         before = workers_started() if before is None else before
     # The picture ended a worker once; asked again, it goes to ZXing.Net at once, no worker started for it.
+    assert workers_started() == before
+
+
+def ean13_photo(tmp_path, seed):
+    """A photo-like EAN-13: zint's symbol turned a little on a blotched, noisy ground, blurred, as a JPEG."""
+    rnd = random.Random(seed)
+    symbol = Image.open(zint(tmp_path, 13, "400638133393", "--notext")).convert("L")
+    symbol = symbol.resize((symbol.width * 2 // 3, symbol.height * 2 // 3)).rotate(rnd.choice([-4, -3, 3, 4]),
+                                                                                   expand=True, fillcolor=255)
+    size = 1000
+    ground = Image.frombytes("L", (size, size), rnd.randbytes(size * size)).point(lambda v: 150 + v // 5)
+    for _ in range(25):
+        x, y, w, h = rnd.randint(0, size), rnd.randint(0, size), rnd.randint(20, 200), rnd.randint(20, 200)
+        ground.paste(rnd.randint(60, 220), (x, y, min(size, x + w), min(size, y + h)))
+    ground = ground.filter(ImageFilter.GaussianBlur(1.2))
+    ground.paste(symbol, ((size - symbol.width) // 2, (size - symbol.height) // 2))
+    noise = Image.frombytes("L", (size, size), rnd.randbytes(size * size))
+    photo = Image.blend(ground.filter(ImageFilter.GaussianBlur(0.8)), noise, 0.1)
+    path = tmp_path / f"photo{seed}.jpg"
+    photo.save(path, quality=80)
+    return str(path)
+
+
+def test_photos_of_an_ean13_are_read_by_zxing_cpp_without_ending_its_worker(tmp_path):
+    """zxing-cpp 1.4 asserts when it compares an EAN-13 read in the photo with the same symbol read in
+    a smaller copy of it (its own downscaling): every such photo ended the worker."""
+    photos = [ean13_photo(tmp_path, seed) for seed in range(4)]
+    assert read(photos[0]) == [("EAN13", "4006381333931")]
+    before = workers_started()
+    for photo in photos[1:]:
+        assert read(photo) == [("EAN13", "4006381333931")]
+        assert read(photo, DT.EAN13) == [("EAN13", "4006381333931")]
     assert workers_started() == before
 
 
