@@ -3,7 +3,8 @@
 // this library) and return the symbols it found as an owned list. The worker
 // runs apart because Debian's zxing-cpp 1.4 may end its process with an
 // assertion: then only the worker ends, the read reports it, and the next read
-// starts another. Nothing thrown crosses the boundary.
+// starts another (a read of the same picture is answered as failed at once).
+// Nothing thrown crosses the boundary.
 #include "protocol.h"
 #include "shared_pixels.h"
 
@@ -436,8 +437,8 @@ private:
 
 /// Reads a luminance picture (row stride in bytes) in the request's passes within
 /// timeoutMs (0: no limit). Returns an owned list (null when nothing could be read)
-/// and sets status: 0 read, 1 the worker failed (it ended on this picture, or could
-/// not start), 2 out of time.
+/// and sets status: 0 read, 1 the worker failed (it ended on this picture, now or
+/// before, or could not start), 2 out of time.
 VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int32_t stride, int32_t timeoutMs,
                            int32_t* count, int32_t* status) noexcept
 {
