@@ -4,10 +4,8 @@ it: Macro PDF417 and structured-append symbols, code texts in other
 encodings, QR versions, symbols touching the picture's edge, confident wrong
 reads, postal symbols side by side, decoders tripping over odd pictures, and
 pictures on which zxing-cpp ends its process."""
-import ctypes
 import io
 import os
-import random
 import subprocess
 import sys
 
@@ -15,7 +13,9 @@ import pytest
 from PIL import Image, ImageFilter
 
 import vexlor.barcode as barcode
+import linear_photos
 import mailmark_bars
+from linear_photos import workers_started
 from objprobe_support import handles_balance, probe  # noqa: F401 (fixtures)
 
 rec = barcode.barcoderecognition
@@ -331,15 +331,6 @@ def test_a_picture_zxing_cpp_ends_its_process_on_is_read_in_ours():
     assert done.stdout.strip() == "['CODE39']"
 
 
-def workers_started():
-    """How many zxing-cpp workers this process has started (our layer, loaded by the reader)."""
-    with open("/proc/self/maps") as maps:
-        path = next(line.split()[-1] for line in maps if "libvexlor_zxread" in line)
-    started = ctypes.CDLL(path).vx_zx_workers_started
-    started.restype = ctypes.c_int64
-    return started()
-
-
 def test_the_reader_reads_on_after_its_worker_ended(handles_balance):
     with open(os.path.join(PICTURES, "linear_rows_zxing_cpp_aborts_on.png"), "rb") as f:
         hostile = f.read()
@@ -352,35 +343,17 @@ def test_the_reader_reads_on_after_its_worker_ended(handles_balance):
     assert workers_started() == before
 
 
-def ean13_photo(tmp_path, seed):
-    """A photo-like EAN-13: zint's symbol turned a little on a blotched, noisy ground, blurred, as a JPEG."""
-    rnd = random.Random(seed)
-    symbol = Image.open(zint(tmp_path, 13, "400638133393", "--notext")).convert("L")
-    symbol = symbol.resize((symbol.width * 2 // 3, symbol.height * 2 // 3)).rotate(rnd.choice([-4, -3, 3, 4]),
-                                                                                   expand=True, fillcolor=255)
-    size = 1000
-    ground = Image.frombytes("L", (size, size), rnd.randbytes(size * size)).point(lambda v: 150 + v // 5)
-    for _ in range(25):
-        x, y, w, h = rnd.randint(0, size), rnd.randint(0, size), rnd.randint(20, 200), rnd.randint(20, 200)
-        ground.paste(rnd.randint(60, 220), (x, y, min(size, x + w), min(size, y + h)))
-    ground = ground.filter(ImageFilter.GaussianBlur(1.2))
-    ground.paste(symbol, ((size - symbol.width) // 2, (size - symbol.height) // 2))
-    noise = Image.frombytes("L", (size, size), rnd.randbytes(size * size))
-    photo = Image.blend(ground.filter(ImageFilter.GaussianBlur(0.8)), noise, 0.1)
-    path = tmp_path / f"photo{seed}.jpg"
-    photo.save(path, quality=80)
-    return str(path)
-
-
 def test_photos_of_an_ean13_are_read_by_zxing_cpp_without_ending_its_worker(tmp_path):
     """zxing-cpp 1.4 asserts when it compares an EAN-13 read in the photo with the same symbol read in
     a smaller copy of it (its own downscaling): every such photo ended the worker."""
-    photos = [ean13_photo(tmp_path, seed) for seed in range(4)]
-    assert read(photos[0]) == [("EAN13", "4006381333931")]
+    symbol = Image.open(zint(tmp_path, 13, "400638133393", "--notext")).convert("L")
+    symbol = symbol.resize((symbol.width * 2 // 3, symbol.height * 2 // 3))
+    photos = [linear_photos.photo(symbol, seed) for seed in range(4)]
+    assert read(io.BytesIO(photos[0])) == [("EAN13", "4006381333931")]
     before = workers_started()
     for photo in photos[1:]:
-        assert read(photo) == [("EAN13", "4006381333931")]
-        assert read(photo, DT.EAN13) == [("EAN13", "4006381333931")]
+        assert read(io.BytesIO(photo)) == [("EAN13", "4006381333931")]
+        assert read(io.BytesIO(photo), DT.EAN13) == [("EAN13", "4006381333931")]
     assert workers_started() == before
 
 
