@@ -16,13 +16,12 @@ The ratio is of the resident sizes after the reads, all told.
 """
 import json
 import os
-import pathlib
-import statistics
 import subprocess
 import sys
 import tempfile
 
 import build_env  # noqa: F401  (the build on the path and in the environment)
+from PIL import Image
 
 CHILD = r"""
 import gc, io, json, os, resource, sys, time
@@ -104,7 +103,6 @@ def zint(folder, symbology, data, scale):
 
 
 def pictures(folder):
-    from PIL import Image
     qr = Image.open(zint(folder, 58, "https://example.com/vexlor?bench=memory", 8)).convert("L")
     datamatrix = Image.open(zint(folder, 71, "MEMORY-BENCH-0042", 8)).convert("L")
     made = {}
@@ -153,7 +151,9 @@ def main():
         if done.returncode != 0:
             sys.exit(f"small reads failed: {done.stderr[-2000:]}")
         t = json.loads(done.stdout)
-        print(f"small QR ({pathlib.Path(made['small']).name}), median of 200 alternating reads: "
+        with Image.open(made["small"]) as small:
+            side = small.width
+        print(f"small QR ({side} px), median of 200 alternating reads: "
               f"ours {t['ours'] * 1000:.2f} ms, zxing-cpp {t['peer'] * 1000:.2f} ms, ratio {t['ours'] / t['peer']:.2f}")
 
 
