@@ -384,6 +384,43 @@ def test_small_and_large_pictures_in_turn_reach_the_worker_and_large_ones_leave_
         assert kept if name == "small" else all(size <= 4 << 20 for size in kept)
 
 
+LARGE_READS = """
+import gc, sys, vexlor.barcode as b
+rec = b.barcoderecognition
+
+def resident():
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) // 1024 for line in status if line.startswith("VmRSS:"))
+
+def read(path):
+    with rec.BarCodeReader(path) as reader:
+        return [r.code_text for r in reader.read_bar_codes()]
+
+assert read(sys.argv[1]) == ["large"]
+gc.collect()
+before = resident()
+for _ in range(4):
+    assert read(sys.argv[2]) == ["large"]
+gc.collect()
+print(resident() - before)
+"""
+
+
+def test_a_process_keeps_no_memory_of_the_large_pictures_it_read(tmp_path):
+    """Each read of a 9-megapixel picture leaves some 40 MB of copies on the large object heap, which
+    the collector would keep: they are given back when the read ends and the reader lets it go."""
+    qr = Image.open(zint(tmp_path, 58, "large")).convert("L")
+    small, large = Image.new("L", (400, 400), 255), Image.linear_gradient("L").resize((3000, 3000))
+    small.paste(qr, (40, 40))
+    large.paste(qr, (1900, 1500))
+    small.save(tmp_path / "small.png")
+    large.save(tmp_path / "large.png", compress_level=1)
+    done = subprocess.run([sys.executable, "-c", LARGE_READS, str(tmp_path / "small.png"), str(tmp_path / "large.png")],
+                          capture_output=True, text=True, timeout=300, env=os.environ)
+    assert done.returncode == 0, done.stderr
+    assert int(done.stdout) < 40
+
+
 FORKED_READS = """
 import os, sys, vexlor.barcode as b
 rec = b.barcoderecognition
