@@ -174,7 +174,7 @@ void BoxAverage(const uint8_t* from, int w, Layer& to)
 }
 
 /// The picture's smaller copies as the library makes them for tryDownscale: each the box
-/// average of the one before by its downscale factor, while the longer side exceeds its threshold.
+/// average of the one before by its downscale factor, while the shorter side exceeds its threshold.
 std::vector<Layer> Smaller(const uint8_t* pixels, int width, int height)
 {
     const ZXing::DecodeHints library;
@@ -184,7 +184,7 @@ std::vector<Layer> Smaller(const uint8_t* pixels, int width, int height)
         return layers;
     const uint8_t* from = pixels;
     int w = width, h = height;
-    while (std::max(w, h) > threshold && std::min(w, h) >= n) {
+    while (std::min(w, h) > threshold) {
         Layer next{std::vector<uint8_t>(static_cast<size_t>(w / n) * static_cast<size_t>(h / n)), w / n, h / n,
                    layers.empty() ? n : layers.back().factor * n};
         // A factor the compiler knows, as the library has it, so that the sums vectorize.
