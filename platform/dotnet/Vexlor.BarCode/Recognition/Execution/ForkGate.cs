@@ -33,6 +33,9 @@ namespace Vexlor.BarCode.Recognition.Execution
         [ThreadStatic]
         private static bool t_inside;
 
+        // Without the native gate (the library alone, its own tests): waits and changes meet here.
+        private static readonly object s_withoutGate = new();
+
         /// <summary>Registers the gate's fork handlers; false where the native gate is missing (then no thread
         /// of the library's own may run across a fork, and <see cref="BeforeFork"/> does nothing).</summary>
         public static bool Install()
@@ -59,15 +62,19 @@ namespace Vexlor.BarCode.Recognition.Execution
         /// </summary>
         public static void Adopt()
         {
-            Install();
-            AdoptNative();
+            if (Install())
+                AdoptNative();
         }
 
         /// <summary>The first thing an adopted thread does.</summary>
         public static void BeginAdopted() => t_inside = true;
 
         /// <summary>An adopted thread that did not start.</summary>
-        public static void Leave() => LeaveNative();
+        public static void Leave()
+        {
+            if (Install())
+                LeaveNative();
+        }
 
         /// <summary>An adopted thread whose work is done: it leaves the gate and waits, in native code, for
         /// the end of the process (its own end would run the runtime's code for an ending thread, where a
@@ -75,7 +82,8 @@ namespace Vexlor.BarCode.Recognition.Execution
         public static void Retire()
         {
             t_inside = false;
-            RetireNative();
+            if (Install())
+                RetireNative();
         }
 
         /// <summary>
@@ -86,7 +94,15 @@ namespace Vexlor.BarCode.Recognition.Execution
         /// </summary>
         public static void WaitOutside(Func<bool> ready)
         {
-            Install();
+            if (!Install())
+            {
+                lock (s_withoutGate)
+                {
+                    while (!ready())
+                        Monitor.Wait(s_withoutGate);
+                }
+                return;
+            }
             ulong seen = GenerationNative();
             while (!ready())
                 seen = WaitNative(t_inside ? 1 : 0, seen);
@@ -96,8 +112,13 @@ namespace Vexlor.BarCode.Recognition.Execution
         public static void Signal(Action change)
         {
             change();
-            Install();
-            SignalNative();
+            if (Install())
+            {
+                SignalNative();
+                return;
+            }
+            lock (s_withoutGate)
+                Monitor.PulseAll(s_withoutGate);
         }
 
         /// <summary>
