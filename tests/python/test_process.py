@@ -156,6 +156,20 @@ def test_children_forked_after_reads_read_while_the_parent_reads_in_other_thread
     assert out == ["24", "0"]
 
 
+def test_a_child_forked_after_reads_ends_its_interpreter_as_usual():
+    """The runtime's shutdown, at the end of the interpreter, waited for ever for the finalizer
+    thread, which stayed in the parent."""
+    out = run("""
+        read(timeout=60000)
+        pid = os.fork()
+        if pid == 0:
+            read()
+            sys.exit(0)
+        print(os.waitpid(pid, 0)[1], read() == ["process"])
+    """)
+    assert out == ["0", "True"]
+
+
 def test_a_child_reads_with_a_timeout_and_in_areas_side_by_side_on_threads_of_its_own():
     """The parent's read threads are not the child's: a child handed work to one of them waited for
     ever (areas side by side) or for its whole timeout."""
