@@ -52,11 +52,10 @@ void OpenInParent()
     pthread_mutex_unlock(&g_gate.mutex);
 }
 
-// The child's only thread is the forking one: the parent's waiting threads and its count are not its own.
+// The child's only thread is the forking one: the parent's waiting threads, its count, and a mutex
+// another thread may have held at the fork (one that forked without the prepare handler) are not its own.
 void NewInChild()
 {
-    if (!g_gate.held)
-        return;
     g_gate.mutex = PTHREAD_MUTEX_INITIALIZER;
     g_gate.changed = PTHREAD_COND_INITIALIZER;
     g_gate.inside = 0;
