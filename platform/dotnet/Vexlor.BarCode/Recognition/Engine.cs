@@ -73,7 +73,7 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             // Each area asked for is read on its own: a symbol in two of them is reported for each.
-            return perArea.SelectMany(ReadingJudge.ThatStand).ToList();
+            return perArea.Select(found => CompositeJoin.Join(found, plan.Reports)).SelectMany(ReadingJudge.ThatStand).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>

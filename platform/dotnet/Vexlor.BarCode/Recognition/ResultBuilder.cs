@@ -164,6 +164,14 @@ namespace Vexlor.BarCode.Recognition
                     dot.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
                     dot.MarkFound();
                     break;
+                case Symbols.CompositeJoin.Name:
+                    GS1CompositeBarExtendedParameters composite = extended.GS1CompositeBar;
+                    composite.OneDType = DecodeType.FindSingle(Detail(found, Symbols.CompositeJoin.OneDType, "")) ?? DecodeType.None;
+                    composite.OneDCodeText = Detail(found, Symbols.CompositeJoin.OneDText, "");
+                    composite.TwoDType = DecodeType.FindSingle(Detail(found, Symbols.CompositeJoin.TwoDType, "")) ?? DecodeType.None;
+                    composite.TwoDCodeText = Detail(found, Symbols.CompositeJoin.TwoDText, "");
+                    composite.MarkFound();
+                    break;
                 case "DatabarOmniDirectional" or "DatabarExpanded" or "DatabarTruncated" or "DatabarStacked"
                     or "DatabarStackedOmniDirectional" or "DatabarLimited" or "DatabarExpandedStacked":
                     extended.DataBar.Is2DCompositeComponent = Detail(found, Symbols.DetailNames.CompositeLinked, false);

@@ -91,10 +91,13 @@ namespace Vexlor.BarCode.Recognition
 
         public const string AustraliaPostName = "AustraliaPost";
 
-        private readonly HashSet<string> _names;
+        private readonly HashSet<string> _names, _reported;
 
-        private SymbologyPlan(HashSet<string> names)
+        private SymbologyPlan(HashSet<string> asked)
         {
+            _reported = asked;
+            // A composite symbol's components are read as the symbols they are, then joined.
+            HashSet<string> names = Symbols.CompositeJoin.WithCompanions(asked);
             _names = names;
             Formats = Readable.Where(r => names.Contains(r.Name)).Select(r => r.Format).Distinct().ToList();
             foreach (BarcodeFormat format in Formats)
@@ -190,6 +193,9 @@ namespace Vexlor.BarCode.Recognition
         public bool IsEmpty => !HasDecoders && !FourState;
 
         public bool Wants(string name) => _names.Contains(name);
+
+        /// <summary>Whether readings of the type are results: asked for, not only read for another's sake.</summary>
+        public bool Reports(string name) => _reported.Contains(name);
 
         /// <summary>Code 39 is decoded in full ASCII only when that type alone is asked for.</summary>
         public bool FullAscii => Wants("Code39FullASCII") && !Wants("Code39");

@@ -33,7 +33,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
             }
             GreyImage picture;
             Rectangle within;
-            var covered = input.Found.Where((f, i) => !MayBeRow(i, input.Found)).Select(f => f.Bounds).ToList();
+            bool composites = input.Wanted.Contains(CompositeJoin.Name);
+            var covered = input.Found.Where((f, i) => !MayBeRow(i, input.Found) && !(composites && CompositeJoin.MayBeLinear(f.Symbology)))
+                .Select(f => f.Bounds).ToList();
             if (input.Inverted || covered.Count > 0)
             {
                 // A copy of the area: inverted for light symbols on dark ground, and with the symbols found

@@ -17,6 +17,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             new RectMicroQrReader(),
             new DotCodeReader(),
             new HanXinReader(),
+            new CompositeComponentReader(),
         };
 
         public static IEnumerable<string> Names => All.SelectMany(r => r.Names);

@@ -1,0 +1,119 @@
+using System;
+using System.Collections.Generic;
+using System.Linq;
+using Vexlor.BarCode.Recognition.Primitives;
+
+namespace Vexlor.BarCode.Recognition.Symbols
+{
+    /// <summary>
+    /// Reads the 2D component of a GS1 composite symbol drawn as MicroPDF417-like rows:
+    /// CC-B, a MicroPDF417 symbol of two to four columns whose data starts with codeword
+    /// 920 and holds bytes; CC-A, rows of two to four columns framed by row address patterns
+    /// (three columns: no left one), sizes and check codewords of its own, its data
+    /// codewords a base-928 number. What it reports is the component alone, which
+    /// <see cref="CompositeJoin"/> joins with the linear component below it.
+    /// </summary>
+    internal sealed class CompositeComponentReader : ISymbolReader
+    {
+        public IReadOnlyList<string> Names { get; } = new[] { CompositeJoin.Name };
+
+        /// <summary>Which component a reading is ("CC-A", "CC-B", "CC-C").</summary>
+        public const string Component = "COMPOSITE_COMPONENT";
+
+        /// <summary>CC-A's sizes: columns, rows, check codewords.</summary>
+        private static readonly (int Columns, int Rows, int Checks)[] s_ccaSizes =
+        {
+            (2, 5, 4), (2, 6, 4), (2, 7, 5), (2, 8, 5), (2, 9, 6), (2, 10, 6), (2, 12, 7),
+            (3, 4, 4), (3, 5, 5), (3, 6, 6), (3, 7, 7), (3, 8, 7),
+            (4, 3, 4), (4, 4, 5), (4, 5, 6), (4, 6, 7), (4, 7, 8),
+        };
+
+        /// <summary>CC-A's sizes with each cluster the top row may be of (the check codewords tell the right one).</summary>
+        private static readonly (int Columns, int Rows, int Checks, int FirstCluster)[] s_cca =
+            s_ccaSizes.SelectMany(s => new[] { 0, 3, 6 }.Select(c => (s.Columns, s.Rows, s.Checks, c))).ToArray();
+
+        /// <summary>The sizes of rows that start with a row address pattern: CC-B's (MicroPDF417's of two
+        /// columns and more) and CC-A's of two and four columns.</summary>
+        private static readonly (int Columns, int Rows, int Checks, int FirstCluster)[] s_framed =
+            MicroPdf417Reader.Sizes.Where(s => s.Columns >= 2).Concat(s_cca.Where(s => s.Columns != 3)).ToArray();
+
+        private static readonly (int Columns, int Rows, int Checks, int FirstCluster)[] s_open =
+            s_cca.Where(s => s.Columns == 3).ToArray();
+
+        private static readonly string[] s_framedLayouts = { "RCCRCCRS", "RCRCCRS", "RCCRS" };
+        private static readonly string[] s_openLayouts = { "CRCCRS" };
+
+        private const int CcbFirstCodeword = 920, ByteLatch = 901, ByteLatchSix = 924;
+
+        public void Read(SymbolSearch search, List<SymbolRead> found)
+        {
+            if (!Pdf417Codewords.Available)
+                return;
+            search.ScanRows(
+                view => (Framed: new RowSightings<RowValues>(), Open: new RowSightings<RowValues>(), Gap: 4 * view.Step),
+                (seen, runs) =>
+                {
+                    MicroPdf417Reader.FindRows(runs, seen.Framed, seen.Gap, s_framedLayouts);
+                    MicroPdf417Reader.FindRows(runs, seen.Open, seen.Gap, s_openLayouts);
+                },
+                seen => seen.Framed.All.Count + seen.Open.All.Count,
+                seen => seen.Framed.Confirmed || seen.Open.Confirmed,
+                (view, seen) =>
+                {
+                    MicroPdf417Reader.Assemble(view, seen.Framed, search, s_framed,
+                                               (grid, size, codewords) => Report(view, grid, size, codewords, found));
+                    MicroPdf417Reader.Assemble(view, seen.Open, search, s_open,
+                                               (grid, size, codewords) => Report(view, grid, size, codewords, found));
+                },
+                found, 14);
+        }
+
+        private static bool Report(RowView view, MicroPdf417Reader.Grid grid, MicroPdf417Reader.Size size, int[] codewords,
+                                   List<SymbolRead> found)
+        {
+            int[] data = codewords[..^size.Checks];
+            bool ccb = data[0] == CcbFirstCodeword;
+            bool[] bits = ccb ? CcbBits(data, size) : CcaBits(data, size, codewords);
+            string elements = CompositeData.Decode(bits);
+            string text = elements == null ? null : Gs1Text.Parenthesise(elements);
+            if (text == null)
+                return false;
+            var rows = grid.Rows.Where(r => r != null).ToList();
+            new SymbolRead
+            {
+                Symbology = CompositeJoin.Name,
+                Text = text,
+                Bytes = System.Text.Encoding.ASCII.GetBytes(elements),
+                Corners = RowSightings<RowValues>.Outline(view, rows, grid.Forward, aligned: true),
+                Details = new Dictionary<string, object> { [Component] = ccb ? "CC-B" : "CC-A" },
+            }.AddTo(found);
+            return true;
+        }
+
+        /// <summary>CC-B's bits: the bytes after codeword 920, in byte compaction.</summary>
+        private static bool[] CcbBits(int[] data, MicroPdf417Reader.Size size)
+        {
+            if (!MicroPdf417Reader.Sizes.Contains((size.Columns, size.Rows, size.Checks, size.FirstCluster))
+                || data.Length < 3 || data[1] is not (ByteLatch or ByteLatchSix))
+                return null;
+            Pdf417Text.Message message = Pdf417Text.Decode(data[1..], micro: false);
+            return message?.Bytes is { Length: > 0 } bytes ? CompositeData.FromBytes(bytes) : null;
+        }
+
+        /// <summary>CC-A's bits, unless the codewords are a MicroPDF417 symbol's of the same size: its
+        /// check codewords are more, CC-A's the first of them, so it passes CC-A's check too.</summary>
+        private static bool[] CcaBits(int[] data, MicroPdf417Reader.Size size, int[] codewords)
+        {
+            if (!s_cca.Contains((size.Columns, size.Rows, size.Checks, size.FirstCluster)))
+                return null;
+            foreach (var micro in MicroPdf417Reader.Sizes.Where(s => s.Columns == size.Columns && s.Rows == size.Rows
+                                                                     && s.Checks > size.Checks))
+            {
+                if (ReedSolomon.Decode(GaloisField.Pdf417, (int[])codewords.Clone(), micro.Checks, 1,
+                                       ReadOnlySpan<int>.Empty, out int errors) && errors == 0)
+                    return null;
+            }
+            return CompositeData.FromBase928(data);
+        }
+    }
+}

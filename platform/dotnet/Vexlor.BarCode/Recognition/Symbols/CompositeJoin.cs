@@ -1,0 +1,169 @@
+using System;
+using System.Collections.Generic;
+using System.Drawing;
+using System.Linq;
+
+namespace Vexlor.BarCode.Recognition.Symbols
+{
+    /// <summary>
+    /// Joins the two components of a GS1 composite symbol into one reading: a 2D
+    /// component (CC-A or CC-B as <see cref="CompositeComponentReader"/> reads it, or
+    /// CC-C, a PDF417 symbol whose bytes are a composite's bit stream) and the linear
+    /// symbol right below it, across most of its width. A read for composites also
+    /// reads the symbologies a component can be (<see cref="Companions"/>); those
+    /// readings leave unless asked for themselves, and a linear component joined never
+    /// stands alone. Each component's own checks vouch for its part.
+    /// </summary>
+    internal static class CompositeJoin
+    {
+        public const string Name = "GS1CompositeBar";
+
+        /// <summary>What the joined reading says of its components, for the extended parameters.</summary>
+        public const string OneDType = "COMPOSITE_ONE_D_TYPE", OneDText = "COMPOSITE_ONE_D_TEXT",
+            TwoDType = "COMPOSITE_TWO_D_TYPE", TwoDText = "COMPOSITE_TWO_D_TEXT";
+
+        private const string Pdf417 = "Pdf417", Code128 = "GS1Code128";
+
+        /// <summary>The symbologies a composite's linear component can be.</summary>
+        private static readonly string[] s_linear =
+        {
+            "EAN13", "EAN8", "UPCA", "UPCE", Code128, "DatabarOmniDirectional", "DatabarTruncated", "DatabarLimited",
+            "DatabarExpanded", "DatabarStacked", "DatabarStackedOmniDirectional", "DatabarExpandedStacked",
+        };
+
+        /// <summary>GS1-128 symbols read as the special types whose data they hold.</summary>
+        private static readonly string[] s_code128Kin = { "EAN14", "SCC14", "SSCC18", "AustralianPosteParcel" };
+
+        /// <summary>What a read for composites reads besides: the linear components, and CC-C's PDF417.</summary>
+        public static IEnumerable<string> Companions => s_linear.Append(Pdf417);
+
+        /// <summary>The names to read for the names asked for.</summary>
+        public static HashSet<string> WithCompanions(HashSet<string> asked) =>
+            asked.Contains(Name) ? new HashSet<string>(asked.Concat(Companions)) : asked;
+
+        /// <summary>A symbol of this type may be a composite's linear component: a read for composites
+        /// must see the rows above it, not paint them over with it.</summary>
+        public static bool MayBeLinear(string symbology) => s_linear.Contains(symbology) || s_code128Kin.Contains(symbology);
+
+        /// <summary>The linear component's type: GS1-128 whatever special type its data has.</summary>
+        private static string LinearType(Detection d) => s_code128Kin.Contains(d.Symbology) ? Code128 : d.Symbology;
+
+        /// <summary>The readings with each 2D component and the linear component below it joined, the
+        /// readings of types not <paramref name="reported"/> (components alone among them) left out.</summary>
+        public static List<Detection> Join(List<Detection> found, Func<string, bool> reported)
+        {
+            if (!reported(Name))
+                return found;
+            var joined = new List<Detection>();
+            var used = new HashSet<Detection>();
+            foreach (Detection component in found)
+            {
+                if (TwoD(component) is not (string kind, string twoDText))
+                    continue;
+                Detection linear = found
+                    .Where(d => !used.Contains(d) && MayBeLinear(d.Symbology) && !string.IsNullOrEmpty(d.Text)
+                                && (kind != "CC-C" || LinearType(d) == Code128) && Linked(d))
+                    .Select(d => (Linear: d, Gap: Gap(component, kind, d)))
+                    .Where(p => p.Gap is not null)
+                    .OrderBy(p => p.Gap.Value)
+                    .Select(p => p.Linear)
+                    .FirstOrDefault();
+                if (linear == null)
+                    continue;
+                used.Add(component);
+                used.Add(linear);
+                joined.Add(Joined(component, kind, twoDText, linear));
+            }
+            // The linear component read again (other passes, other lines) is the same symbol.
+            bool Joined_(Detection d) => used.Contains(d) || joined.Any(j =>
+                d.Text == (string)j.Details[OneDText] && MayBeLinear(d.Symbology) && d.Bounds.IntersectsWith(j.Bounds));
+            return found.Where(d => !Joined_(d) && d.Symbology != Name && reported(d.Symbology)).Concat(joined).ToList();
+        }
+
+        /// <summary>The component's kind and GS1 text: our CC-A or CC-B reading, or a PDF417 reading whose
+        /// bytes make a composite's bit stream (CC-C); null for any other reading.</summary>
+        private static (string, string)? TwoD(Detection d)
+        {
+            if (d.Symbology == Name && d.Details.TryGetValue(CompositeComponentReader.Component, out object kind))
+                return ((string)kind, d.Text);
+            if (d.Symbology != Pdf417 || d.Bytes is not { Length: > 0 })
+                return null;
+            string elements = CompositeData.Decode(CompositeData.FromBytes(d.Bytes));
+            string text = elements == null ? null : Gs1Text.Parenthesise(elements);
+            return text == null ? null : ("CC-C", text);
+        }
+
+        /// <summary>A DataBar symbol says whether a 2D component goes with it; the others do not.</summary>
+        private static bool Linked(Detection d) =>
+            !d.Details.TryGetValue(DetailNames.CompositeLinked, out object linked) || linked is true;
+
+        /// <summary>How far below the component the linear symbol starts, along the component's own
+        /// axes; null unless it lies right below it, across most of the narrower one's width. Where
+        /// the rows meet, a region grown over bars may take in the other component's (a PDF417's
+        /// grows down over the linear symbol, a linear symbol's up over CC-C's rows): the lines
+        /// a linear symbol was read along lie below the component all the same.</summary>
+        private static float? Gap(Detection component, string kind, Detection linear)
+        {
+            (PointF origin, PointF across, PointF down, float width, float height) = Frame(component);
+            var u = linear.Corners.Select(p => Dot(p, origin, across)).ToArray();
+            var v = linear.Corners.Select(p => Dot(p, origin, down)).ToArray();
+            float overlap = Math.Min(width, u.Max()) - Math.Max(0, u.Min());
+            if (overlap < 0.7f * Math.Min(width, u.Max() - u.Min()))
+                return null;
+            float tolerance = Math.Max(8, 0.15f * width);
+            float top = v.Min(), readTop = top;
+            if (linear.Details.TryGetValue(DetailKeys.ReadSpan, out object span) && span is Rectangle lines)
+                readTop = Region.Corners(lines).Min(p => Dot(p, origin, down));
+            bool grown = kind == "CC-C";
+            if (top > height + tolerance || readTop <= 0 || v.Max() <= height
+                || !grown && (readTop < height - tolerance || top < -tolerance))
+                return null;
+            return Math.Max(0, top - height);
+        }
+
+        private static Detection Joined(Detection component, string kind, string twoDText, Detection linear)
+        {
+            (PointF origin, PointF across, PointF down, _, _) = Frame(component);
+            var points = component.Corners.Concat(linear.Corners).ToArray();
+            float uMin = points.Min(p => Dot(p, origin, across)), uMax = points.Max(p => Dot(p, origin, across));
+            float vMin = points.Min(p => Dot(p, origin, down)), vMax = points.Max(p => Dot(p, origin, down));
+            Point At(float u, float v) => Point.Round(new PointF(origin.X + u * across.X + v * down.X,
+                                                                 origin.Y + u * across.Y + v * down.Y));
+            Point[] corners = { At(uMin, vMin), At(uMax, vMin), At(uMax, vMax), At(uMin, vMax) };
+            return new Detection
+            {
+                Symbology = Name,
+                Text = linear.Text + "|" + twoDText,
+                Bytes = System.Text.Encoding.Latin1.GetBytes(linear.Text + "|" + twoDText),
+                Corners = corners,
+                Bounds = Rectangle.Union(component.Bounds, linear.Bounds),
+                Angle = component.Angle,
+                Confidence = Math.Min(component.Confidence, linear.Confidence),
+                ReadingQuality = Math.Min(component.ReadingQuality, linear.ReadingQuality),
+                Details = new Dictionary<string, object>
+                {
+                    [OneDType] = LinearType(linear),
+                    [OneDText] = linear.Text,
+                    [TwoDType] = kind == "CC-C" ? Pdf417 : "MicroPdf417",
+                    [TwoDText] = twoDText,
+                    [CompositeComponentReader.Component] = kind,
+                },
+            };
+        }
+
+        /// <summary>The component's top left corner, its unit axes across and down its rows, its width and height.</summary>
+        private static (PointF, PointF, PointF, float, float) Frame(Detection component)
+        {
+            Point[] c = component.Corners;
+            PointF origin = c[0];
+            float width = Distance(c[0], c[1]), height = Distance(c[0], c[3]);
+            var across = new PointF((c[1].X - c[0].X) / Math.Max(1, width), (c[1].Y - c[0].Y) / Math.Max(1, width));
+            var down = new PointF((c[3].X - c[0].X) / Math.Max(1, height), (c[3].Y - c[0].Y) / Math.Max(1, height));
+            return (origin, across, down, width, height);
+        }
+
+        private static float Distance(Point a, Point b) => MathF.Sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y));
+
+        private static float Dot(Point p, PointF origin, PointF axis) => (p.X - origin.X) * axis.X + (p.Y - origin.Y) * axis.Y;
+    }
+}
