@@ -55,13 +55,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
             if (!reported(Name))
                 return found;
             var joined = new List<Detection>();
-            var used = new HashSet<Detection>();
+            var parts = new List<Detection>();
             foreach (Detection component in found)
             {
-                if (TwoD(component) is not (string kind, string twoDText))
+                if (parts.Contains(component) || TwoD(component) is not (string kind, string twoDText))
                     continue;
                 Detection linear = found
-                    .Where(d => !used.Contains(d) && MayBeLinear(d.Symbology) && !string.IsNullOrEmpty(d.Text)
+                    .Where(d => !parts.Contains(d) && MayBeLinear(d.Symbology) && !string.IsNullOrEmpty(d.Text)
                                 && (kind != "CC-C" || LinearType(d) == Code128) && Linked(d))
                     .Select(d => (Linear: d, Gap: Gap(component, kind, d)))
                     .Where(p => p.Gap is not null)
@@ -70,14 +70,14 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     .FirstOrDefault();
                 if (linear == null)
                     continue;
-                used.Add(component);
-                used.Add(linear);
+                parts.Add(component);
+                parts.Add(linear);
                 joined.Add(Joined(component, kind, twoDText, linear));
             }
-            // The linear component read again (other passes, other lines) is the same symbol.
-            bool Joined_(Detection d) => used.Contains(d) || joined.Any(j =>
-                d.Text == (string)j.Details[OneDText] && MayBeLinear(d.Symbology) && d.Bounds.IntersectsWith(j.Bounds));
-            return found.Where(d => !Joined_(d) && d.Symbology != Name && reported(d.Symbology)).Concat(joined).ToList();
+            // A component read again (other passes, other lines, or as another of its family) is the same symbol.
+            bool Part(Detection d) => parts.Contains(d) || (MayBeLinear(d.Symbology) || d.Symbology == Pdf417)
+                                      && parts.Any(p => ReadingJudge.SamePlace(p.Bounds, d.Bounds));
+            return found.Where(d => !Part(d) && d.Symbology != Name && reported(d.Symbology)).Concat(joined).ToList();
         }
 
         /// <summary>The component's kind and GS1 text: our CC-A or CC-B reading, or a PDF417 reading whose
