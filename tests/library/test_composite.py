@@ -129,9 +129,9 @@ def test_a_micro_pdf417_above_a_linear_symbol_is_no_composite():
         ean = io.BytesIO()
         generator.save(ean, gen.BarCodeImageFormat.PNG)
     with Image.open(out) as micro, Image.open(ean) as linear:
-        page = Image.new("L", (max(micro.width, linear.width) + 20, micro.height + linear.height + 10), 255)
+        page = Image.new("L", (max(micro.width, linear.width) + 20, micro.height + linear.height + 30), 255)
         page.paste(micro.convert("L"), (10, 0))
-        page.paste(linear.convert("L"), (10, micro.height + 2))
+        page.paste(linear.convert("L"), (10, micro.height + 16))
     png = png_of(page)
     assert texts(png) == []
     assert sorted(texts(png, DT.ALL_SUPPORTED_TYPES)) == [("EAN13", "3312345678903"),

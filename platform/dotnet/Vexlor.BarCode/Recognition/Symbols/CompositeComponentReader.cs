@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Drawing;
 using System.Linq;
 using Vexlor.BarCode.Recognition.Primitives;
 
@@ -49,6 +50,53 @@ namespace Vexlor.BarCode.Recognition.Symbols
         {
             if (!Pdf417Codewords.Available)
                 return;
+            // A 2D component lies on a linear component: only the ground about the linear symbols found
+            // (before these readers ran, or by the DataBar readers just now) is searched.
+            var linear = search.FoundBefore.Where(f => CompositeJoin.MayBeLinear(f.Symbology)).Select(f => (RectangleF)f.Bounds)
+                .Concat(found.Where(f => CompositeJoin.MayBeLinear(f.Symbology)).Select(f => f.Bounds));
+            SymbolSearch whole = search.Unpainted ?? search;
+            foreach (Rectangle area in Neighbourhoods(whole, linear))
+            {
+                if (search.Stop())
+                    return;
+                var near = new SymbolSearch(whole.Picture, area, search.Wants, search.Stop);
+                Scan(near, found);
+            }
+        }
+
+        /// <summary>The areas of the search's picture about the linear symbols, by as much as each is long
+        /// (its 2D component lies above it whichever way it is turned), those that overlap made one.</summary>
+        private static List<Rectangle> Neighbourhoods(SymbolSearch search, IEnumerable<RectangleF> linear)
+        {
+            Affine toSource = search.Picture.ToSource;
+            var areas = new List<Rectangle>();
+            foreach (RectangleF bounds in linear)
+            {
+                // The picture is the source moved (and scaled): back into its own coordinates.
+                var inPicture = RectangleF.FromLTRB((float)((bounds.Left - toSource.C) / toSource.A),
+                                                    (float)((bounds.Top - toSource.F) / toSource.E),
+                                                    (float)((bounds.Right - toSource.C) / toSource.A),
+                                                    (float)((bounds.Bottom - toSource.F) / toSource.E));
+                int reach = (int)Math.Ceiling(Math.Max(inPicture.Width, inPicture.Height));
+                var area = Rectangle.Intersect(Rectangle.Inflate(Rectangle.Round(inPicture), reach, reach), search.Area);
+                if (toSource.B != 0 || toSource.D != 0)
+                    area = search.Area;
+                if (area.Width <= 0 || area.Height <= 0)
+                    continue;
+                for (int i = areas.Count - 1; i >= 0; --i)
+                {
+                    if (!areas[i].IntersectsWith(area))
+                        continue;
+                    area = Rectangle.Union(area, areas[i]);
+                    areas.RemoveAt(i);
+                }
+                areas.Add(area);
+            }
+            return areas;
+        }
+
+        private static void Scan(SymbolSearch search, List<SymbolRead> found)
+        {
             search.ScanRows(
                 view => (Framed: new RowSightings<RowValues>(), Open: new RowSightings<RowValues>(), Gap: 4 * view.Step),
                 (seen, runs) =>

@@ -31,47 +31,46 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 if (!searched.Add((area, input.Inverted)))
                     return Array.Empty<Detection>();
             }
-            GreyImage picture;
-            Rectangle within;
-            bool composites = input.Wanted.Contains(CompositeJoin.Name);
-            var covered = input.Found.Where((f, i) => !MayBeRow(i, input.Found) && !(composites && CompositeJoin.MayBeLinear(f.Symbology)))
-                .Select(f => f.Bounds).ToList();
-            if (input.Inverted || covered.Count > 0)
-            {
-                // A copy of the area: inverted for light symbols on dark ground, and with the symbols found
-                // so far (and their quiet zones) painted over, so that the readers pass over them quickly.
-                var pixels = new byte[area.Width * area.Height];
-                LuminanceImage image = input.Image;
-                for (int y = 0; y < area.Height; ++y)
-                {
-                    if (input.Inverted)
-                    {
-                        for (int x = 0; x < area.Width; ++x)
-                            pixels[y * area.Width + x] = input[area.X + x, area.Y + y];
-                    }
-                    else
-                    {
-                        Array.Copy(image.Luminance, (area.Y + y) * image.Width + area.X, pixels, y * area.Width, area.Width);
-                    }
-                }
-                foreach (Rectangle symbol in covered)
-                {
-                    int margin = Math.Max(4, Math.Min(symbol.Width, symbol.Height) / 10);
-                    var cover = Rectangle.Intersect(Rectangle.Inflate(symbol, margin, margin), area);
-                    for (int y = cover.Top; y < cover.Bottom; ++y)
-                        Array.Fill(pixels, (byte)255, (y - area.Y) * area.Width + cover.Left - area.X, cover.Width);
-                }
-                picture = new GreyImage(pixels, area.Width, area.Height, new Affine(1, 0, area.X, 0, 1, area.Y));
-                within = new Rectangle(0, 0, area.Width, area.Height);
-            }
-            else
-            {
-                LuminanceImage image = input.Image;
-                picture = new GreyImage(image.Luminance, image.Width, image.Height, Affine.Identity);
-                within = area;
-            }
-            var search = new SymbolSearch(picture, within, input.Wanted.Contains, input.Stop);
+            var covered = input.Found.Where((f, i) => !MayBeRow(i, input.Found)).Select(f => f.Bounds).ToList();
+            SymbolSearch Search(List<Rectangle> painted) => input.Inverted || painted.Count > 0
+                ? new SymbolSearch(Copy(input, painted), new Rectangle(0, 0, area.Width, area.Height), input.Wanted.Contains, input.Stop)
+                : new SymbolSearch(new GreyImage(input.Image.Luminance, input.Image.Width, input.Image.Height, Affine.Identity),
+                                   area, input.Wanted.Contains, input.Stop);
+            SymbolSearch search = Search(covered);
+            search.FoundBefore = input.Found;
+            // A composite's 2D component lies right above its linear component, within the quiet zone painted over.
+            if (input.Wanted.Contains(CompositeJoin.Name) && input.Found.Any(f => CompositeJoin.MayBeLinear(f.Symbology)))
+                search.Unpainted = Search(new List<Rectangle>());
             return SymbolReaders.Read(search).Select(read => Describe(input.Image, read, input.Inverted)).ToList();
+        }
+
+        /// <summary>A copy of the area: inverted for light symbols on dark ground, and with the symbols
+        /// <paramref name="painted"/> over (and their quiet zones), so that the readers pass over them quickly.</summary>
+        private static GreyImage Copy(DecoderInput input, List<Rectangle> painted)
+        {
+            Rectangle area = input.Area;
+            var pixels = new byte[area.Width * area.Height];
+            LuminanceImage image = input.Image;
+            for (int y = 0; y < area.Height; ++y)
+            {
+                if (input.Inverted)
+                {
+                    for (int x = 0; x < area.Width; ++x)
+                        pixels[y * area.Width + x] = input[area.X + x, area.Y + y];
+                }
+                else
+                {
+                    Array.Copy(image.Luminance, (area.Y + y) * image.Width + area.X, pixels, y * area.Width, area.Width);
+                }
+            }
+            foreach (Rectangle symbol in painted)
+            {
+                int margin = Math.Max(4, Math.Min(symbol.Width, symbol.Height) / 10);
+                var cover = Rectangle.Intersect(Rectangle.Inflate(symbol, margin, margin), area);
+                for (int y = cover.Top; y < cover.Bottom; ++y)
+                    Array.Fill(pixels, (byte)255, (y - area.Y) * area.Width + cover.Left - area.X, cover.Width);
+            }
+            return new GreyImage(pixels, area.Width, area.Height, new Affine(1, 0, area.X, 0, 1, area.Y));
         }
 
         /// <summary>Code 128 symbols one above another, as wide, may be the rows of a Codablock-F symbol:
