@@ -120,8 +120,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
                                    List<SymbolRead> found)
         {
             int[] data = codewords[..^size.Checks];
-            bool ccb = data[0] == CcbFirstCodeword;
-            bool[] bits = ccb ? CcbBits(data, size) : CcaBits(data, size, codewords);
+            // CC-B has MicroPDF417's sizes, CC-A its own (whose first codeword may be any below 928).
+            bool ccb = MicroPdf417Reader.Sizes.Contains((size.Columns, size.Rows, size.Checks, size.FirstCluster));
+            bool[] bits = ccb ? CcbBits(data) : CcaBits(data, size, codewords);
             string elements = CompositeData.Decode(bits);
             string text = elements == null ? null : Gs1Text.Parenthesise(elements);
             if (text == null)
@@ -139,10 +140,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>CC-B's bits: the bytes after codeword 920, in byte compaction.</summary>
-        private static bool[] CcbBits(int[] data, MicroPdf417Reader.Size size)
+        private static bool[] CcbBits(int[] data)
         {
-            if (!MicroPdf417Reader.Sizes.Contains((size.Columns, size.Rows, size.Checks, size.FirstCluster))
-                || data.Length < 3 || data[1] is not (ByteLatch or ByteLatchSix))
+            if (data.Length < 3 || data[0] != CcbFirstCodeword || data[1] is not (ByteLatch or ByteLatchSix))
                 return null;
             Pdf417Text.Message message = Pdf417Text.Decode(data[1..], micro: false);
             return message?.Bytes is { Length: > 0 } bytes ? CompositeData.FromBytes(bytes) : null;
@@ -152,8 +152,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// check codewords are more, CC-A's the first of them, so it passes CC-A's check too.</summary>
         private static bool[] CcaBits(int[] data, MicroPdf417Reader.Size size, int[] codewords)
         {
-            if (!s_cca.Contains((size.Columns, size.Rows, size.Checks, size.FirstCluster)))
-                return null;
             foreach (var micro in MicroPdf417Reader.Sizes.Where(s => s.Columns == size.Columns && s.Rows == size.Rows
                                                                      && s.Checks > size.Checks))
             {
