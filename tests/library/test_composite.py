@@ -95,13 +95,25 @@ def test_a_composite_reads_as_one_symbol_with_both_components(linear, text, cc, 
     assert texts(png, DT.ALL_SUPPORTED_TYPES) == [("GS1CompositeBar", text)]
 
 
-def test_a_composite_turned_half_round_reads(tmp_path):
-    text = "03612345678904|(11)990102(10)LOT"
-    with Image.open(io.BytesIO(drawn("DATABAR_OMNI_DIRECTIONAL", text, CC.CC_A))) as image:
-        turned = image.convert("L").rotate(180, expand=True)
+TURNED = [
+    ("DATABAR_OMNI_DIRECTIONAL", "03612345678904|(11)990102(10)LOT", CC.CC_A, 180, False),
+    ("GS1_CODE_128", "(01)03812345678908|(10)ABC123", CC.CC_B, 180, False),
+    # zxing-cpp reads a linear symbol turned a quarter round only when asked to try harder.
+    ("EAN13", "3312345678903|(99)1234-abcd", CC.CC_A, 90, True),
+    ("GS1_CODE_128", "(01)03812345678908|(10)ABC123(21)" + "Q" * 20, CC.CC_C, 270, True),
+]
+
+
+@pytest.mark.parametrize("linear,text,cc,turn,harder", TURNED)
+def test_a_turned_composite_reads(linear, text, cc, turn, harder):
+    with Image.open(io.BytesIO(drawn(linear, text, cc))) as image:
+        turned = image.convert("L").rotate(turn, expand=True)
         bigger = Image.new("L", (turned.width + 80, turned.height + 80), 255)
         bigger.paste(turned, (40, 40))
-    assert texts(png_of(bigger)) == [("GS1CompositeBar", text)]
+    with rec.BarCodeReader(io.BytesIO(png_of(bigger)), DT.GS1_COMPOSITE_BAR) as reader:
+        if harder:
+            reader.quality_settings = rec.QualitySettings.high_quality
+        assert [(r.code_type_name, r.code_text) for r in reader.read_bar_codes()] == [("GS1CompositeBar", text)]
 
 
 def without_2d_component(png):

@@ -111,12 +111,17 @@ namespace Vexlor.BarCode.Recognition.Symbols
             if (overlap < 0.7f * Math.Min(width, u.Max() - u.Min()))
                 return null;
             float tolerance = Math.Max(8, 0.15f * width);
-            float top = v.Min(), readTop = top;
+            float top = v.Min(), readTop = top, readBottom = v.Max();
             if (linear.Details.TryGetValue(DetailKeys.ReadSpan, out object span) && span is Rectangle lines)
-                readTop = Region.Corners(lines).Min(p => Dot(p, origin, down));
-            bool grown = kind == "CC-C";
-            if (top > height + tolerance || readTop <= 0 || v.Max() <= height
-                || !grown && (readTop < height - tolerance || top < -tolerance))
+            {
+                var read = Region.Corners(lines).Select(p => Dot(p, origin, down)).ToArray();
+                (readTop, readBottom) = (read.Min(), read.Max());
+            }
+            // CC-C's PDF417 region has grown over the linear symbol, and its turn may be told half round
+            // (as the linear symbol's is): the lines the linear symbol was read along lie beside or in it.
+            if (kind == "CC-C")
+                return readBottom >= -tolerance && readTop <= height + tolerance ? 0 : null;
+            if (top > height + tolerance || top < -tolerance || readTop < height - tolerance || v.Max() <= height)
                 return null;
             return Math.Max(0, top - height);
         }
