@@ -2,6 +2,7 @@
 component above it (CC-A, CC-B or CC-C) joined, the code text in the form the
 generator takes ("linear|2D"), each component's own checks vouching for its part."""
 import io
+import pathlib
 import random
 import string
 
@@ -202,3 +203,25 @@ def test_what_is_read_draws_the_same_composite_again(linear, cc):
         found = texts(first)
         assert found == [("GS1CompositeBar", text)]
         assert drawn(linear, found[0][1], cc) == first
+
+
+# ---- another encoder's composites -----------------------------------------------------------------
+
+PICTURES = pathlib.Path(__file__).parent / "pictures"
+
+# bwip-js's drawings (put on white with a quiet zone): its own choice of the 2D component unless named.
+BWIP = [
+    ("ean13_cc_a", "3312345678903|(99)1234-abcd"),
+    ("upce_cc_a", "06543217|(21)12345678"),
+    ("gs1_128_cc_b", "(01)03812345678908|(21)abcdefghijklmnopqrst(240)1234567890ABCD"),
+    ("gs1_128_cc_c", "(01)03812345678908|(10)ABC123(99)" + "S" * 80 + "(98)" + "X" * 40),
+    ("databar_limited_cc_a", "03512345678907|(21)abcdef12345"),
+    ("databar_cc_a_ai90", "03612345678904|(90)12B34567(8004)123456"),
+    ("databar_expanded_stacked_cc_a", "(01)93712345678904(10)ABCDEFGHIJKL|(11)010203(21)x9"),
+]
+
+
+@pytest.mark.parametrize("name,text", BWIP, ids=[name for name, _ in BWIP])
+def test_another_encoders_composite_reads(name, text):
+    png = (PICTURES / f"composite_bwip_{name}.png").read_bytes()
+    assert texts(png) == [("GS1CompositeBar", text)]
