@@ -99,6 +99,9 @@ def test_a_composite_reads_as_one_symbol_with_both_components(linear, text, cc, 
 TURNED = [
     ("DATABAR_OMNI_DIRECTIONAL", "03612345678904|(11)990102(10)LOT", CC.CC_A, 180, False),
     ("GS1_CODE_128", "(01)03812345678908|(10)ABC123", CC.CC_B, 180, False),
+    # An EAN/UPC symbol's region is upright: at a slant its top corner reaches up beside the 2D component.
+    ("EAN13", "3312345678903|(99)1234-abcd", CC.CC_A, 10, False),
+    ("UPCA", "614141000036|(10)LOT42", CC.CC_B, -15, False),
     # zxing-cpp reads a linear symbol turned a quarter round only when asked to try harder.
     ("EAN13", "3312345678903|(99)1234-abcd", CC.CC_A, 90, True),
     ("GS1_CODE_128", "(01)03812345678908|(10)ABC123(21)" + "Q" * 20, CC.CC_C, 270, True),
@@ -108,7 +111,7 @@ TURNED = [
 @pytest.mark.parametrize("linear,text,cc,turn,harder", TURNED)
 def test_a_turned_composite_reads(linear, text, cc, turn, harder):
     with Image.open(io.BytesIO(drawn(linear, text, cc))) as image:
-        turned = image.convert("L").rotate(turn, expand=True)
+        turned = image.convert("L").rotate(turn, expand=True, fillcolor=255, resample=Image.BILINEAR)
         bigger = Image.new("L", (turned.width + 80, turned.height + 80), 255)
         bigger.paste(turned, (40, 40))
     with rec.BarCodeReader(io.BytesIO(png_of(bigger)), DT.GS1_COMPOSITE_BAR) as reader:

@@ -101,7 +101,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// axes; null unless it lies right below it, across most of the narrower one's width. Where
         /// the rows meet, a region grown over bars may take in the other component's (a PDF417's
         /// grows down over the linear symbol, a linear symbol's up over CC-C's rows): the lines
-        /// a linear symbol was read along lie below the component all the same.</summary>
+        /// a linear symbol was read along tell where it lies.</summary>
         private static float? Gap(Detection component, string kind, Detection linear)
         {
             (PointF origin, PointF across, PointF down, float width, float height) = Frame(component);
@@ -121,7 +121,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
             // (as the linear symbol's is): the lines the linear symbol was read along lie beside or in it.
             if (kind == "CC-C")
                 return readBottom >= -tolerance && readTop <= height + tolerance ? 0 : null;
-            if (top > height + tolerance || top < -tolerance || readTop < height - tolerance || v.Max() <= height)
+            // The middle of the lines read lies below the component, the symbol's top near its bottom (a
+            // linear symbol's region is upright: at a slant its top corner reaches higher than its bars).
+            if (top > height + tolerance || (readTop + readBottom) / 2 <= height || v.Max() <= height)
                 return null;
             return Math.Max(0, top - height);
         }
