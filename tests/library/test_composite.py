@@ -120,6 +120,17 @@ def test_a_turned_composite_reads(linear, text, cc, turn, harder):
         assert [(r.code_type_name, r.code_text) for r in reader.read_bar_codes()] == [("GS1CompositeBar", text)]
 
 
+def test_a_large_cc_c_reads():
+    # At three pixels a module the PDF417 comes from ZXing.Net's decoder, whose bytes are its text's.
+    text = "(01)03812345678908|(10)ABC123(99)" + "S" * 40
+    with Image.open(io.BytesIO(drawn("GS1_CODE_128", text, CC.CC_C))) as image:
+        grey = image.convert("L")
+        page = Image.new("L", (grey.width + 60, grey.height + 60), 255)
+        page.paste(grey, (30, 30))
+        page = page.resize((page.width * 3, page.height * 3), Image.NEAREST)
+    assert texts(png_of(page)) == [("GS1CompositeBar", text)]
+
+
 def without_2d_component(png):
     """The picture with the 2D component's rows painted white."""
     with Image.open(io.BytesIO(png)) as image:

@@ -86,11 +86,17 @@ namespace Vexlor.BarCode.Recognition.Symbols
         {
             if (d.Symbology == Name && d.Details.TryGetValue(CompositeComponentReader.Component, out object kind))
                 return ((string)kind, d.Text);
-            if (d.Symbology != Pdf417 || d.Bytes is not { Length: > 0 })
+            if (d.Symbology != Pdf417 || string.IsNullOrEmpty(d.Text))
                 return null;
-            string elements = CompositeData.Decode(CompositeData.FromBytes(d.Bytes));
-            string text = elements == null ? null : Gs1Text.Parenthesise(elements);
-            return text == null ? null : ("CC-C", text);
+            // The bytes as the decoder gave them, or (ZXing.Net gives the text's UTF-8) the text's ISO 8859-1.
+            byte[] latin1 = d.Text.All(c => c <= '\u00ff') ? System.Text.Encoding.Latin1.GetBytes(d.Text) : null;
+            foreach (byte[] bytes in new[] { d.Bytes, latin1 })
+            {
+                string elements = bytes is { Length: > 0 } ? CompositeData.Decode(CompositeData.FromBytes(bytes)) : null;
+                if (elements != null && Gs1Text.Parenthesise(elements) is string text)
+                    return ("CC-C", text);
+            }
+            return null;
         }
 
         /// <summary>A DataBar symbol says whether a 2D component goes with it; the others do not.</summary>
