@@ -131,6 +131,16 @@ def test_a_large_cc_c_reads():
     assert texts(png_of(page)) == [("GS1CompositeBar", text)]
 
 
+@pytest.mark.parametrize("linear,text,cc", [("EAN13", "3312345678903|(99)1234-abcd", CC.CC_A),
+                                            ("GS1_CODE_128", "(01)03812345678908|(10)ABC123(21)XYZ", CC.CC_B)])
+def test_a_light_composite_on_dark_ground_reads(linear, text, cc):
+    with Image.open(io.BytesIO(drawn(linear, text, cc))) as image:
+        grey = image.convert("L")
+        page = Image.new("L", (grey.width + 60, grey.height + 60), 255)
+        page.paste(grey, (30, 30))
+    assert texts(png_of(page.point(lambda v: 255 - v))) == [("GS1CompositeBar", text)]
+
+
 def without_2d_component(png):
     """The picture with the 2D component's rows painted white."""
     with Image.open(io.BytesIO(png)) as image:

@@ -59,9 +59,38 @@ namespace Vexlor.BarCode.Recognition.Symbols
             {
                 if (search.Stop())
                     return;
-                var near = new SymbolSearch(whole.Picture, area, search.Wants, search.Stop);
-                Scan(near, found);
+                int before = found.Count;
+                Scan(new SymbolSearch(whole.Picture, area, search.Wants, search.Stop), found);
+                // Light symbols on dark ground: the linear one was found in a pass that inverts the picture,
+                // which these readers are shown only when nothing was found.
+                if (found.Count == before && DarkGround(whole.Picture, area))
+                    Scan(new SymbolSearch(Inverted(whole.Picture, area), new Rectangle(0, 0, area.Width, area.Height),
+                                          search.Wants, search.Stop), found);
             }
+        }
+
+        /// <summary>Whether most of the area's edge is dark: the ground about a light symbol.</summary>
+        private static bool DarkGround(GreyImage picture, Rectangle area)
+        {
+            long sum = 0, count = 0;
+            for (int x = area.Left; x < area.Right; ++x, count += 2)
+                sum += picture[x, area.Top] + picture[x, area.Bottom - 1];
+            for (int y = area.Top; y < area.Bottom; ++y, count += 2)
+                sum += picture[area.Left, y] + picture[area.Right - 1, y];
+            return sum < 100 * count;
+        }
+
+        /// <summary>The area cut out of the picture with its grey levels turned over.</summary>
+        private static GreyImage Inverted(GreyImage picture, Rectangle area)
+        {
+            var pixels = new byte[area.Width * area.Height];
+            for (int y = 0; y < area.Height; ++y)
+            {
+                for (int x = 0; x < area.Width; ++x)
+                    pixels[y * area.Width + x] = (byte)(255 - picture[area.X + x, area.Y + y]);
+            }
+            return new GreyImage(pixels, area.Width, area.Height,
+                                 Affine.Compose(picture.ToSource, new Affine(1, 0, area.X, 0, 1, area.Y)));
         }
 
         /// <summary>The areas of the search's picture about the linear symbols, by as much as each is long
