@@ -14,12 +14,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// codewords a base-928 number. What it reports is the component alone, which
     /// <see cref="CompositeJoin"/> joins with the linear component below it.
     /// </summary>
-    internal sealed class CompositeComponentReader : ISymbolReader
+    internal sealed class CompositeComponentReader : OwnReader
     {
-        public IReadOnlyList<string> Names { get; } = new[] { CompositeJoin.Name };
-
-        /// <summary>Which component a reading is ("CC-A", "CC-B", "CC-C").</summary>
-        public const string Component = "COMPOSITE_COMPONENT";
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { Symbology.GS1CompositeBar };
 
         /// <summary>CC-A's sizes: columns, rows, check codewords.</summary>
         private static readonly (int Columns, int Rows, int Checks)[] s_ccaSizes =
@@ -46,7 +43,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         private const int CcbFirstCodeword = 920, ByteLatch = 901, ByteLatchSix = 924;
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             if (!Pdf417Codewords.Available)
                 return;
@@ -159,11 +156,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
             var rows = grid.Rows.Where(r => r != null).ToList();
             new SymbolRead
             {
-                Symbology = CompositeJoin.Name,
+                Symbology = Symbology.GS1CompositeBar,
                 Text = text,
                 Bytes = System.Text.Encoding.ASCII.GetBytes(elements),
                 Corners = RowSightings<RowValues>.Outline(view, rows, grid.Forward, aligned: true),
-                Details = new Dictionary<string, object> { [Component] = ccb ? "CC-B" : "CC-A" },
+                Details = new SymbolDetails { Component = ccb ? CompositeComponent.CcB : CompositeComponent.CcA },
             }.AddTo(found);
             return true;
         }

@@ -16,41 +16,40 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal static class CompositeJoin
     {
-        public const string Name = "GS1CompositeBar";
+        private const Symbology Name = Symbology.GS1CompositeBar, Pdf417 = Symbology.Pdf417, Code128 = Symbology.GS1Code128;
 
-        /// <summary>What the joined reading says of its components, for the extended parameters.</summary>
-        public const string OneDType = "COMPOSITE_ONE_D_TYPE", OneDText = "COMPOSITE_ONE_D_TEXT",
-            TwoDType = "COMPOSITE_TWO_D_TYPE", TwoDText = "COMPOSITE_TWO_D_TEXT";
-
-        private const string Pdf417 = "Pdf417", Code128 = "GS1Code128";
-
-        /// <summary>The symbologies a composite's linear component can be.</summary>
-        private static readonly string[] s_linear =
+        /// <summary>The DataBar symbologies, whose symbols say whether a 2D component goes with them.</summary>
+        private static readonly Symbology[] s_dataBar =
         {
-            "EAN13", "EAN8", "UPCA", "UPCE", Code128, "DatabarOmniDirectional", "DatabarTruncated", "DatabarLimited",
-            "DatabarExpanded", "DatabarStacked", "DatabarStackedOmniDirectional", "DatabarExpandedStacked",
+            Symbology.DatabarOmniDirectional, Symbology.DatabarTruncated, Symbology.DatabarLimited, Symbology.DatabarExpanded,
+            Symbology.DatabarStacked, Symbology.DatabarStackedOmniDirectional, Symbology.DatabarExpandedStacked,
         };
 
+        /// <summary>The symbologies a composite's linear component can be.</summary>
+        private static readonly Symbology[] s_linear =
+            new[] { Symbology.EAN13, Symbology.EAN8, Symbology.UPCA, Symbology.UPCE, Code128 }.Concat(s_dataBar).ToArray();
+
         /// <summary>GS1-128 symbols read as the special types whose data they hold.</summary>
-        private static readonly string[] s_code128Kin = { "EAN14", "SCC14", "SSCC18", "AustralianPosteParcel" };
+        private static readonly Symbology[] s_code128Kin =
+            { Symbology.EAN14, Symbology.SCC14, Symbology.SSCC18, Symbology.AustralianPosteParcel };
 
         /// <summary>What a read for composites reads besides: the linear components, and CC-C's PDF417.</summary>
-        public static IEnumerable<string> Companions => s_linear.Append(Pdf417);
+        public static IEnumerable<Symbology> Companions => s_linear.Append(Pdf417);
 
-        /// <summary>The names to read for the names asked for.</summary>
-        public static HashSet<string> WithCompanions(HashSet<string> asked) =>
-            asked.Contains(Name) ? new HashSet<string>(asked.Concat(Companions)) : asked;
+        /// <summary>The symbologies to read for those asked for.</summary>
+        public static HashSet<Symbology> WithCompanions(HashSet<Symbology> asked) =>
+            asked.Contains(Name) ? new HashSet<Symbology>(asked.Concat(Companions)) : asked;
 
         /// <summary>A symbol of this type may be a composite's linear component: a read for composites
         /// must see the rows above it, not paint them over with it.</summary>
-        public static bool MayBeLinear(string symbology) => s_linear.Contains(symbology) || s_code128Kin.Contains(symbology);
+        public static bool MayBeLinear(Symbology symbology) => s_linear.Contains(symbology) || s_code128Kin.Contains(symbology);
 
         /// <summary>The linear component's type: GS1-128 whatever special type its data has.</summary>
-        private static string LinearType(Detection d) => s_code128Kin.Contains(d.Symbology) ? Code128 : d.Symbology;
+        private static Symbology LinearType(Detection d) => s_code128Kin.Contains(d.Symbology) ? Code128 : d.Symbology;
 
         /// <summary>The readings with each 2D component and the linear component below it joined, the
         /// readings of types not <paramref name="reported"/> (components alone among them) left out.</summary>
-        public static List<Detection> Join(List<Detection> found, Func<string, bool> reported)
+        public static List<Detection> Join(List<Detection> found, Func<Symbology, bool> reported)
         {
             if (!reported(Name))
                 return found;
@@ -58,11 +57,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
             var parts = new List<Detection>();
             foreach (Detection component in found)
             {
-                if (parts.Contains(component) || TwoD(component) is not (string kind, string twoDText))
+                if (parts.Contains(component) || TwoD(component) is not (CompositeComponent kind, string twoDText))
                     continue;
                 Detection linear = found
                     .Where(d => !parts.Contains(d) && MayBeLinear(d.Symbology) && !string.IsNullOrEmpty(d.Text)
-                                && (kind != "CC-C" || LinearType(d) == Code128) && Linked(d))
+                                && (kind != CompositeComponent.CcC || LinearType(d) == Code128) && Linked(d))
                     .Select(d => (Linear: d, Gap: Gap(component, kind, d)))
                     .Where(p => p.Gap is not null)
                     .OrderBy(p => p.Gap.Value)
@@ -82,10 +81,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         /// <summary>The component's kind and GS1 text: our CC-A or CC-B reading, or a PDF417 reading whose
         /// bytes make a composite's bit stream (CC-C); null for any other reading.</summary>
-        private static (string, string)? TwoD(Detection d)
+        private static (CompositeComponent, string)? TwoD(Detection d)
         {
-            if (d.Symbology == Name && d.Details.TryGetValue(CompositeComponentReader.Component, out object kind))
-                return ((string)kind, d.Text);
+            if (d.Symbology == Name && d.Details.Component is CompositeComponent kind)
+                return (kind, d.Text);
             if (d.Symbology != Pdf417 || string.IsNullOrEmpty(d.Text))
                 return null;
             // The bytes as the decoder gave them, or (ZXing.Net gives the text's UTF-8) the text's ISO 8859-1.
@@ -94,21 +93,20 @@ namespace Vexlor.BarCode.Recognition.Symbols
             {
                 string elements = bytes is { Length: > 0 } ? CompositeData.Decode(CompositeData.FromBytes(bytes)) : null;
                 if (elements != null && Gs1Text.Parenthesise(elements) is string text)
-                    return ("CC-C", text);
+                    return (CompositeComponent.CcC, text);
             }
             return null;
         }
 
         /// <summary>A DataBar symbol says whether a 2D component goes with it; the others do not.</summary>
-        private static bool Linked(Detection d) =>
-            !d.Details.TryGetValue(DetailNames.CompositeLinked, out object linked) || linked is true;
+        private static bool Linked(Detection d) => !s_dataBar.Contains(d.Symbology) || d.Details.CompositeLinked;
 
         /// <summary>How far below the component the linear symbol starts, along the component's own
         /// axes; null unless it lies right below it, across most of the narrower one's width. Where
         /// the rows meet, a region grown over bars may take in the other component's (a PDF417's
         /// grows down over the linear symbol, a linear symbol's up over CC-C's rows): the lines
         /// a linear symbol was read along tell where it lies.</summary>
-        private static float? Gap(Detection component, string kind, Detection linear)
+        private static float? Gap(Detection component, CompositeComponent kind, Detection linear)
         {
             (PointF origin, PointF across, PointF down, float width, float height) = Frame(component);
             var u = linear.Corners.Select(p => Dot(p, origin, across)).ToArray();
@@ -118,14 +116,14 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 return null;
             float tolerance = Math.Max(8, 0.15f * width);
             float top = v.Min(), readTop = top, readBottom = v.Max();
-            if (linear.Details.TryGetValue(DetailKeys.ReadSpan, out object span) && span is Rectangle lines)
+            if (linear.ReadSpan is Rectangle lines)
             {
                 var read = Region.Corners(lines).Select(p => Dot(p, origin, down)).ToArray();
                 (readTop, readBottom) = (read.Min(), read.Max());
             }
             // CC-C's PDF417 region has grown over the linear symbol, and its turn may be told half round
             // (as the linear symbol's is): the lines the linear symbol was read along lie beside or in it.
-            if (kind == "CC-C")
+            if (kind == CompositeComponent.CcC)
                 return readBottom >= -tolerance && readTop <= height + tolerance ? 0 : null;
             // The middle of the lines read lies below the component, the symbol's top near its bottom (a
             // linear symbol's region is upright: at a slant its top corner reaches higher than its bars).
@@ -134,7 +132,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             return Math.Max(0, top - height);
         }
 
-        private static Detection Joined(Detection component, string kind, string twoDText, Detection linear)
+        private static Detection Joined(Detection component, CompositeComponent kind, string twoDText, Detection linear)
         {
             (PointF origin, PointF across, PointF down, _, _) = Frame(component);
             var points = component.Corners.Concat(linear.Corners).ToArray();
@@ -153,13 +151,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 Angle = component.Angle,
                 Confidence = Math.Min(component.Confidence, linear.Confidence),
                 ReadingQuality = Math.Min(component.ReadingQuality, linear.ReadingQuality),
-                Details = new Dictionary<string, object>
+                Details = new SymbolDetails
                 {
-                    [OneDType] = LinearType(linear),
-                    [OneDText] = linear.Text,
-                    [TwoDType] = kind == "CC-C" ? Pdf417 : "MicroPdf417",
-                    [TwoDText] = twoDText,
-                    [CompositeComponentReader.Component] = kind,
+                    Component = kind,
+                    Composite = new CompositeParts(LinearType(linear), linear.Text,
+                                                   kind == CompositeComponent.CcC ? Pdf417 : Symbology.MicroPdf417, twoDText),
                 },
             };
         }

@@ -13,11 +13,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// to row, which with the rows' spacing places every row read; the symbol's size
     /// fixes how many of its codewords are Reed-Solomon check codewords over GF(929).
     /// </summary>
-    internal sealed class MicroPdf417Reader : ISymbolReader
+    internal sealed class MicroPdf417Reader : OwnReader
     {
-        public const string MicroPdf417 = "MicroPdf417", Gs1MicroPdf417 = "GS1MicroPdf417";
+        public const Symbology MicroPdf417 = Symbology.MicroPdf417, Gs1MicroPdf417 = Symbology.GS1MicroPdf417;
 
-        public IReadOnlyList<string> Names { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
 
         private const float Slack = 0.45f;
 
@@ -33,7 +33,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             (4, 20, 26, 0), (4, 26, 32, 0), (4, 32, 38, 6), (4, 38, 44, 6), (4, 44, 50, 0),
         };
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             if (!Pdf417Codewords.Available)
                 return;
@@ -294,7 +294,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             Pdf417Text.Message message = Pdf417Text.Decode(codewords[..^checks], micro: true);
             if (message == null)
                 return true;
-            string name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
+            Symbology name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
             if (!search.Wants(name))
             {
                 if (name == Gs1MicroPdf417 && search.Wants(MicroPdf417))
