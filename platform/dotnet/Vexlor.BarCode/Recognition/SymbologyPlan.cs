@@ -28,7 +28,7 @@ namespace Vexlor.BarCode.Recognition
         {
             _reported = asked;
             // A composite symbol's components are read as the symbols they are, then joined.
-            HashSet<Symbology> wanted = Symbols.CompositeJoin.WithCompanions(asked);
+            HashSet<Symbology> wanted = CompositeJoin.WithCompanions(asked);
             _wanted = wanted;
             _generals = Symbologies.All.Where(r => wanted.Contains(r.Key)).Select(r => r.General).Distinct().ToList();
             IReadOnlyList<ISymbolSource> sources = SymbolSources.All;

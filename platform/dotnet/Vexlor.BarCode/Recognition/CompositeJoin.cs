@@ -2,8 +2,9 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using Vexlor.BarCode.Recognition.Symbols;
 
-namespace Vexlor.BarCode.Recognition.Symbols
+namespace Vexlor.BarCode.Recognition
 {
     /// <summary>
     /// Joins the two components of a GS1 composite symbol into one reading: a 2D
