@@ -211,6 +211,15 @@ def gs1(rng):
     return text
 
 
+def composite(rng):
+    # At the defaults: a GS1-128 linear component, the 2D component the data needs.
+    two_d = rng.choice(["(10)" + chars(rng, string.ascii_uppercase + string.digits, 1, 10),
+                        f"(17){rng.randint(20, 39):02d}{rng.randint(1, 12):02d}{rng.randint(1, 28):02d}",
+                        "(90)" + str(rng.randint(1, 99)) + chars(rng, string.ascii_uppercase, 1, 8),
+                        "(21)" + chars(rng, string.ascii_letters + string.digits + "-./", 1, 20)])
+    return gs1(rng) + "|" + two_d
+
+
 def one_code(rng):
     return digits(rng, 1) + str(rng.randint(0, 4)) + digits(rng, 18) + digits(rng, rng.choice([0, 5, 9, 11]))
 
@@ -331,12 +340,11 @@ TEXTS = {
     "SINGAPORE_POST": lambda r: chars(r, UPPER, 1, 10),
     "UPCA_GS_1_CODE_128_COUPON": coupon,
     "UPCA_GS_1_DATABAR_COUPON": coupon,
+    "GS1_COMPOSITE_BAR": composite,
 }
 
 # The types whose symbols cannot come back from a read, and why.
 NO_ROUND_TRIP = {
-    # Only its linear component reads.
-    "GS1_COMPOSITE_BAR": "not read",
     # zint 2.11 cannot place its FNC1, and the reader has no GS1 form of it.
     "GS1_HAN_XIN": "not drawn",
 }

@@ -128,6 +128,12 @@ TABLE = [
     (104, "/EU12345", (), DT.HIBCQRPAS, "+/EU12345B"),
     (112, "/EU12345", (), DT.HIBC_AZTEC_PAS, "+/EU12345B"),
     (129, "12345678", (), DT.CODE32, "123456788"),
+    (130, "[99]1234-abcd", ("--primary=331234567890", "--mode=1"), DT.GS1_COMPOSITE_BAR,
+     "3312345678903|(99)1234-abcd"),
+    (131, "[10]ABC123[21]" + "9" * 20, ("--primary=[01]03812345678908", "--mode=3"), DT.GS1_COMPOSITE_BAR,
+     "(01)03812345678908|(10)ABC123(21)" + "9" * 20),
+    (133, "[17]010200[10]LOT7", ("--primary=0351234567890", "--mode=2"), DT.GS1_COMPOSITE_BAR,
+     "03512345678907|(17)010200(10)LOT7"),
 ]
 
 # Decode types zint draws that this reader refuses by name (README: what it does not do yet).

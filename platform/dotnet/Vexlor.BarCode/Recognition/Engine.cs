@@ -67,8 +67,9 @@ namespace Vexlor.BarCode.Recognition
                 foreach (ISymbolSource source in SymbolSources.All.Where(s => s.Schedule == SourceSchedule.EachArea))
                     Run(source, input, plan.WantedOf(source, Array.Empty<ISymbolSource>()), new List<ISymbolSource>(), found);
             }
-            // Each area asked for is read on its own: a symbol in two of them is reported for each.
-            return perArea.SelectMany(ReadingJudge.ThatStand).ToList();
+            // Each area asked for is read on its own: a symbol in two of them is reported for each. A composite's
+            // components, read as the symbols they are, are joined before the judge weighs what stands.
+            return perArea.Select(found => CompositeJoin.Join(found, plan.Reports)).SelectMany(ReadingJudge.ThatStand).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>

@@ -136,7 +136,7 @@ namespace Vexlor.BarCode.Recognition
             !(a.ReadSpan is Rectangle one && b.ReadSpan is Rectangle two) || Rectangle.Inflate(one, 2, 2).IntersectsWith(two);
 
         /// <summary>Two regions of which the overlap is half the smaller one or more.</summary>
-        private static bool SamePlace(Rectangle a, Rectangle b)
+        internal static bool SamePlace(Rectangle a, Rectangle b)
         {
             Rectangle overlap = Rectangle.Intersect(a, b);
             if (overlap.Width <= 0 || overlap.Height <= 0)

@@ -145,6 +145,14 @@ namespace Vexlor.BarCode.Recognition
                     dot.IsReaderInitialization = details.ReaderInitialization;
                     dot.MarkFound();
                     break;
+                case Symbology.GS1CompositeBar when details.Composite is { } parts:
+                    GS1CompositeBarExtendedParameters composite = extended.GS1CompositeBar;
+                    composite.OneDType = DecodeType.FindSingle(Symbologies.NameOf(parts.LinearType)) ?? DecodeType.None;
+                    composite.OneDCodeText = parts.LinearText;
+                    composite.TwoDType = DecodeType.FindSingle(Symbologies.NameOf(parts.TwoDType)) ?? DecodeType.None;
+                    composite.TwoDCodeText = parts.TwoDText;
+                    composite.MarkFound();
+                    break;
                 case Symbology.DatabarOmniDirectional or Symbology.DatabarExpanded or Symbology.DatabarTruncated
                     or Symbology.DatabarStacked or Symbology.DatabarStackedOmniDirectional or Symbology.DatabarLimited
                     or Symbology.DatabarExpandedStacked:

@@ -44,7 +44,20 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The Macro PDF417 control block; null for none.</summary>
         public MacroPdf417Fields Macro { get; set; }
+
+        /// <summary>Which 2D component of a GS1 composite symbol the reading is, or holds; null for none.</summary>
+        public CompositeComponent? Component { get; set; }
+
+        /// <summary>A GS1 composite symbol read whole: its components' types and texts; null for others.</summary>
+        public CompositeParts Composite { get; set; }
     }
+
+    /// <summary>A GS1 composite symbol's 2D component: CC-A and CC-B drawn as MicroPDF417-like rows, CC-C a PDF417.</summary>
+    internal enum CompositeComponent { CcA, CcB, CcC }
+
+    /// <summary>A GS1 composite symbol's components: the linear one's type (GS1-128 whatever special type
+    /// its data has) and text, the 2D one's type (MicroPDF417 for CC-A and CC-B, PDF417 for CC-C) and text.</summary>
+    internal sealed record CompositeParts(Symbology LinearType, string LinearText, Symbology TwoDType, string TwoDText);
 
     /// <summary>A symbol's place in a structured-append sequence: from 0, of how many, and the
     /// sequence's file id (QR parity, Aztec or Data Matrix file id; "" where the symbology has none).</summary>

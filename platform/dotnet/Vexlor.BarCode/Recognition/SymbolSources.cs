@@ -28,6 +28,7 @@ namespace Vexlor.BarCode.Recognition
             new Symbols.RectMicroQrReader(),
             new Symbols.DotCodeReader(),
             new Symbols.HanXinReader(),
+            new Symbols.CompositeComponentReader(),
             new Postal.FourStateSource(),
         });
     }

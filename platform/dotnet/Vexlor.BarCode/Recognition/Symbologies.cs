@@ -113,6 +113,7 @@ namespace Vexlor.BarCode.Recognition
                 Own(Symbology.DotCode),
                 Own(Symbology.GS1DotCode),
                 Own(Symbology.HanXin),
+                Own(Symbology.GS1CompositeBar),
             };
             // A row per member, in its order: a symbology's row is found by its value.
             if (rows.Where((row, i) => (int)row.Key != i).Any() || rows.Length != Enum.GetValues<Symbology>().Length)

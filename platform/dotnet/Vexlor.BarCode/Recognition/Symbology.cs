@@ -88,5 +88,6 @@ namespace Vexlor.BarCode.Recognition
         DotCode,
         GS1DotCode,
         HanXin,
+        GS1CompositeBar,
     }
 }

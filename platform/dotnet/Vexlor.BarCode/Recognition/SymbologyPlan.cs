@@ -16,7 +16,7 @@ namespace Vexlor.BarCode.Recognition
         // Built at first use, not by a type initializer (see Symbologies).
         private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> s_plans;
 
-        private readonly HashSet<Symbology> _wanted;
+        private readonly HashSet<Symbology> _wanted, _reported;
 
         /// <summary>The general types asked for, in the table's order.</summary>
         private readonly List<Symbology> _generals;
@@ -24,8 +24,11 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>The general types each source reads first, by its place in the registry.</summary>
         private readonly List<Symbology>[] _assigned;
 
-        private SymbologyPlan(HashSet<Symbology> wanted)
+        private SymbologyPlan(HashSet<Symbology> asked)
         {
+            _reported = asked;
+            // A composite symbol's components are read as the symbols they are, then joined.
+            HashSet<Symbology> wanted = CompositeJoin.WithCompanions(asked);
             _wanted = wanted;
             _generals = Symbologies.All.Where(r => wanted.Contains(r.Key)).Select(r => r.General).Distinct().ToList();
             IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
@@ -132,6 +135,9 @@ namespace Vexlor.BarCode.Recognition
         public bool IsEmpty => _generals.Count == 0;
 
         public bool Wants(Symbology symbology) => _wanted.Contains(symbology);
+
+        /// <summary>Whether readings of the type are results: asked for, not only read for another's sake.</summary>
+        public bool Reports(Symbology symbology) => _reported.Contains(symbology);
 
         /// <summary>Code 39 is decoded in full ASCII only when that type alone is asked for.</summary>
         public bool FullAscii => Wants(Symbology.Code39FullASCII) && !Wants(Symbology.Code39);

@@ -37,45 +37,49 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 if (!searched.Add((area, input.Inverted)))
                     return null;
             }
-            GreyImage picture;
-            Rectangle within;
             IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found = input.Found;
             var covered = found.Where((f, i) => !MayBeRow(i, found)).Select(f => f.Bounds).ToList();
-            if (input.Inverted || covered.Count > 0)
+            SymbolSearch Search(List<Rectangle> painted, SymbolSearch unpainted)
             {
-                // A copy of the area: inverted for light symbols on dark ground, and with the symbols found
-                // so far (and their quiet zones) painted over, so that the readers pass over them quickly.
-                var pixels = new byte[area.Width * area.Height];
-                LuminanceImage image = input.Image;
-                for (int y = 0; y < area.Height; ++y)
-                {
-                    if (input.Inverted)
-                    {
-                        for (int x = 0; x < area.Width; ++x)
-                            pixels[y * area.Width + x] = (byte)(255 - image[area.X + x, area.Y + y]);
-                    }
-                    else
-                    {
-                        Array.Copy(image.Luminance, (area.Y + y) * image.Width + area.X, pixels, y * area.Width, area.Width);
-                    }
-                }
-                foreach (Rectangle symbol in covered)
-                {
-                    int margin = Math.Max(4, Math.Min(symbol.Width, symbol.Height) / 10);
-                    var cover = Rectangle.Intersect(Rectangle.Inflate(symbol, margin, margin), area);
-                    for (int y = cover.Top; y < cover.Bottom; ++y)
-                        Array.Fill(pixels, (byte)255, (y - area.Y) * area.Width + cover.Left - area.X, cover.Width);
-                }
-                picture = new GreyImage(pixels, area.Width, area.Height, new Affine(1, 0, area.X, 0, 1, area.Y));
-                within = new Rectangle(0, 0, area.Width, area.Height);
+                bool copied = input.Inverted || painted.Count > 0;
+                GreyImage picture = copied ? Copy(input, painted)
+                    : new GreyImage(input.Image.Luminance, input.Image.Width, input.Image.Height, Affine.Identity);
+                Rectangle within = copied ? new Rectangle(0, 0, area.Width, area.Height) : area;
+                return new SymbolSearch(picture, within, input.Plan.Wants, input.Stop) { FoundBefore = found, Unpainted = unpainted };
             }
-            else
+            // A composite's 2D component lies right above its linear component, within the quiet zone painted over.
+            bool composite = input.Plan.Wants(Symbology.GS1CompositeBar) && found.Any(f => CompositeJoin.MayBeLinear(f.Symbology));
+            SymbolSearch unpainted = composite && covered.Count > 0 ? Search(new List<Rectangle>(), null) : null;
+            return new OwnSearch(Search(covered, unpainted));
+        }
+
+        /// <summary>A copy of the area: inverted for light symbols on dark ground, and with the symbols
+        /// <paramref name="painted"/> over (and their quiet zones), so that the readers pass over them quickly.</summary>
+        private static GreyImage Copy(SourceInput input, List<Rectangle> painted)
+        {
+            Rectangle area = input.Area;
+            var pixels = new byte[area.Width * area.Height];
+            LuminanceImage image = input.Image;
+            for (int y = 0; y < area.Height; ++y)
             {
-                LuminanceImage image = input.Image;
-                picture = new GreyImage(image.Luminance, image.Width, image.Height, Affine.Identity);
-                within = area;
+                if (input.Inverted)
+                {
+                    for (int x = 0; x < area.Width; ++x)
+                        pixels[y * area.Width + x] = (byte)(255 - image[area.X + x, area.Y + y]);
+                }
+                else
+                {
+                    Array.Copy(image.Luminance, (area.Y + y) * image.Width + area.X, pixels, y * area.Width, area.Width);
+                }
             }
-            return new OwnSearch(new SymbolSearch(picture, within, input.Plan.Wants, input.Stop));
+            foreach (Rectangle symbol in painted)
+            {
+                int margin = Math.Max(4, Math.Min(symbol.Width, symbol.Height) / 10);
+                var cover = Rectangle.Intersect(Rectangle.Inflate(symbol, margin, margin), area);
+                for (int y = cover.Top; y < cover.Bottom; ++y)
+                    Array.Fill(pixels, (byte)255, (y - area.Y) * area.Width + cover.Left - area.X, cover.Width);
+            }
+            return new GreyImage(pixels, area.Width, area.Height, new Affine(1, 0, area.X, 0, 1, area.Y));
         }
 
         /// <summary>Code 128 symbols one above another, as wide, may be the rows of a Codablock-F symbol:

@@ -30,6 +30,15 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         public Rectangle Area { get; }
 
+        /// <summary>Where the symbols the read found before these readers ran lie, in the coordinates of
+        /// the picture's source, and their types.</summary>
+        public IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> FoundBefore { get; init; } =
+            Array.Empty<(Rectangle, Symbology)>();
+
+        /// <summary>The area with nothing painted over, where a reader must see what lies beside the symbols
+        /// found before (a composite's 2D component on its linear one); null when nothing was painted.</summary>
+        public SymbolSearch Unpainted { get; init; }
+
         public bool Wants(Symbology symbology) => _wants(symbology);
 
         /// <summary>True when the read must end now.</summary>
