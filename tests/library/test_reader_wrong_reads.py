@@ -265,10 +265,13 @@ def gs1_check(digits):
     ("01152449390927", "(10)LOT441", gen.TwoDComponentType.CC_B),
 ])
 @pytest.mark.parametrize("inverted", [False, True])
-@pytest.mark.parametrize("decode_type", [DT.ALL_SUPPORTED_TYPES, DT.DATABAR_OMNI_DIRECTIONAL])
+@pytest.mark.parametrize("decode_type", ["ALL_SUPPORTED_TYPES", "DATABAR_OMNI_DIRECTIONAL"])
 def test_databar_omni_reads_as_drawn_light_on_dark_too(text, composite, two_d, inverted, decode_type):
     picture = databar(E.DATABAR_OMNI_DIRECTIONAL, text, composite, two_d, inverted)
-    assert names_and_texts(read(picture, decode_type)) == [("DatabarOmniDirectional", text)]
+    # Under every type a composite reads whole; asked for DataBar alone, its linear part.
+    expected = ("GS1CompositeBar", f"{text}|{composite}") if composite and decode_type == "ALL_SUPPORTED_TYPES" \
+        else ("DatabarOmniDirectional", text)
+    assert names_and_texts(read(picture, getattr(DT, decode_type))) == [expected]
 
 
 @pytest.mark.parametrize("encode_type", [E.DATABAR_OMNI_DIRECTIONAL, E.DATABAR_TRUNCATED, E.DATABAR_STACKED,
