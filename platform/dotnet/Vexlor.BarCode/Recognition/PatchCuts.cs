@@ -1,0 +1,186 @@
+using System;
+using System.Collections.Generic;
+using System.Drawing;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>
+    /// A patch of ink cut where paper crosses it from side to side: the symbols of a strip stacked one
+    /// after another, or the rows and labels of a large sheet set close together, each read on its own.
+    /// Paper between the bars of a linear or postal symbol never cuts it: bars much longer than the
+    /// paper is wide border it. What no paper parts and is still a long strip is read in overlapping
+    /// pieces, so a read's work stays about linear in the pixels whatever the picture's shape.
+    /// </summary>
+    internal static class PatchCuts
+    {
+        /// <summary>A patch this many times longer than it is wide is a strip.</summary>
+        private const int Elongation = 4;
+
+        /// <summary>Patches of this many pixels are cut even when not strips.</summary>
+        private const long LargePatch = 1L << 20;
+
+        /// <summary>Paper across a strip at least a fifth of its width, and two cells, parts two symbols.</summary>
+        private const int BandOfBreadth = 5;
+
+        private const int LeastBandCells = 2;
+
+        /// <summary>Ink along the band this many times longer than the band is wide is a bar (of a
+        /// symbol the band lies within).</summary>
+        private const int BarAgainstBand = 3;
+
+        /// <summary>Strips longer than this are read in pieces.</summary>
+        private const int LongestStrip = 4096;
+
+        /// <summary>A strip's pieces, each overlapping the next by half: a symbol up to half as long lies
+        /// whole in one of them.</summary>
+        private const int Piece = 2048;
+
+        private const int DeepestCut = 12;
+
+        public static List<Rectangle> Of(InkGrid grid, Rectangle patch, int paper)
+        {
+            var parts = new List<Rectangle>();
+            Cut(grid, patch, paper, 0, parts);
+            return parts;
+        }
+
+        private static void Cut(InkGrid grid, Rectangle patch, int paper, int depth, List<Rectangle> parts)
+        {
+            bool wide = patch.Width >= patch.Height;
+            bool strip = Math.Max(patch.Width, patch.Height) >= Elongation * Math.Min(patch.Width, patch.Height);
+            bool large = (long)patch.Width * patch.Height >= LargePatch;
+            if (depth < DeepestCut && (strip || large))
+            {
+                foreach (bool across in large ? new[] { wide, !wide } : new[] { wide })
+                {
+                    List<Rectangle> segments = Segments(grid, patch, across, strip, paper);
+                    if (segments.Count > 1)
+                    {
+                        foreach (Rectangle segment in segments)
+                            Cut(grid, segment, paper, depth + 1, parts);
+                        return;
+                    }
+                }
+            }
+            parts.AddRange(Pieces(patch));
+        }
+
+        /// <summary>The patch cut at the bands of paper that cross it, with bands running down the
+        /// patch (cuts along x) or across it; each part narrowed to its ink and a little paper.</summary>
+        private static List<Rectangle> Segments(InkGrid grid, Rectangle patch, bool alongX, bool strip, int paper)
+        {
+            (int left, int top, int right, int bottom) = grid.Cells(patch);
+            int lines = alongX ? right - left : bottom - top;
+            var inked = new bool[lines];
+            for (int r = top; r < bottom; ++r)
+            {
+                for (int c = left; c < right; ++c)
+                {
+                    if (grid.Ink[r * grid.Columns + c])
+                        inked[alongX ? c - left : r - top] = true;
+                }
+            }
+            int breadth = alongX ? patch.Height : patch.Width;
+            int leastBand = Math.Max(LeastBandCells, strip ? (breadth / BandOfBreadth + InkGrid.Cell - 1) / InkGrid.Cell : 0);
+            var cuts = new List<int>();
+            int lastInk = -1;
+            for (int i = 0; i < lines; ++i)
+            {
+                if (!inked[i])
+                    continue;
+                int band = i - lastInk - 1;
+                if (lastInk >= 0 && band >= leastBand
+                    && !BarBeside(grid, patch, alongX, lastInk + (alongX ? left : top), i + (alongX ? left : top), band * InkGrid.Cell))
+                {
+                    int middle = (lastInk + 1 + i) / 2 + (alongX ? left : top);
+                    cuts.Add(alongX ? grid.Area.Left + middle * InkGrid.Cell : grid.Area.Top + middle * InkGrid.Cell);
+                }
+                lastInk = i;
+            }
+            var segments = new List<Rectangle>();
+            int from = alongX ? patch.Left : patch.Top;
+            cuts.Add(alongX ? patch.Right : patch.Bottom);
+            foreach (int to in cuts)
+            {
+                Rectangle segment = alongX ? Rectangle.FromLTRB(from, patch.Top, to, patch.Bottom)
+                                           : Rectangle.FromLTRB(patch.Left, from, patch.Right, to);
+                Rectangle ink = InkBox(grid, segment);
+                if (ink.Width > 0)
+                    segments.Add(Rectangle.Intersect(Rectangle.Inflate(ink, paper, paper), segment));
+                from = to;
+            }
+            return segments;
+        }
+
+        /// <summary>The box about the ink cells within a box; empty for none.</summary>
+        private static Rectangle InkBox(InkGrid grid, Rectangle box)
+        {
+            (int left, int top, int right, int bottom) = grid.Cells(box);
+            int l = int.MaxValue, t = int.MaxValue, r = -1, b = -1;
+            for (int y = top; y < bottom; ++y)
+            {
+                for (int x = left; x < right; ++x)
+                {
+                    if (!grid.Ink[y * grid.Columns + x])
+                        continue;
+                    l = Math.Min(l, x);
+                    r = Math.Max(r, x);
+                    t = Math.Min(t, y);
+                    b = Math.Max(b, y);
+                }
+            }
+            return r < 0 ? Rectangle.Empty : Rectangle.Intersect(grid.Pixels(l, t, r + 1, b + 1), box);
+        }
+
+        /// <summary>True when ink along either edge of the band (cell lines before and after) runs much
+        /// longer than the band is wide: a bar, and the band a space between bars.</summary>
+        internal static bool BarBeside(InkGrid grid, Rectangle patch, bool alongX, int before, int after, int bandPixels)
+        {
+            int bar = BarAgainstBand * bandPixels;
+            foreach (int cellLine in new[] { before, after })
+            {
+                int first = (alongX ? grid.Area.Left : grid.Area.Top) + cellLine * InkGrid.Cell;
+                int last = Math.Min(first + InkGrid.Cell, alongX ? grid.Area.Right : grid.Area.Bottom);
+                for (int line = first; line < last; ++line)
+                {
+                    if (LongestRun(grid, patch, alongX, line) >= bar)
+                        return true;
+                }
+            }
+            return false;
+        }
+
+        /// <summary>The longest run of ink along one line of pixels of the patch (a column when alongX).</summary>
+        private static int LongestRun(InkGrid grid, Rectangle patch, bool alongX, int line)
+        {
+            int longest = 0, run = 0;
+            int from = alongX ? patch.Top : patch.Left, to = alongX ? patch.Bottom : patch.Right;
+            for (int at = from; at < to; ++at)
+            {
+                run = (alongX ? grid.Dark(line, at) : grid.Dark(at, line)) ? run + 1 : 0;
+                longest = Math.Max(longest, run);
+            }
+            return longest;
+        }
+
+        /// <summary>A long strip in overlapping pieces along its length; anything else whole.</summary>
+        private static IEnumerable<Rectangle> Pieces(Rectangle patch)
+        {
+            bool wide = patch.Width >= patch.Height;
+            int length = wide ? patch.Width : patch.Height, breadth = wide ? patch.Height : patch.Width;
+            if (length <= LongestStrip || length < Elongation * breadth)
+            {
+                yield return patch;
+                yield break;
+            }
+            for (int from = 0; ; from += Piece / 2)
+            {
+                int to = Math.Min(length, from + Piece);
+                yield return wide ? Rectangle.FromLTRB(patch.Left + to - Piece, patch.Top, patch.Left + to, patch.Bottom)
+                                  : Rectangle.FromLTRB(patch.Left, patch.Top + to - Piece, patch.Right, patch.Top + to);
+                if (to == length)
+                    yield break;
+            }
+        }
+    }
+}
