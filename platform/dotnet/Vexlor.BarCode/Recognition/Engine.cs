@@ -78,7 +78,7 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             // Each area asked for is read on its own: a symbol in two of them is reported for each.
-            return perArea.SelectMany(ReadingJudge.ThatStand).ToList();
+            return perArea.SelectMany(JudgedByPlace.ThatStand).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>

@@ -21,14 +21,19 @@ namespace Vexlor.BarCode.Recognition
             Columns = (area.Width + Cell - 1) / Cell;
             Rows = (area.Height + Cell - 1) / Cell;
             Ink = new bool[Columns * Rows];
-            byte[] luminance = image.Luminance;
             for (int y = area.Top; y < area.Bottom; ++y)
             {
-                int from = y * image.Width, cellRow = (y - area.Top) / Cell * Columns;
-                for (int x = area.Left; x < area.Right; ++x)
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
+                Span<bool> cells = Ink.AsSpan((y - area.Top) / Cell * Columns, Columns);
+                // The next dark pixel, then on from the next cell: a row of paper costs one vector search.
+                for (int x = 0; x < row.Length;)
                 {
-                    if (luminance[from + x] < threshold)
-                        Ink[cellRow + (x - area.Left) / Cell] = true;
+                    int dark = row[x..].IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+                    if (dark < 0)
+                        break;
+                    x += dark;
+                    cells[x / Cell] = true;
+                    x = (x / Cell + 1) * Cell;
                 }
             }
         }

@@ -26,14 +26,16 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>Ink along the band this many times longer than the band is wide is a bar (of a
         /// symbol the band lies within).</summary>
-        private const int BarAgainstBand = 3;
+        internal const int BarAgainstBand = 2;
 
         /// <summary>Strips longer than this are read in pieces.</summary>
         private const int LongestStrip = 4096;
 
-        /// <summary>A strip's pieces, each overlapping the next by half: a symbol up to half as long lies
-        /// whole in one of them.</summary>
-        private const int Piece = 2048;
+        /// <summary>A strip's pieces, each overlapping the next by <see cref="Overlap"/>: a symbol up to
+        /// that long lies whole in one of them.</summary>
+        private const int Piece = 4096;
+
+        private const int Overlap = 1024;
 
         private const int DeepestCut = 12;
 
@@ -49,11 +51,12 @@ namespace Vexlor.BarCode.Recognition
             bool wide = patch.Width >= patch.Height;
             bool strip = Math.Max(patch.Width, patch.Height) >= Elongation * Math.Min(patch.Width, patch.Height);
             bool large = (long)patch.Width * patch.Height >= LargePatch;
+            bool bars = false;
             if (depth < DeepestCut && (strip || large))
             {
                 foreach (bool across in large ? new[] { wide, !wide } : new[] { wide })
                 {
-                    List<Rectangle> segments = Segments(grid, patch, across, strip, paper);
+                    List<Rectangle> segments = Segments(grid, patch, across, strip, paper, ref bars);
                     if (segments.Count > 1)
                     {
                         foreach (Rectangle segment in segments)
@@ -62,12 +65,17 @@ namespace Vexlor.BarCode.Recognition
                     }
                 }
             }
-            parts.AddRange(Pieces(patch));
+            // A linear symbol along the strip is read whole: its bars would be cut.
+            if (bars)
+                parts.Add(patch);
+            else
+                parts.AddRange(Pieces(patch));
         }
 
         /// <summary>The patch cut at the bands of paper that cross it, with bands running down the
-        /// patch (cuts along x) or across it; each part narrowed to its ink and a little paper.</summary>
-        private static List<Rectangle> Segments(InkGrid grid, Rectangle patch, bool alongX, bool strip, int paper)
+        /// patch (cuts along x) or across it; each part narrowed to its ink and a little paper. Bars is set
+        /// when bars border paper that crosses the patch (spaces of a linear symbol).</summary>
+        private static List<Rectangle> Segments(InkGrid grid, Rectangle patch, bool alongX, bool strip, int paper, ref bool bars)
         {
             (int left, int top, int right, int bottom) = grid.Cells(patch);
             int lines = alongX ? right - left : bottom - top;
@@ -89,8 +97,10 @@ namespace Vexlor.BarCode.Recognition
                 if (!inked[i])
                     continue;
                 int band = i - lastInk - 1;
-                if (lastInk >= 0 && band >= leastBand
-                    && !BarBeside(grid, patch, alongX, lastInk + (alongX ? left : top), i + (alongX ? left : top), band * InkGrid.Cell))
+                bool beside = lastInk >= 0 && band >= LeastBandCells
+                              && BarBeside(grid, patch, alongX, lastInk + (alongX ? left : top), i + (alongX ? left : top), band * InkGrid.Cell);
+                bars |= beside;
+                if (lastInk >= 0 && band >= leastBand && !beside)
                 {
                     int middle = (lastInk + 1 + i) / 2 + (alongX ? left : top);
                     cuts.Add(alongX ? grid.Area.Left + middle * InkGrid.Cell : grid.Area.Top + middle * InkGrid.Cell);
@@ -173,7 +183,7 @@ namespace Vexlor.BarCode.Recognition
                 yield return patch;
                 yield break;
             }
-            for (int from = 0; ; from += Piece / 2)
+            for (int from = 0; ; from += Piece - Overlap)
             {
                 int to = Math.Min(length, from + Piece);
                 yield return wide ? Rectangle.FromLTRB(patch.Left + to - Piece, patch.Top, patch.Left + to, patch.Bottom)

@@ -71,12 +71,15 @@ namespace Vexlor.BarCode.Recognition
         /// modules set apart from the rest of their symbol (a row of MaxiCode's hexagons).</summary>
         private static bool Fragment(Rectangle a, Rectangle b)
         {
-            (Rectangle small, Rectangle large) = Math.Max(a.Width, a.Height) <= Math.Max(b.Width, b.Height) ? (a, b) : (b, a);
-            int gap = Math.Max(Math.Max(large.Left - small.Right, small.Left - large.Right),
-                               Math.Max(large.Top - small.Bottom, small.Top - large.Bottom));
-            return gap <= 2 * Math.Max(small.Width, small.Height)
-                   && Math.Max(large.Width, large.Height) >= FragmentOf * Math.Max(small.Width, small.Height);
+            (Rectangle small, Rectangle large) = Side(a) <= Side(b) ? (a, b) : (b, a);
+            return Gap(small, large) <= 2 * Side(small) && Side(large) >= FragmentOf * Side(small);
         }
+
+        private static int Side(Rectangle r) => Math.Max(r.Width, r.Height);
+
+        /// <summary>The paper between two boxes, across or down (negative where they overlap).</summary>
+        private static int Gap(Rectangle a, Rectangle b) =>
+            Math.Max(Math.Max(a.Left - b.Right, b.Left - a.Right), Math.Max(a.Top - b.Bottom, b.Top - a.Bottom));
 
         /// <summary>A box this many times smaller than its neighbour may be a part of its symbol.</summary>
         private const int FragmentOf = 4;
@@ -90,7 +93,8 @@ namespace Vexlor.BarCode.Recognition
                 int gap = alongX ? then.Left - first.Right : then.Top - first.Bottom;
                 int from = alongX ? Math.Max(first.Top, then.Top) : Math.Max(first.Left, then.Left);
                 int to = alongX ? Math.Min(first.Bottom, then.Bottom) : Math.Min(first.Right, then.Right);
-                if (gap <= 0 || to <= from)
+                // A bar runs along the paper, at most as far as the boxes lie beside each other.
+                if (gap <= 0 || to - from < PatchCuts.BarAgainstBand * gap)
                     continue;
                 int origin = alongX ? grid.Area.Left : grid.Area.Top;
                 int before = ((alongX ? first.Right : first.Bottom) - 1 - origin) / InkGrid.Cell;
@@ -104,15 +108,15 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>Boxes that meet once grown by <see cref="Reach"/>, or that bars border on the paper
-        /// between them (a space of a linear symbol, or beside a PDF417's start pattern), become their
-        /// union, until none meet.</summary>
+        /// between them (a space of a linear symbol, or beside a PDF417's start pattern), or of which one
+        /// is a fragment beside the other, become their union, until none meet.</summary>
         private static List<Rectangle> Merged(InkGrid grid, List<Rectangle> boxes)
         {
             bool changed = true;
             while (changed && boxes.Count > 1)
             {
                 changed = false;
-                boxes.Sort((a, b) => a.Left.CompareTo(b.Left));
+                boxes.Sort((a, b) => a.Left != b.Left ? a.Left.CompareTo(b.Left) : a.Top.CompareTo(b.Top));
                 var result = new List<Rectangle>();
                 var used = new bool[boxes.Count];
                 for (int i = 0; i < boxes.Count; ++i)
@@ -126,8 +130,9 @@ namespace Vexlor.BarCode.Recognition
                         grew = false;
                         for (int j = i + 1; j < boxes.Count && boxes[j].Left <= box.Right + Math.Max(Reach, box.Height); ++j)
                         {
-                            if (used[j] || !(Rectangle.Inflate(box, Reach, Reach).IntersectsWith(boxes[j]) || Fragment(box, boxes[j])
-                                             || BarsBetween(grid, box, boxes[j]) || BarsBetween(grid, boxes[j], box)))
+                            if (used[j] || Gap(box, boxes[j]) > Math.Max(Reach, 2 * Math.Max(Side(box), Side(boxes[j])))
+                                || !(Rectangle.Inflate(box, Reach, Reach).IntersectsWith(boxes[j]) || Fragment(box, boxes[j])
+                                     || BarsBetween(grid, box, boxes[j]) || BarsBetween(grid, boxes[j], box)))
                                 continue;
                             box = Rectangle.Union(box, boxes[j]);
                             used[j] = grew = changed = true;
