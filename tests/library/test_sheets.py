@@ -1,0 +1,115 @@
+"""Sheets of labels and strips of symbols: every symbol on the page found and reported once, each
+with its own region (two symbols of one text are two results), of every type and several types on one
+page; strips of symbols stacked one after another, tall or wide."""
+import functools
+import io
+
+import pytest
+from PIL import Image
+
+import label_sheets
+import vexlor.barcode as barcode
+
+rec = barcode.barcoderecognition
+DT = rec.DecodeType
+
+TYPES = [
+    ("QR", DT.QR),
+    ("DATA_MATRIX", DT.DATA_MATRIX),
+    ("AZTEC", DT.AZTEC),
+    ("PDF417", DT.PDF417),
+    ("MICRO_QR", DT.MICRO_QR),
+    ("MICRO_PDF417", DT.MICRO_PDF417),
+    ("DOT_CODE", DT.DOT_CODE),
+    ("HAN_XIN", DT.HAN_XIN),
+    ("MAXI_CODE", DT.MAXI_CODE),
+    ("CODE128", DT.CODE128),
+    ("EAN13", DT.EAN13),
+]
+# (symbols on the page, every label the same text)
+SHEETS = [(4, False), (16, False), (36, False), (16, True), (36, True)]
+
+
+@functools.lru_cache(maxsize=None)
+def labels(encode_name, count, identical):
+    return tuple(label_sheets.labels_of(encode_name, count, identical))
+
+
+def read(png, *decode_types):
+    with rec.BarCodeReader(io.BytesIO(png), *decode_types) as reader:
+        return reader.read_bar_codes()
+
+
+def assert_each_once(results, placed, name=None):
+    """Every label read once, in its own place, and nothing else reported."""
+    assert len(results) == len(placed), [(r.code_type_name, r.code_text, r.region.rectangle) for r in results]
+    for (text, _), box in placed:
+        on = [r for r in results if label_sheets.centre_inside(r.region, box)]
+        assert [r.code_text for r in on] == [text], (text, box)
+        if name:
+            assert on[0].code_type_name == name
+
+
+@pytest.mark.parametrize("count, identical", SHEETS, ids=[f"{c}{'-same' if same else ''}" for c, same in SHEETS])
+@pytest.mark.parametrize("encode_name, decode_type", TYPES, ids=[t[0] for t in TYPES])
+def test_every_label_of_a_sheet_is_read_once_in_its_place(encode_name, decode_type, count, identical):
+    sheet = labels(encode_name, count, identical)
+    png, boxes = label_sheets.sheet(list(sheet), columns=int(count ** 0.5))
+    assert_each_once(read(png, decode_type), list(zip(sheet, boxes)))
+
+
+def test_a_sheet_of_several_types_reads_each_symbol_as_its_type():
+    kinds = [("QR", "QR"), ("DATA_MATRIX", "DataMatrix"), ("AZTEC", "Aztec"), ("PDF417", "Pdf417"),
+             ("MAXI_CODE", "MaxiCode"), ("DOT_CODE", "DotCode"), ("CODE128", "Code128"), ("EAN13", "EAN13")]
+    placed_labels = [label for encode_name, _ in kinds for label in labels(encode_name, 4, False)[:2]]
+    names = [name for _, name in kinds for _ in range(2)]
+    png, boxes = label_sheets.sheet(placed_labels, columns=4)
+    results = read(png, DT.ALL_SUPPORTED_TYPES)
+    assert_each_once(results, list(zip(placed_labels, boxes)))
+    for box, name in zip(boxes, names):
+        assert [r.code_type_name for r in results if label_sheets.centre_inside(r.region, box)] == [name]
+
+
+@functools.lru_cache(maxsize=None)
+def stacked_qr(count, margin):
+    """QR labels one after another, each keeping `margin` pixels of its quiet zone (8 is all of it)."""
+    out = []
+    for i in range(count):
+        text = f"Q{i:04d}"
+        picture = label_sheets.label("QR", text)
+        out.append((text, picture.crop((margin, margin, picture.width - margin, picture.height - margin))))
+    return tuple(out)
+
+
+@pytest.mark.parametrize("wide", [False, True], ids=["tall", "wide"])
+def test_a_strip_of_stacked_symbols_reads_each_once(wide):
+    # 90 symbols with their quiet zones, one after another: over 5,000 pixels long.
+    strip = list(stacked_qr(90, 0))
+    png, boxes = label_sheets.sheet(strip, columns=90 if wide else 1, gap=0)
+    assert_each_once(read(png, DT.QR), list(zip(strip, boxes)), "QR")
+
+
+def test_a_strip_without_paper_between_its_symbols_reports_none_twice_and_none_wrong():
+    # Quiet zones of one module: nothing to cut at, so the strip is read in overlapping pieces.
+    strip = list(stacked_qr(120, 6))
+    png, boxes = label_sheets.sheet(strip, columns=1, gap=0)
+    assert Image.open(io.BytesIO(png)).height > 4096
+    results = read(png, DT.QR)
+    assert len(results) >= len(strip) // 2
+    for r in results:
+        on = [text for (text, _), box in zip(strip, boxes) if label_sheets.centre_inside(r.region, box, slack=0)]
+        assert on == [r.code_text]
+    assert len({r.code_text for r in results}) == len(results)
+
+
+@pytest.mark.parametrize("encode_name, decode_type, text", [
+    ("CODE128", DT.CODE128, "A long Code 128 text 0123456789"),
+    ("EAN13", DT.EAN13, "4006381333931"),
+])
+def test_a_linear_symbol_longer_than_a_strip_piece_is_read_whole(encode_name, decode_type, text):
+    picture = label_sheets.label(encode_name, text)
+    scale = -(-5000 // picture.width)
+    wide = picture.resize((picture.width * scale, picture.height * scale // 4), Image.NEAREST)
+    out = io.BytesIO()
+    wide.save(out, "PNG")
+    assert [r.code_text for r in read(out.getvalue(), decode_type)] == [text]
