@@ -89,17 +89,26 @@ def test_a_strip_of_stacked_symbols_reads_each_once(wide):
     assert_each_once(read(png, DT.QR), list(zip(strip, boxes)), "QR")
 
 
-def test_a_strip_without_paper_between_its_symbols_reports_none_twice_and_none_wrong():
-    # Quiet zones of one module: nothing to cut at, so the strip is read in overlapping pieces.
+def test_a_strip_without_paper_between_its_symbols_reads_each_once():
+    # Quiet zones of one module: nothing to cut at, so the strip is read in overlapping pieces, each
+    # read again without the symbols found in it.
     strip = list(stacked_qr(120, 6))
     png, boxes = label_sheets.sheet(strip, columns=1, gap=0)
     assert Image.open(io.BytesIO(png)).height > 4096
-    results = read(png, DT.QR)
-    assert len(results) >= len(strip) // 2
-    for r in results:
-        on = [text for (text, _), box in zip(strip, boxes) if label_sheets.centre_inside(r.region, box, slack=0)]
-        assert on == [r.code_text]
-    assert len({r.code_text for r in results}) == len(results)
+    assert_each_once(read(png, DT.QR), list(zip(strip, boxes)), "QR")
+
+
+@pytest.mark.parametrize("encode_name, decode_type, text, scale", [
+    ("MAXI_CODE", DT.MAXI_CODE, "MaxiCode 9x", 9),  # rows of hexagons parted by paper
+    ("DOT_CODE", DT.DOT_CODE, "Dots 12x", 12),
+    ("PDF417", DT.PDF417, "PDF417 7x", 7),  # paper beside the start pattern
+])
+def test_a_large_symbol_whose_modules_paper_parts_is_read_whole(encode_name, decode_type, text, scale):
+    picture = label_sheets.label(encode_name, text)
+    large = picture.resize((picture.width * scale, picture.height * scale), Image.NEAREST)
+    out = io.BytesIO()
+    large.save(out, "PNG")
+    assert [r.code_text for r in read(out.getvalue(), decode_type)] == [text]
 
 
 @pytest.mark.parametrize("encode_name, decode_type, text", [

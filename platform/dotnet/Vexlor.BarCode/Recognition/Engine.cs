@@ -107,6 +107,9 @@ namespace Vexlor.BarCode.Recognition
             return options.Aborted();
         }
 
+        /// <summary>Symbols found in an area from which it is read again without them, and how many times.</summary>
+        private const int Crowded = 3, CrowdedRounds = 2;
+
         /// <summary>Areas no larger than this are looked at again where ink is left unexplained.</summary>
         private const long LeftoverBudget = 1L << 19;
 
@@ -115,6 +118,15 @@ namespace Vexlor.BarCode.Recognition
                                      List<Detection> found)
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
+            // zxing-cpp finds some of many symbols shown at once: shown the area again without them, it finds more.
+            for (int round = 0, before = 0; round < CrowdedRounds && !options.SinglePass && found.Count > before; ++round)
+            {
+                var shown = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
+                if (shown.Count < Crowded || Stop(options))
+                    break;
+                before = found.Count;
+                ReadSample(image, Sample.Without(image, area, options.Scale, shown), plan, options, found);
+            }
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
             // without a check) explains no ink: it may be a few modules of a symbol not yet found.

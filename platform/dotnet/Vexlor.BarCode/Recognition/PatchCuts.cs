@@ -5,19 +5,17 @@ using System.Drawing;
 namespace Vexlor.BarCode.Recognition
 {
     /// <summary>
-    /// A patch of ink cut where paper crosses it from side to side: the symbols of a strip stacked one
-    /// after another, or the rows and labels of a large sheet set close together, each read on its own.
-    /// Paper between the bars of a linear or postal symbol never cuts it: bars much longer than the
-    /// paper is wide border it. What no paper parts and is still a long strip is read in overlapping
-    /// pieces, so a read's work stays about linear in the pixels whatever the picture's shape.
+    /// A strip of ink cut where paper crosses it from side to side: symbols stacked one after another,
+    /// each read on its own. Paper between the bars of a linear or postal symbol never cuts it: bars
+    /// much longer than the paper is wide border it; nor does paper between rows of one symbol's modules
+    /// (lines hardly thicker than it). What no paper parts and is still long is read in overlapping
+    /// pieces, so a read's work stays about linear in the pixels whatever the picture's shape. Patches
+    /// that are no strips are not cut: paper may cross one large symbol (a row of MaxiCode's hexagons).
     /// </summary>
     internal static class PatchCuts
     {
         /// <summary>A patch this many times longer than it is wide is a strip.</summary>
         private const int Elongation = 4;
-
-        /// <summary>Patches of this many pixels are cut even when not strips.</summary>
-        private const long LargePatch = 1L << 20;
 
         /// <summary>Paper across a strip at least a fifth of its width, and two cells, parts two symbols.</summary>
         private const int BandOfBreadth = 5;
@@ -28,12 +26,15 @@ namespace Vexlor.BarCode.Recognition
         /// symbol the band lies within).</summary>
         internal const int BarAgainstBand = 2;
 
+        /// <summary>Symbols apart are at least this many times thicker than the paper between them.</summary>
+        private const int LatticeRatio = 2;
+
         /// <summary>Strips longer than this are read in pieces.</summary>
         private const int LongestStrip = 4096;
 
         /// <summary>A strip's pieces, each overlapping the next by <see cref="Overlap"/>: a symbol up to
         /// that long lies whole in one of them.</summary>
-        private const int Piece = 4096;
+        private const int Piece = 2048;
 
         private const int Overlap = 1024;
 
@@ -50,19 +51,15 @@ namespace Vexlor.BarCode.Recognition
         {
             bool wide = patch.Width >= patch.Height;
             bool strip = Math.Max(patch.Width, patch.Height) >= Elongation * Math.Min(patch.Width, patch.Height);
-            bool large = (long)patch.Width * patch.Height >= LargePatch;
             bool bars = false;
-            if (depth < DeepestCut && (strip || large))
+            if (depth < DeepestCut && strip)
             {
-                foreach (bool across in large ? new[] { wide, !wide } : new[] { wide })
+                List<Rectangle> segments = Segments(grid, patch, wide, paper, ref bars);
+                if (segments.Count > 1)
                 {
-                    List<Rectangle> segments = Segments(grid, patch, across, strip, paper, ref bars);
-                    if (segments.Count > 1)
-                    {
-                        foreach (Rectangle segment in segments)
-                            Cut(grid, segment, paper, depth + 1, parts);
-                        return;
-                    }
+                    foreach (Rectangle segment in segments)
+                        Cut(grid, segment, paper, depth + 1, parts);
+                    return;
                 }
             }
             // A linear symbol along the strip is read whole: its bars would be cut.
@@ -75,7 +72,7 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>The patch cut at the bands of paper that cross it, with bands running down the
         /// patch (cuts along x) or across it; each part narrowed to its ink and a little paper. Bars is set
         /// when bars border paper that crosses the patch (spaces of a linear symbol).</summary>
-        private static List<Rectangle> Segments(InkGrid grid, Rectangle patch, bool alongX, bool strip, int paper, ref bool bars)
+        private static List<Rectangle> Segments(InkGrid grid, Rectangle patch, bool alongX, int paper, ref bool bars)
         {
             (int left, int top, int right, int bottom) = grid.Cells(patch);
             int lines = alongX ? right - left : bottom - top;
@@ -89,9 +86,9 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             int breadth = alongX ? patch.Height : patch.Width;
-            int leastBand = Math.Max(LeastBandCells, strip ? (breadth / BandOfBreadth + InkGrid.Cell - 1) / InkGrid.Cell : 0);
+            int leastBand = Math.Max(LeastBandCells, (breadth / BandOfBreadth + InkGrid.Cell - 1) / InkGrid.Cell);
             var cuts = new List<int>();
-            int lastInk = -1;
+            int lastInk = -1, widestBand = 0;
             for (int i = 0; i < lines; ++i)
             {
                 if (!inked[i])
@@ -104,23 +101,51 @@ namespace Vexlor.BarCode.Recognition
                 {
                     int middle = (lastInk + 1 + i) / 2 + (alongX ? left : top);
                     cuts.Add(alongX ? grid.Area.Left + middle * InkGrid.Cell : grid.Area.Top + middle * InkGrid.Cell);
+                    widestBand = Math.Max(widestBand, band * InkGrid.Cell);
                 }
                 lastInk = i;
             }
             var segments = new List<Rectangle>();
-            int from = alongX ? patch.Left : patch.Top;
+            var inks = new List<Rectangle>();
+            int from = alongX ? patch.Left : patch.Top, thin = 0;
             cuts.Add(alongX ? patch.Right : patch.Bottom);
             foreach (int to in cuts)
             {
                 Rectangle segment = alongX ? Rectangle.FromLTRB(from, patch.Top, to, patch.Bottom)
                                            : Rectangle.FromLTRB(patch.Left, from, patch.Right, to);
                 Rectangle ink = InkBox(grid, segment);
-                if (ink.Width > 0)
-                    segments.Add(Rectangle.Intersect(Rectangle.Inflate(ink, paper, paper), segment));
                 from = to;
+                if (ink.Width <= 0)
+                    continue;
+                bool isThin = Thin(ink, alongX, widestBand);
+                thin += isThin ? 1 : 0;
+                // A thin line of ink stays with the part before it (a caption, a row of modules set apart).
+                if (inks.Count > 0 && (isThin || Thin(inks[^1], alongX, widestBand) && inks.Count == 1))
+                    inks[^1] = Rectangle.Union(inks[^1], ink);
+                else
+                    inks.Add(ink);
+            }
+            // Mostly lines of ink hardly thicker than the paper between them: the rows of one symbol's
+            // modules (MaxiCode's hexagons, large dots), not symbols apart.
+            if (2 * thin > cuts.Count || inks.Count < 2)
+                return new List<Rectangle> { patch };
+            for (int k = 0; k < inks.Count; ++k)
+            {
+                // Paper about each part, up to half way to the next.
+                int start = k == 0 ? int.MinValue : (End(inks[k - 1], alongX) + Start(inks[k], alongX)) / 2;
+                int end = k == inks.Count - 1 ? int.MaxValue : (End(inks[k], alongX) + Start(inks[k + 1], alongX)) / 2;
+                Rectangle grown = Rectangle.Intersect(Rectangle.Inflate(inks[k], paper, paper), patch);
+                segments.Add(alongX ? Rectangle.FromLTRB(Math.Max(grown.Left, start), grown.Top, Math.Min(grown.Right, end), grown.Bottom)
+                                    : Rectangle.FromLTRB(grown.Left, Math.Max(grown.Top, start), grown.Right, Math.Min(grown.Bottom, end)));
             }
             return segments;
         }
+
+        private static int Start(Rectangle r, bool alongX) => alongX ? r.Left : r.Top;
+
+        private static int End(Rectangle r, bool alongX) => alongX ? r.Right : r.Bottom;
+
+        private static bool Thin(Rectangle ink, bool alongX, int band) => (alongX ? ink.Width : ink.Height) < LatticeRatio * band;
 
         /// <summary>The box about the ink cells within a box; empty for none.</summary>
         private static Rectangle InkBox(InkGrid grid, Rectangle box)
