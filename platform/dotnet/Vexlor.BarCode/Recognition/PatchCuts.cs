@@ -86,6 +86,8 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             int breadth = alongX ? patch.Height : patch.Width;
+            Rectangle patchInk = InkBox(grid, patch);
+            int across = alongX ? patchInk.Height : patchInk.Width;
             int leastBand = Math.Max(LeastBandCells, (breadth / BandOfBreadth + InkGrid.Cell - 1) / InkGrid.Cell);
             var cuts = new List<int>();
             int lastInk = -1, widestBand = 0;
@@ -95,7 +97,8 @@ namespace Vexlor.BarCode.Recognition
                     continue;
                 int band = i - lastInk - 1;
                 bool beside = lastInk >= 0 && band >= LeastBandCells
-                              && BarBeside(grid, patch, alongX, lastInk + (alongX ? left : top), i + (alongX ? left : top), band * InkGrid.Cell);
+                              && BarBeside(grid, patch, alongX, lastInk + (alongX ? left : top), i + (alongX ? left : top), band * InkGrid.Cell,
+                                           across);
                 bars |= beside;
                 if (lastInk >= 0 && band >= leastBand && !beside)
                 {
@@ -167,11 +170,16 @@ namespace Vexlor.BarCode.Recognition
             return r < 0 ? Rectangle.Empty : Rectangle.Intersect(grid.Pixels(l, t, r + 1, b + 1), box);
         }
 
-        /// <summary>True when ink along either edge of the band (cell lines before and after) runs much
-        /// longer than the band is wide: a bar, and the band a space between bars.</summary>
-        internal static bool BarBeside(InkGrid grid, Rectangle patch, bool alongX, int before, int after, int bandPixels)
+        /// <summary>True when ink beside the band (cell lines before and after) is a bar, and the band a
+        /// space between bars: ink that runs much longer than the band is wide, along either edge; or, with
+        /// <paramref name="across"/> (the ink's extent along the band) given, along both edges ink that runs
+        /// that long or across most of the ink (a short symbol's bars: paper beside one long edge only, a
+        /// Data Matrix's L, still parts two symbols).</summary>
+        internal static bool BarBeside(InkGrid grid, Rectangle patch, bool alongX, int before, int after, int bandPixels,
+                                       int across = 0)
         {
-            int bar = BarAgainstBand * bandPixels;
+            int bar = across > 0 ? Math.Min(BarAgainstBand * bandPixels, (across * 2 + 2) / 3) : BarAgainstBand * bandPixels;
+            int barred = 0;
             foreach (int cellLine in new[] { before, after })
             {
                 int first = (alongX ? grid.Area.Left : grid.Area.Top) + cellLine * InkGrid.Cell;
@@ -179,10 +187,13 @@ namespace Vexlor.BarCode.Recognition
                 for (int line = first; line < last; ++line)
                 {
                     if (LongestRun(grid, patch, alongX, line) >= bar)
-                        return true;
+                    {
+                        ++barred;
+                        break;
+                    }
                 }
             }
-            return false;
+            return across > 0 ? barred == 2 : barred > 0;
         }
 
         /// <summary>The longest run of ink along one line of pixels of the patch (a column when alongX).</summary>
