@@ -89,6 +89,16 @@ def test_a_strip_of_stacked_symbols_reads_each_once(wide):
     assert_each_once(read(png, DT.QR), list(zip(strip, boxes)), "QR")
 
 
+@pytest.mark.parametrize("encode_name, decode_type", [("DATA_MATRIX", DT.DATA_MATRIX), ("AZTEC", DT.AZTEC)],
+                         ids=["DataMatrix", "Aztec"])
+@pytest.mark.parametrize("wide", [False, True], ids=["tall", "wide"])
+def test_a_strip_of_symbols_with_narrow_quiet_zones_reads_each_once(encode_name, decode_type, wide):
+    # 8 px of paper between symbols, and a Data Matrix's solid L beside it on one side.
+    strip = list(labels(encode_name, 40, False))
+    png, boxes = label_sheets.sheet(strip, columns=40 if wide else 1, gap=0)
+    assert_each_once(read(png, decode_type), list(zip(strip, boxes)))
+
+
 def test_a_strip_without_paper_between_its_symbols_reads_each_once():
     # Quiet zones of one module: nothing to cut at, so the strip is read in overlapping pieces, each
     # read again without the symbols found in it.

@@ -17,10 +17,14 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>A patch this many times longer than it is wide is a strip.</summary>
         private const int Elongation = 4;
 
-        /// <summary>Paper across a strip at least a fifth of its width, and two cells, parts two symbols.</summary>
+        /// <summary>Paper across a strip at least a fifth of its ink's width, and <see cref="LeastBand"/>
+        /// pixels, parts two symbols.</summary>
         private const int BandOfBreadth = 5;
 
-        private const int LeastBandCells = 2;
+        private const int LeastBand = 6;
+
+        /// <summary>Lines of pixels on each side of paper looked along for a bar.</summary>
+        private const int BorderLines = 2;
 
         /// <summary>Ink along the band this many times longer than the band is wide is a bar (of a
         /// symbol the band lies within).</summary>
@@ -74,37 +78,25 @@ namespace Vexlor.BarCode.Recognition
         /// when bars border paper that crosses the patch (spaces of a linear symbol).</summary>
         private static List<Rectangle> Segments(InkGrid grid, Rectangle patch, bool alongX, int paper, ref bool bars)
         {
-            (int left, int top, int right, int bottom) = grid.Cells(patch);
-            int lines = alongX ? right - left : bottom - top;
-            var inked = new bool[lines];
-            for (int r = top; r < bottom; ++r)
-            {
-                for (int c = left; c < right; ++c)
-                {
-                    if (grid.Ink[r * grid.Columns + c])
-                        inked[alongX ? c - left : r - top] = true;
-                }
-            }
-            int breadth = alongX ? patch.Height : patch.Width;
+            bool[] inked = InkedLines(grid, patch, alongX);
+            int origin = alongX ? patch.Left : patch.Top;
             Rectangle patchInk = InkBox(grid, patch);
             int across = alongX ? patchInk.Height : patchInk.Width;
-            int leastBand = Math.Max(LeastBandCells, (breadth / BandOfBreadth + InkGrid.Cell - 1) / InkGrid.Cell);
+            int leastBand = Math.Max(LeastBand, (across + BandOfBreadth - 1) / BandOfBreadth);
             var cuts = new List<int>();
             int lastInk = -1, widestBand = 0;
-            for (int i = 0; i < lines; ++i)
+            for (int i = 0; i < inked.Length; ++i)
             {
                 if (!inked[i])
                     continue;
                 int band = i - lastInk - 1;
-                bool beside = lastInk >= 0 && band >= LeastBandCells
-                              && BarBeside(grid, patch, alongX, lastInk + (alongX ? left : top), i + (alongX ? left : top), band * InkGrid.Cell,
-                                           across);
+                bool beside = lastInk >= 0 && band >= LeastBand
+                              && BarBeside(grid, patch, alongX, origin + lastInk, origin + i, band, across, BorderLines);
                 bars |= beside;
                 if (lastInk >= 0 && band >= leastBand && !beside)
                 {
-                    int middle = (lastInk + 1 + i) / 2 + (alongX ? left : top);
-                    cuts.Add(alongX ? grid.Area.Left + middle * InkGrid.Cell : grid.Area.Top + middle * InkGrid.Cell);
-                    widestBand = Math.Max(widestBand, band * InkGrid.Cell);
+                    cuts.Add(origin + (lastInk + 1 + i) / 2);
+                    widestBand = Math.Max(widestBand, band);
                 }
                 lastInk = i;
             }
@@ -117,9 +109,13 @@ namespace Vexlor.BarCode.Recognition
                 Rectangle segment = alongX ? Rectangle.FromLTRB(from, patch.Top, to, patch.Bottom)
                                            : Rectangle.FromLTRB(patch.Left, from, patch.Right, to);
                 Rectangle ink = InkBox(grid, segment);
+                // Along the strip, the ink's first and last lines of pixels (the cells may reach past a cut).
+                int first = Array.IndexOf(inked, true, from - origin, to - from), last = Array.LastIndexOf(inked, true, to - origin - 1, to - from);
                 from = to;
-                if (ink.Width <= 0)
+                if (ink.Width <= 0 || first < 0)
                     continue;
+                ink = alongX ? Rectangle.FromLTRB(origin + first, ink.Top, origin + last + 1, ink.Bottom)
+                             : Rectangle.FromLTRB(ink.Left, origin + first, ink.Right, origin + last + 1);
                 bool isThin = Thin(ink, alongX, widestBand);
                 thin += isThin ? 1 : 0;
                 // A thin line of ink stays with the part before it (a caption, a row of modules set apart).
@@ -170,21 +166,20 @@ namespace Vexlor.BarCode.Recognition
             return r < 0 ? Rectangle.Empty : Rectangle.Intersect(grid.Pixels(l, t, r + 1, b + 1), box);
         }
 
-        /// <summary>True when ink beside the band (cell lines before and after) is a bar, and the band a
+        /// <summary>True when ink beside the band (the lines of pixels up to before and from after) is a bar, and the band a
         /// space between bars: ink that runs much longer than the band is wide, along either edge; or, with
         /// <paramref name="across"/> (the ink's extent along the band) given, along both edges ink that runs
         /// that long or across most of the ink (a short symbol's bars: paper beside one long edge only, a
         /// Data Matrix's L, still parts two symbols).</summary>
         internal static bool BarBeside(InkGrid grid, Rectangle patch, bool alongX, int before, int after, int bandPixels,
-                                       int across = 0)
+                                       int across = 0, int lines = InkGrid.Cell)
         {
             int bar = across > 0 ? Math.Min(BarAgainstBand * bandPixels, (across * 2 + 2) / 3) : BarAgainstBand * bandPixels;
+            int end = alongX ? grid.Area.Right : grid.Area.Bottom, start = alongX ? grid.Area.Left : grid.Area.Top;
             int barred = 0;
-            foreach (int cellLine in new[] { before, after })
+            foreach (int from in new[] { before - lines + 1, after })
             {
-                int first = (alongX ? grid.Area.Left : grid.Area.Top) + cellLine * InkGrid.Cell;
-                int last = Math.Min(first + InkGrid.Cell, alongX ? grid.Area.Right : grid.Area.Bottom);
-                for (int line = first; line < last; ++line)
+                for (int line = Math.Max(start, from); line < Math.Min(end, from + lines); ++line)
                 {
                     if (LongestRun(grid, patch, alongX, line) >= bar)
                     {
@@ -194,6 +189,31 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             return across > 0 ? barred == 2 : barred > 0;
+        }
+
+        /// <summary>For each line of pixels across the patch (columns when alongX), whether it holds ink.</summary>
+        private static bool[] InkedLines(InkGrid grid, Rectangle patch, bool alongX)
+        {
+            var inked = new bool[alongX ? patch.Width : patch.Height];
+            byte threshold = (byte)(grid.Threshold - 1);
+            for (int y = patch.Top; y < patch.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = grid.Image.Luminance.AsSpan(y * grid.Image.Width + patch.Left, patch.Width);
+                if (!alongX)
+                {
+                    inked[y - patch.Top] = row.IndexOfAnyInRange((byte)0, threshold) >= 0;
+                    continue;
+                }
+                for (int x = 0; x < row.Length;)
+                {
+                    int dark = row[x..].IndexOfAnyInRange((byte)0, threshold);
+                    if (dark < 0)
+                        break;
+                    inked[x + dark] = true;
+                    x += dark + 1;
+                }
+            }
+            return inked;
         }
 
         /// <summary>The longest run of ink along one line of pixels of the patch (a column when alongX).</summary>

@@ -97,8 +97,9 @@ namespace Vexlor.BarCode.Recognition
                 if (gap <= 0 || to - from < PatchCuts.BarAgainstBand * gap)
                     continue;
                 int origin = alongX ? grid.Area.Left : grid.Area.Top;
-                int before = ((alongX ? first.Right : first.Bottom) - 1 - origin) / InkGrid.Cell;
-                int after = ((alongX ? then.Left : then.Top) - origin) / InkGrid.Cell;
+                // The cells about the paper's edges, their lines of pixels.
+                int before = origin + (((alongX ? first.Right : first.Bottom) - 1 - origin) / InkGrid.Cell + 1) * InkGrid.Cell - 1;
+                int after = origin + ((alongX ? then.Left : then.Top) - origin) / InkGrid.Cell * InkGrid.Cell;
                 Rectangle beside = alongX ? Rectangle.FromLTRB(first.Left, from, then.Right, to)
                                           : Rectangle.FromLTRB(from, first.Top, to, then.Bottom);
                 if (PatchCuts.BarBeside(grid, beside, alongX, before, after, gap))
