@@ -2,7 +2,8 @@
 interpreter imports the module, generates a QR code and saves it as PNG to
 memory; beside it the peer, `import segno; segno.make(...).save(...)` in a new
 interpreter, and the bare interpreter start as the floor. Runs alternate and
-the median of each is printed. Then how soon a new process reaches full
+the median of each is printed, wall time and CPU time (user and system, every
+thread of the process: the figure that holds on a loaded machine). Then how soon a new process reaches full
 speed: the median time of its barcodes by their rank.
 
     scripts/bench            (or: python3 bench/bench_first_barcode.py after a build)
@@ -44,22 +45,35 @@ def environment():
     return env
 
 
+def run(program, env):
+    """Runs the program in a new interpreter; the CPU seconds its process used."""
+    child = subprocess.Popen([sys.executable, "-c", program], env=env)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode:
+        raise subprocess.CalledProcessError(child.returncode, program)
+    return usage.ru_utime + usage.ru_stime
+
+
 def main():
     env = environment()
     times = {name: [] for name in PROGRAMS}
+    cpu = {name: [] for name in PROGRAMS}
     for name, program in PROGRAMS.items():  # once each, so that the files are in the page cache
-        subprocess.run([sys.executable, "-c", program], env=env, check=True)
+        run(program, env)
     for _ in range(RUNS):
         for name, program in PROGRAMS.items():
             start = time.perf_counter()
-            subprocess.run([sys.executable, "-c", program], env=env, check=True)
+            used = run(program, env)
             times[name].append((time.perf_counter() - start) * 1e3)
-    ours = statistics.median(times["vexlor.barcode QR to PNG"])
-    peer = statistics.median(times["segno QR to PNG (peer)"])
-    print(f"{'first barcode in a new process':34} {'median ms':>10}")
-    for name, values in times.items():
-        print(f"{name:34} {statistics.median(values):10.1f}")
-    print(f"{'ours / peer':34} {ours / peer:10.2f}")
+            cpu[name].append(used * 1e3)
+    print(f"{'first barcode in a new process':34} {'median ms':>10} {'CPU ms':>10}")
+    for name in PROGRAMS:
+        print(f"{name:34} {statistics.median(times[name]):10.1f} {statistics.median(cpu[name]):10.1f}")
+    for label, figures in (("ours / peer", times), ("ours / peer, CPU", cpu)):
+        ours = statistics.median(figures["vexlor.barcode QR to PNG"])
+        peer = statistics.median(figures["segno QR to PNG (peer)"])
+        print(f"{label:34} {ours / peer:10.2f}")
     print(f"{'QR to PNG in one new process':34} {'median us':>10}")
     subprocess.run([sys.executable, "-c", RAMP], env=env, check=True)
 

@@ -1,5 +1,5 @@
 """Our own symbol readers (Recognition/Symbols: the DataBar family, MicroPDF417,
-Code 16K, Codablock-F, Micro QR, rMQR, DotCode and Han Xin) in one run:
+Code 16K, Codablock-F, Micro QR, rMQR, DotCode, Han Xin and GS1 composites) in one run:
 
   1. what they add to a read of every type: QR, Data Matrix, PDF417, Code 128
      and EAN-13 pictures of 300-600 px, a 1000x1000 noisy ground that holds
@@ -33,7 +33,7 @@ MICRO_QR = getattr(Z, "MicroQRCode", None) or getattr(Z, "MircoQRCode")  # 1.4 s
 
 OURS = {"DatabarOmniDirectional", "DatabarTruncated", "DatabarStacked", "DatabarStackedOmniDirectional",
         "DatabarLimited", "DatabarExpanded", "DatabarExpandedStacked", "MicroPdf417", "GS1MicroPdf417", "Code16K",
-        "CodablockF", "MicroQR", "RectMicroQR", "DotCode", "GS1DotCode", "HanXin"}
+        "CodablockF", "MicroQR", "RectMicroQR", "DotCode", "GS1DotCode", "HanXin", "GS1CompositeBar"}
 
 # (name, zint symbology, data, size in px)
 COMMON = [

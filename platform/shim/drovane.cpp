@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,7 @@ struct Runtime {
     void* host = nullptr;
     unsigned int domain_id = 0;
     bool started = false;
+    pid_t started_in = 0;  // the process the runtime started in
 };
 
 // Runtime settings for a process that starts the runtime to make some
@@ -191,6 +193,7 @@ DROVANE_EXPORT int32_t drovane_initialize(const char* exe_path, const char* app_
         unsetenv(name);
     if (rc >= 0) {
         rt.started = true;
+        rt.started_in = getpid();
         note_runtime_handlers();
     }
     return rc >= 0 ? 0 : rc;
@@ -217,6 +220,12 @@ DROVANE_EXPORT int32_t drovane_shutdown() {
     Runtime& rt = runtime();
     if (!rt.started)
         return kNotStarted;
+    // A forked child has only the thread that forked, and the runtime's shutdown waits for its
+    // finalizer thread, which stayed in the parent: the child's runtime is left to the process's end.
+    if (getpid() != rt.started_in) {
+        rt.started = false;
+        return 0;
+    }
     int exit_code = 0;
     int rc = rt.shutdown(rt.host, rt.domain_id, &exit_code);
     rt.started = false;

@@ -9,11 +9,13 @@
 #include "protocol.h"
 #include "shared_pixels.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,9 @@
 namespace {
 
 using namespace vexlor::zxread;
+
+/// Pictures of this many pixels or more leave the heap trimmed behind them.
+constexpr int64_t kLargePixels = int64_t{2} << 20;
 
 bool ReadAll(int fd, void* data, size_t size)
 {
@@ -141,10 +146,120 @@ void Invert(uint8_t* pixels, int width, int height, int margin)
     }
 }
 
+/// A copy of the picture a whole number of times smaller.
+struct Layer
+{
+    std::vector<uint8_t> pixels;
+    int width;
+    int height;
+    int factor;  // of the picture's size to this copy's
+};
+
+/// Each N x N box of the picture (width w) averaged into a pixel of the copy.
+template <int N>
+void BoxAverage(const uint8_t* from, int w, Layer& to)
+{
+    for (int y = 0; y < to.height; ++y) {
+        uint8_t* out = to.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(to.width);
+        for (int x = 0; x < to.width; ++x) {
+            int sum = N * N / 2;
+            for (int dy = 0; dy < N; ++dy) {
+                const uint8_t* row = from + static_cast<size_t>(y * N + dy) * static_cast<size_t>(w) + x * N;
+                for (int dx = 0; dx < N; ++dx)
+                    sum += row[dx];
+            }
+            out[x] = static_cast<uint8_t>(sum / (N * N));
+        }
+    }
+}
+
+/// The picture's smaller copies as the library makes them for tryDownscale: each the box
+/// average of the one before by its downscale factor, while the shorter side exceeds its threshold.
+std::vector<Layer> Smaller(const uint8_t* pixels, int width, int height)
+{
+    const ZXing::DecodeHints library;
+    const int n = library.downscaleFactor(), threshold = library.downscaleThreshold();
+    std::vector<Layer> layers;
+    if (n < 2 || n > 4)
+        return layers;
+    const uint8_t* from = pixels;
+    int w = width, h = height;
+    while (std::min(w, h) > threshold) {
+        Layer next{std::vector<uint8_t>(static_cast<size_t>(w / n) * static_cast<size_t>(h / n)), w / n, h / n,
+                   layers.empty() ? n : layers.back().factor * n};
+        // A factor the compiler knows, as the library has it, so that the sums vectorize.
+        if (n == 2)
+            BoxAverage<2>(from, w, next);
+        else if (n == 3)
+            BoxAverage<3>(from, w, next);
+        else
+            BoxAverage<4>(from, w, next);
+        layers.push_back(std::move(next));
+        from = layers.back().pixels.data();
+        w = layers.back().width;
+        h = layers.back().height;
+    }
+    return layers;
+}
+
+int Distance(ZXing::PointI a, ZXing::PointI b)
+{
+    return ZXing::maxAbsComponent(a - b);
+}
+
+/// Whether two readings are of one symbol. The library's own comparison serves matrix symbols;
+/// for a linear symbol that version asserts that the reading already kept was read along one
+/// line, which a reading of the whole picture rarely is beside one of a smaller copy (a photo of
+/// an EAN-13 ended the worker on every read). Linear readings here: one symbol when both were
+/// read along several lines and their boxes meet, or when the reading along fewer lines starts
+/// within half the symbol's length of either end of the other and is about as long.
+bool Same(const ZXing::Result& a, const ZXing::Result& b)
+{
+    bool linear = ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes).testFlag(a.format());
+    if (!linear || a.format() != b.format())
+        return a == b;  // the library's linear branch returns before its assertion when the formats differ
+    if (a.bytes() != b.bytes() || a.error().type() != b.error().type() || a.orientation() != b.orientation())
+        return false;
+    if (a.lineCount() > 1 && b.lineCount() > 1)
+        return ZXing::HaveIntersectingBoundingBoxes(a.position(), b.position());
+    const ZXing::Position& fewer = a.lineCount() <= b.lineCount() ? a.position() : b.position();
+    const ZXing::Position& more = a.lineCount() <= b.lineCount() ? b.position() : a.position();
+    int length = Distance(fewer.topLeft(), fewer.bottomRight());
+    int off = std::min(Distance(more.topLeft(), fewer.topLeft()), Distance(more.bottomLeft(), fewer.topLeft()));
+    return off < length / 2 && std::abs(length - Distance(more.topLeft(), more.bottomRight())) < length / 5;
+}
+
+/// One pass: the picture and, when asked to downscale, its smaller copies, each read without the
+/// library's own downscaling, the readings of one symbol in several of them kept once.
+void ReadPass(const uint8_t* pixels, const Request& request, const std::vector<Layer>& smaller, int32_t pass,
+              std::vector<Found>& found)
+{
+    ZXing::DecodeHints options = OptionsOf(request.hints, request.passes[pass]);
+    options.setTryDownscale(false);
+    size_t first = found.size();
+    auto keep = [&](ZXing::Results results, int factor) {
+        for (auto& result : results) {
+            if (factor > 1)
+                result.setPosition(ZXing::Scale(result.position(), factor));
+            bool known = std::any_of(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                                     [&](const Found& f) { return Same(f.result, result); });
+            if (!known)
+                found.push_back({std::move(result), pass});
+        }
+    };
+    keep(ZXing::ReadBarcodes(ZXing::ImageView(pixels, request.width, request.height, ZXing::ImageFormat::Lum), options), 1);
+    for (const Layer& layer : smaller)
+        keep(ZXing::ReadBarcodes(ZXing::ImageView(layer.pixels.data(), layer.width, layer.height, ZXing::ImageFormat::Lum),
+                                 options),
+             layer.factor);
+}
+
 std::vector<Found> Read(uint8_t* pixels, const Request& request)
 {
     std::vector<Found> found;
     bool inverted = false;
+    std::vector<Layer> smaller;
+    bool smallerMade = false;
     for (int32_t i = 0; i < request.passCount && i < kMostPasses; ++i) {
         const Pass& pass = request.passes[i];
         if ((pass.onlyIfNothing && !found.empty()) || pass.formats == 0)
@@ -152,10 +267,13 @@ std::vector<Found> Read(uint8_t* pixels, const Request& request)
         if ((pass.inverted != 0) != inverted) {
             Invert(pixels, request.width, request.height, request.margin);
             inverted = !inverted;
+            smallerMade = false;
         }
-        ZXing::ImageView view(pixels, request.width, request.height, ZXing::ImageFormat::Lum);
-        for (auto& result : ZXing::ReadBarcodes(view, OptionsOf(request.hints, pass)))
-            found.push_back({std::move(result), i});
+        if (request.hints.tryDownscale != 0 && !smallerMade) {
+            smaller = Smaller(pixels, request.width, request.height);
+            smallerMade = true;
+        }
+        ReadPass(pixels, request, request.hints.tryDownscale != 0 ? smaller : std::vector<Layer>{}, i, found);
     }
     return found;
 }
@@ -241,5 +359,9 @@ int main(int argc, char** argv)
             at += n;
             left -= static_cast<size_t>(n);
         }
+        // The library's buffers for a large picture (up to a few times its size) lie freed in the
+        // heap, which the allocator keeps for what comes: given back once the answer is out.
+        if (int64_t{request.width} * request.height >= kLargePixels)
+            malloc_trim(0);
     }
 }

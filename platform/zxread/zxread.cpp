@@ -3,7 +3,8 @@
 // this library) and return the symbols it found as an owned list. The worker
 // runs apart because Debian's zxing-cpp 1.4 may end its process with an
 // assertion: then only the worker ends, the read reports it, and the next read
-// starts another. Nothing thrown crosses the boundary.
+// starts another (a read of the same picture is answered as failed at once).
+// Nothing thrown crosses the boundary.
 #include "protocol.h"
 #include "shared_pixels.h"
 
@@ -42,6 +43,9 @@ using namespace vexlor::zxread;
 using Clock = std::chrono::steady_clock;
 
 enum Status : int32_t { kDone = 0, kWorkerFailed = 1, kTimedOut = 2 };
+
+/// Workers started in this process (for tests: a picture that ends its worker costs a new one).
+std::atomic<int64_t> g_started{0};
 
 /// The shared memory an idle worker keeps: pictures up to 4 megapixels go through it
 /// without mapping it anew.
@@ -162,6 +166,7 @@ public:
             close(ends[0]);
             return nullptr;
         }
+        g_started.fetch_add(1, std::memory_order_relaxed);
         return std::make_unique<Worker>(pid, ends[0], std::move(pixels));
     }
 
@@ -372,12 +377,68 @@ Status Exchange(Worker& worker, const uint8_t* luminance, const Request& request
     return s;
 }
 
+/// The pictures (with what was asked of them) that ended a worker here, the last few of them:
+/// asked again, they are answered as failed at once, without a worker to start and end again.
+/// Lock-free, so that a child forked at any moment finds it usable.
+class EndedOn
+{
+public:
+    /// The picture's fingerprint: its size, the request and its grey levels.
+    static uint64_t Fingerprint(const uint8_t* luminance, const Request& request, int32_t stride)
+    {
+        Request asked = request;
+        asked.magic = 0;
+        uint64_t h = Mix(kSeed, reinterpret_cast<const uint8_t*>(&asked), sizeof asked);
+        for (int32_t y = 0; y < request.height; ++y)
+            h = Mix(h, luminance + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(request.width));
+        return h;
+    }
+
+    /// True once any picture has ended a worker: until then, no read pays for a fingerprint.
+    static bool Any() { return count_.load(std::memory_order_relaxed) > 0; }
+
+    static bool Holds(uint64_t fingerprint)
+    {
+        for (const auto& slot : slots_) {
+            if (slot.load(std::memory_order_relaxed) == fingerprint)
+                return true;
+        }
+        return false;
+    }
+
+    static void Add(uint64_t fingerprint)
+    {
+        slots_[count_.fetch_add(1, std::memory_order_relaxed) % kSlots].store(fingerprint, std::memory_order_relaxed);
+    }
+
+private:
+    static uint64_t Mix(uint64_t h, const uint8_t* data, size_t size)
+    {
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            h = (h ^ word) * kPrime;
+            h ^= h >> 29;
+        }
+        for (; i < size; ++i)
+            h = (h ^ data[i]) * kPrime;
+        return h;
+    }
+
+    static constexpr uint64_t kSeed = 0xcbf29ce484222325ULL;
+    static constexpr uint64_t kPrime = 0x100000001b3ULL;
+    static constexpr size_t kSlots = 16;
+    static inline std::atomic<uint64_t> slots_[kSlots];
+    static inline std::atomic<uint64_t> count_{0};
+};
+
 }  // namespace
 
 /// Reads a luminance picture (row stride in bytes) in the request's passes within
 /// timeoutMs (0: no limit). Returns an owned list (null when nothing could be read)
-/// and sets status: 0 read, 1 the worker failed (it ended on this picture, or could
-/// not start), 2 out of time.
+/// and sets status: 0 read, 1 the worker failed (it ended on this picture, now or
+/// before, or could not start), 2 out of time.
 VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int32_t stride, int32_t timeoutMs,
                            int32_t* count, int32_t* status) noexcept
 {
@@ -390,6 +451,9 @@ VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int
     try {
         bool bounded = timeoutMs > 0;
         Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bounded ? timeoutMs : 0);
+        uint64_t fingerprint = EndedOn::Any() ? EndedOn::Fingerprint(luminance, *request, stride) : 0;
+        if (EndedOn::Any() && EndedOn::Holds(fingerprint))
+            return nullptr;
         std::unique_ptr<Worker> worker = Workers().Take();
         if (!worker)
             return nullptr;
@@ -397,6 +461,8 @@ VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int
         Status s = Exchange(*worker, luminance, *request, stride, deadline, bounded, *found);
         worker->pixels().Trim(kKeptPixels);
         *status = s;
+        if (s == kWorkerFailed && worker->Ended())
+            EndedOn::Add(EndedOn::Any() ? fingerprint : EndedOn::Fingerprint(luminance, *request, stride));
         if (s != kDone)
             return nullptr;  // the worker is ended with its owner here; the next read starts another
         Workers().Give(std::move(worker));
@@ -437,6 +503,12 @@ VX_EXPORT const uint8_t* vx_zx_bytes(void* list, int32_t i, int32_t* length) noe
         return nullptr;
     *length = static_cast<int32_t>(found->bytes[i].size());
     return reinterpret_cast<const uint8_t*>(found->bytes[i].data());
+}
+
+/// How many workers this process has started.
+VX_EXPORT int64_t vx_zx_workers_started() noexcept
+{
+    return g_started.load(std::memory_order_relaxed);
 }
 
 VX_EXPORT void vx_zx_free(void* list) noexcept

@@ -28,13 +28,23 @@ def drawn(name, text, setup=None):
     return out.getvalue()
 
 
-# GS1 Codablock-F has no decode type of its own: Codablock-F reads its GS1 data as "(AI)data".
-DECODED_AS = {"GS1_CODABLOCK_F": "CODABLOCK_F"}
+# The types without a decode type of their own read as the symbols they are drawn as:
+# Codablock-F reads its GS1 data as "(AI)data", Singapore Post is RM4SCC's bars, and a
+# coupon is a UPC-A beside a GS1-128 or DataBar Expanded, whose texts joined draw it again.
+DECODED_AS = {
+    "GS1_CODABLOCK_F": ["CODABLOCK_F"],
+    "SINGAPORE_POST": ["RM4SCC"],
+    "UPCA_GS_1_CODE_128_COUPON": ["UPCA", "GS1_CODE_128"],
+    "UPCA_GS_1_DATABAR_COUPON": ["UPCA", "DATABAR_EXPANDED"],
+}
 
 
 def read(png, name):
-    with rec.BarCodeReader(io.BytesIO(png), getattr(DT, DECODED_AS.get(name, name))) as reader:
-        return [(found.code_type_name, found.code_text) for found in reader.read_bar_codes()]
+    found = []
+    for decode_type in DECODED_AS.get(name, [name]):
+        with rec.BarCodeReader(io.BytesIO(png), getattr(DT, decode_type)) as reader:
+            found += [(result.code_type_name, result.code_text) for result in reader.read_bar_codes()]
+    return found
 
 
 def pixels(png):
@@ -201,6 +211,15 @@ def gs1(rng):
     return text
 
 
+def composite(rng):
+    # At the defaults: a GS1-128 linear component, the 2D component the data needs.
+    two_d = rng.choice(["(10)" + chars(rng, string.ascii_uppercase + string.digits, 1, 10),
+                        f"(17){rng.randint(20, 39):02d}{rng.randint(1, 12):02d}{rng.randint(1, 28):02d}",
+                        "(90)" + str(rng.randint(1, 99)) + chars(rng, string.ascii_uppercase, 1, 8),
+                        "(21)" + chars(rng, string.ascii_letters + string.digits + "-./", 1, 20)])
+    return gs1(rng) + "|" + two_d
+
+
 def one_code(rng):
     return digits(rng, 1) + str(rng.randint(0, 4)) + digits(rng, 18) + digits(rng, rng.choice([0, 5, 9, 11]))
 
@@ -221,6 +240,11 @@ def vin(rng):
     check = sum(values[c] * w for c, w in zip(text, weights)) % 11
     text[8] = "X" if check == 10 else str(check)
     return "".join(text)
+
+
+def coupon(rng):
+    # The coupon's GS1 data is checked against its structure: one known-good code.
+    return "5" + digits(rng, 10) + "(8110)106141416543213500110000310123196000"
 
 
 def hibc_lic(rng):
@@ -313,16 +337,14 @@ TEXTS = {
     **{name: hibc_lic for name in HIBC_LIC},
     **{name: hibc_pas for name in HIBC_PAS},
     "GS1_DOT_CODE": gs1,
+    "SINGAPORE_POST": lambda r: chars(r, UPPER, 1, 10),
+    "UPCA_GS_1_CODE_128_COUPON": coupon,
+    "UPCA_GS_1_DATABAR_COUPON": coupon,
+    "GS1_COMPOSITE_BAR": composite,
 }
 
 # The types whose symbols cannot come back from a read, and why.
 NO_ROUND_TRIP = {
-    # No decode type of their own: they read as RM4SCC, as UPC-A and GS1-128 or
-    # DataBar, and as the linear component alone.
-    "SINGAPORE_POST": "read as RM4SCC",
-    "UPCA_GS_1_CODE_128_COUPON": "read as two symbols",
-    "UPCA_GS_1_DATABAR_COUPON": "read as two symbols",
-    "GS1_COMPOSITE_BAR": "not read",
     # zint 2.11 cannot place its FNC1, and the reader has no GS1 form of it.
     "GS1_HAN_XIN": "not drawn",
 }
@@ -340,6 +362,6 @@ def test_what_is_read_draws_the_same_picture(name):
         text = TEXTS[name](rng)
         first = drawn(name, text)
         found = read(first, name)
-        assert len(found) == 1, (text, found)
-        again = drawn(name, found[0][1])
+        assert len(found) == len(DECODED_AS.get(name, [name])), (text, found)
+        again = drawn(name, "".join(read_text for _, read_text in found))
         assert pixels(again) == pixels(first), (text, found[0][1])

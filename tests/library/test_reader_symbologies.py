@@ -13,7 +13,9 @@ import pytest
 from PIL import Image, ImageFilter
 
 import vexlor.barcode as barcode
+import linear_photos
 import mailmark_bars
+from linear_photos import workers_started
 from objprobe_support import handles_balance, probe  # noqa: F401 (fixtures)
 
 rec = barcode.barcoderecognition
@@ -126,6 +128,12 @@ TABLE = [
     (104, "/EU12345", (), DT.HIBCQRPAS, "+/EU12345B"),
     (112, "/EU12345", (), DT.HIBC_AZTEC_PAS, "+/EU12345B"),
     (129, "12345678", (), DT.CODE32, "123456788"),
+    (130, "[99]1234-abcd", ("--primary=331234567890", "--mode=1"), DT.GS1_COMPOSITE_BAR,
+     "3312345678903|(99)1234-abcd"),
+    (131, "[10]ABC123[21]" + "9" * 20, ("--primary=[01]03812345678908", "--mode=3"), DT.GS1_COMPOSITE_BAR,
+     "(01)03812345678908|(10)ABC123(21)" + "9" * 20),
+    (133, "[17]010200[10]LOT7", ("--primary=0351234567890", "--mode=2"), DT.GS1_COMPOSITE_BAR,
+     "03512345678907|(17)010200(10)LOT7"),
 ]
 
 # Decode types zint draws that this reader refuses by name (README: what it does not do yet).
@@ -332,9 +340,27 @@ def test_a_picture_zxing_cpp_ends_its_process_on_is_read_in_ours():
 def test_the_reader_reads_on_after_its_worker_ended(handles_balance):
     with open(os.path.join(PICTURES, "linear_rows_zxing_cpp_aborts_on.png"), "rb") as f:
         hostile = f.read()
-    for _ in range(2):
+    before = None
+    for _ in range(3):
         with Reader(io.BytesIO(hostile), DT.CODE39) as reader:
             assert {r.code_text for r in reader.read_bar_codes()} == {"CODE39"}
+        before = workers_started() if before is None else before
+    # The picture ended a worker once; asked again, it goes to ZXing.Net at once, no worker started for it.
+    assert workers_started() == before
+
+
+def test_photos_of_an_ean13_are_read_by_zxing_cpp_without_ending_its_worker(tmp_path):
+    """zxing-cpp 1.4 asserts when it compares an EAN-13 read in the photo with the same symbol read in
+    a smaller copy of it (its own downscaling): every such photo ended the worker."""
+    symbol = Image.open(zint(tmp_path, 13, "400638133393", "--notext")).convert("L")
+    symbol = symbol.resize((symbol.width * 2 // 3, symbol.height * 2 // 3))
+    photos = [linear_photos.photo(symbol, seed) for seed in range(4)]
+    assert read(io.BytesIO(photos[0])) == [("EAN13", "4006381333931")]
+    before = workers_started()
+    for photo in photos[1:]:
+        assert read(io.BytesIO(photo)) == [("EAN13", "4006381333931")]
+        assert read(io.BytesIO(photo), DT.EAN13) == [("EAN13", "4006381333931")]
+    assert workers_started() == before
 
 
 def shared_pixel_mappings():
@@ -362,6 +388,43 @@ def test_small_and_large_pictures_in_turn_reach_the_worker_and_large_ones_leave_
         kept = shared_pixel_mappings()
         # A small picture's memory is kept for the next read; a large one's is given back.
         assert kept if name == "small" else all(size <= 4 << 20 for size in kept)
+
+
+LARGE_READS = """
+import gc, sys, vexlor.barcode as b
+rec = b.barcoderecognition
+
+def resident():
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) // 1024 for line in status if line.startswith("VmRSS:"))
+
+def read(path):
+    with rec.BarCodeReader(path) as reader:
+        return [r.code_text for r in reader.read_bar_codes()]
+
+assert read(sys.argv[1]) == ["large"]
+gc.collect()
+before = resident()
+for _ in range(4):
+    assert read(sys.argv[2]) == ["large"]
+gc.collect()
+print(resident() - before)
+"""
+
+
+def test_a_process_keeps_no_memory_of_the_large_pictures_it_read(tmp_path):
+    """Each read of a 9-megapixel picture leaves some 40 MB of copies on the large object heap, which
+    the collector would keep: they are given back when the read ends and the reader lets it go."""
+    qr = Image.open(zint(tmp_path, 58, "large")).convert("L")
+    small, large = Image.new("L", (400, 400), 255), Image.linear_gradient("L").resize((3000, 3000))
+    small.paste(qr, (40, 40))
+    large.paste(qr, (1900, 1500))
+    small.save(tmp_path / "small.png")
+    large.save(tmp_path / "large.png", compress_level=1)
+    done = subprocess.run([sys.executable, "-c", LARGE_READS, str(tmp_path / "small.png"), str(tmp_path / "large.png")],
+                          capture_output=True, text=True, timeout=300, env=os.environ)
+    assert done.returncode == 0, done.stderr
+    assert int(done.stdout) < 40
 
 
 FORKED_READS = """

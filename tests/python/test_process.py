@@ -67,15 +67,6 @@ def run(code, env=None, **kwargs):
     return done.stdout.split()
 
 
-# A child forked after a read still hangs now and then on a loaded machine (seen twice in CI runs,
-# and in about one run of seventy of the stress case a child failed its read): the cause is not yet found,
-# so these cases, which fork after reads, may not fail a run until it is.
-FORK_AFTER_READS_MAY_HANG = pytest.mark.xfail(
-    strict=False, raises=(subprocess.TimeoutExpired, AssertionError),
-    reason="a child forked after reads can still hang or fail now and then under load")
-
-
-@FORK_AFTER_READS_MAY_HANG
 @pytest.mark.parametrize("name, ends", [("SIGTERM", [-15]), ("SIGINT", [1, -2]), ("SIGQUIT", [-3])])
 def test_a_signal_sent_to_a_forked_child_is_the_childs_alone(name, ends):
     """The runtime's handlers resent the signal to the process id noted at its start: a child's
@@ -114,7 +105,6 @@ def test_ctrl_c_still_reaches_the_parent_and_its_children_after_a_read():
     assert out == ["parent", "7"]
 
 
-@FORK_AFTER_READS_MAY_HANG
 @pytest.mark.skipif(sys.executable != "/usr/bin/python3",
                     reason="the runtime's side of a fork under load, the same for every interpreter: run once")
 def test_children_forked_after_reads_read_while_the_parent_reads_in_other_threads():
@@ -164,6 +154,41 @@ def test_children_forked_after_reads_read_while_the_parent_reads_in_other_thread
         print(len(codes), sum(code != 0 for code in codes))
     """)
     assert out == ["24", "0"]
+
+
+def test_a_child_forked_after_reads_ends_its_interpreter_as_usual():
+    """The runtime's shutdown, at the end of the interpreter, waited for ever for the finalizer
+    thread, which stayed in the parent."""
+    out = run("""
+        read(timeout=60000)
+        pid = os.fork()
+        if pid == 0:
+            read()
+            sys.exit(0)
+        print(os.waitpid(pid, 0)[1], read() == ["process"])
+    """)
+    assert out == ["0", "True"]
+
+
+def test_a_child_reads_with_a_timeout_and_in_areas_side_by_side_on_threads_of_its_own():
+    """The parent's read threads are not the child's: a child handed work to one of them waited for
+    ever (areas side by side) or for its whole timeout."""
+    out = run("""
+        import vexlor.caltrix as caltrix
+        with g.BarcodeGenerator(g.EncodeTypes.QR, "areas") as generator:
+            bitmap = generator.generate_bar_code_image()
+        areas = [caltrix.Rectangle(0, 0, bitmap.width, bitmap.height)] * 3
+        r.BarCodeReader.processor_settings.max_additional_allowed_threads = 2
+        def side_by_side():
+            with r.BarCodeReader(bitmap, areas, r.DecodeType.QR) as reader:
+                return len(reader.read_bar_codes())
+        print(side_by_side(), read(timeout=60000))
+        pid = os.fork()
+        if pid == 0:
+            os._exit(0 if side_by_side() == 3 and read(timeout=60000) == ["process"] else 1)
+        print(os.waitpid(pid, 0)[1])
+    """)
+    assert out == ["3", "['process']", "0"]
 
 
 @pytest.mark.parametrize("ending", ["SIGKILL", "SIGTERM", "exit"])

@@ -44,8 +44,8 @@ namespace Vexlor.BarCode.Tests
             Pdf417Text.Message message = Pdf417Text.Decode(new[] { 903, 1 }, micro: true);
             Assert.Equal("AB", message.Text);
             Assert.True(message.Gs1);
-            Assert.Equal(true, message.Details[DetailNames.Code128Emulation]);
-            Assert.Equal(false, message.Details[DetailNames.Linked]);
+            Assert.True(message.Details.Code128Emulation);
+            Assert.False(message.Details.Linked);
         }
     }
 }

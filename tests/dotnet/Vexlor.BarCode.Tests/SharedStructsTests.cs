@@ -5,6 +5,7 @@ using System.Linq;
 using System.Reflection;
 using System.Runtime.InteropServices;
 using Vexlor.BarCode.Recognition;
+using Vexlor.BarCode.Recognition.Worker;
 using Vexlor.BarCode.Zint;
 using Xunit;
 

@@ -144,7 +144,17 @@ namespace Vexlor.BarCode.BarCodeRecognition
             LuminanceImage image = _image;
             Rectangle[] areas = _areas;
             EngineOptions options = Options(budget);
-            List<Detection> found = budget.Run(() => Engine.Read(image, areas, PlanFor(types), options));
+            List<Detection> found;
+            try
+            {
+                found = budget.Run(() => Engine.Read(image, areas, PlanFor(types), options));
+            }
+            finally
+            {
+                // The copies a large picture's read made are garbage now, and hold hundreds of megabytes.
+                if (PictureMemory.IsLarge(image))
+                    PictureMemory.GiveBack();
+            }
             _found = found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
             SpareDescriptors.ReadDone();
             return _found.ToArray();
@@ -190,9 +200,12 @@ namespace Vexlor.BarCode.BarCodeRecognition
 
         public void Dispose()
         {
+            bool large = PictureMemory.IsLarge(_image);
             _disposed = true;
             _image = null;
             _found = Array.Empty<BarCodeResult>();
+            if (large)
+                PictureMemory.GiveBack();
         }
 
         public override string ToString() =>

@@ -6,8 +6,8 @@ namespace Vexlor.BarCode.Recognition
     /// <summary>One symbol the engine found, in the coordinates of the whole picture.</summary>
     internal sealed class Detection
     {
-        /// <summary>The decode type's name (as DecodeType names it: "QR", "Code128", ...).</summary>
-        public string Symbology { get; init; }
+        /// <summary>The decode type read (the special type where the symbol is one: GS1QR, ISBN ...).</summary>
+        public Symbology Symbology { get; init; }
 
         public string Text { get; init; }
 
@@ -27,8 +27,22 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Percent: the contrast between bars and spaces in the region.</summary>
         public double ReadingQuality { get; init; }
 
-        /// <summary>What the decoder said besides the text: error correction level,
-        /// structured-append position, symbology identifier, Australia Post fields.</summary>
-        public IReadOnlyDictionary<string, object> Details { get; init; } = new Dictionary<string, object>();
+        /// <summary>What the symbol says besides its text.</summary>
+        public SymbolDetails Details { get; init; } = new();
+
+        /// <summary>A linear symbol: the box about the lines that read it, before its region grew to the
+        /// bars' ends (which may reach a symbol printed right above or below); null for others.</summary>
+        public Rectangle? ReadSpan { get; init; }
+
+        /// <summary>How many scan lines read a linear symbol alike; null where the source does not count them.</summary>
+        public int? Lines { get; init; }
+
+        /// <summary>A linear symbol read from one row of a stacked symbol (rules part it from the rows
+        /// about it): the stacked symbol, unread, not a symbol of its own.</summary>
+        public bool StackedRow { get; init; }
+
+        /// <summary>The symbologies whose symbols within this one's bounds are its own rows (Code 128 for
+        /// Codablock-F), which the read then leaves out.</summary>
+        public IReadOnlyCollection<Symbology> Supersedes { get; init; } = System.Array.Empty<Symbology>();
     }
 }

@@ -32,7 +32,7 @@ namespace Vexlor.BarCode.Recognition
         public static List<Detection> ThatStand(IEnumerable<Detection> found)
         {
             List<Detection> standing = found.Where(d => d != null && MayStand(d)).ToList();
-            standing = WithoutSupersededRows(standing).Where(d => !d.Details.ContainsKey(DetailKeys.StackedRow)).ToList();
+            standing = WithoutSupersededRows(standing).Where(d => !d.StackedRow).ToList();
             var vouched = standing.Where(Vouched).ToList();
             standing = standing.Where(d => Vouched(d) || !vouched.Any(v => v.Bounds.IntersectsWith(d.Bounds))).ToList();
             return OnePerSymbol(standing);
@@ -47,15 +47,27 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The fewest characters a reading of a symbology without a check needs (its text as the
         /// decoder gives it: Codabar with its start and stop characters); 1 for the others.</summary>
-        public static int MinimumLength(string symbology) => symbology switch
+        public static int MinimumLength(Symbology symbology) => symbology switch
         {
-            "Standard2of5" or "IATA2of5" or "Matrix2of5" or "DataLogic2of5" => 3,
-            "Interleaved2of5" => 4,
-            "Code11" or "MSI" => 3,
-            "Codabar" => 5,
-            "Pharmacode" => 2,
+            Symbology.Standard2of5 or Symbology.IATA2of5 or Symbology.Matrix2of5 or Symbology.DataLogic2of5 => 3,
+            Symbology.Interleaved2of5 => 4,
+            Symbology.Code11 or Symbology.MSI => 3,
+            Symbology.Codabar => 5,
+            Symbology.Pharmacode => 2,
             _ => 1,
         };
+
+        /// <summary>Symbologies whose symbols carry no check of their own read with moderate confidence;
+        /// with checks asked for, the decoders verify Code 39's and MSI's (no other of these).</summary>
+        public static int ConfidenceOf(Symbology name, EngineOptions options)
+        {
+            bool verified = options.Checksum == Choice.On && name is Symbology.Code39 or Symbology.Code39FullASCII or Symbology.MSI;
+            bool unchecked1D = name is Symbology.Code39 or Symbology.Code39FullASCII or Symbology.Codabar
+                or Symbology.Interleaved2of5 or Symbology.MSI or Symbology.Standard2of5 or Symbology.IATA2of5
+                or Symbology.Matrix2of5 or Symbology.DataLogic2of5 or Symbology.Pharmacode or Symbology.PatchCode
+                or Symbology.Code11;
+            return unchecked1D && !verified ? 80 : 100;
+        }
 
         private static bool LongEnough(Detection d) => d.Text.Length >= MinimumLength(d.Symbology)
             && (Vouched(d) || d.Text.Length < 2 || d.Text.AsSpan().IndexOfAnyExcept(d.Text[0]) >= 0);
@@ -67,12 +79,11 @@ namespace Vexlor.BarCode.Recognition
         /// of those rows read as symbols of their own.</summary>
         private static List<Detection> WithoutSupersededRows(List<Detection> found)
         {
-            var stacks = found.Where(d => d.Details.TryGetValue(DetailKeys.Supersedes, out object names) && names is string[])
-                .ToList();
+            var stacks = found.Where(d => d.Supersedes.Count > 0).ToList();
             if (stacks.Count == 0)
                 return found;
             return found.Where(d => !stacks.Any(stack => stack != d
-                && ((string[])stack.Details[DetailKeys.Supersedes]).Contains(d.Symbology)
+                && stack.Supersedes.Contains(d.Symbology)
                 && Rectangle.Inflate(stack.Bounds, 2, 2).Contains(d.Bounds.X + d.Bounds.Width / 2, d.Bounds.Y + d.Bounds.Height / 2)))
                 .ToList();
         }
@@ -90,8 +101,8 @@ namespace Vexlor.BarCode.Recognition
             var kept = new List<Detection>();
             foreach (Detection d in found.OrderByDescending(d => d.Confidence))
             {
-                string symbology = SymbologyPlan.SymbologyOf(d.Symbology);
-                var same = found.Where(k => k != d && SymbologyPlan.SymbologyOf(k.Symbology) == symbology
+                Symbology symbology = Symbologies.GeneralOf(d.Symbology);
+                var same = found.Where(k => k != d && Symbologies.GeneralOf(k.Symbology) == symbology
                                             && SamePlace(k.Bounds, d.Bounds)).ToList();
                 var kin = found.Where(k => k != d && Family(k) == Family(d) && SamePlace(k.Bounds, d.Bounds));
                 bool partial = same.Any(k => k.Text.Length > d.Text.Length && PartOf(d.Text, k.Text));
@@ -106,30 +117,26 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The symbologies one symbol may be read as: EAN-13, UPC-A, EAN-8 and UPC-E share their
         /// characters, so a line at a slant can read one as another of the family.</summary>
-        private static string Family(Detection d) => SymbologyPlan.SymbologyOf(d.Symbology) switch
+        private static Symbology Family(Detection d) => Symbologies.GeneralOf(d.Symbology) switch
         {
-            "EAN_13" or "UPC_A" or "EAN_8" or "UPC_E" => "EAN_UPC",
+            Symbology.UPCA or Symbology.EAN8 or Symbology.UPCE => Symbology.EAN13,
             var symbology => symbology,
         };
 
         /// <summary>Of two linear readings of one symbol that disagree, one read along many times the lines the
         /// other was stands: the other is a few lines misread (a mod-10 check passes one in ten).</summary>
         private static bool Outnumbers(Detection a, Detection b) =>
-            a.Details.TryGetValue(DetailKeys.Lines, out object many) && many is int more
-            && b.Details.TryGetValue(DetailKeys.Lines, out object few) && few is int fewer
-            && more >= LinesToOutnumber * Math.Max(1, fewer);
+            a.Lines is int more && b.Lines is int fewer && more >= LinesToOutnumber * Math.Max(1, fewer);
 
         private const int LinesToOutnumber = 4;
 
         /// <summary>True unless both are linear readings whose lines lie apart: two symbols printed one
         /// above the other, whose regions grew into each other, not one symbol read two ways.</summary>
         private static bool ReadAlike(Detection a, Detection b) =>
-            !(a.Details.TryGetValue(DetailKeys.ReadSpan, out object first) && first is Rectangle one
-              && b.Details.TryGetValue(DetailKeys.ReadSpan, out object second) && second is Rectangle two)
-            || Rectangle.Inflate(one, 2, 2).IntersectsWith(two);
+            !(a.ReadSpan is Rectangle one && b.ReadSpan is Rectangle two) || Rectangle.Inflate(one, 2, 2).IntersectsWith(two);
 
         /// <summary>Two regions of which the overlap is half the smaller one or more.</summary>
-        private static bool SamePlace(Rectangle a, Rectangle b)
+        internal static bool SamePlace(Rectangle a, Rectangle b)
         {
             Rectangle overlap = Rectangle.Intersect(a, b);
             if (overlap.Width <= 0 || overlap.Height <= 0)

@@ -218,27 +218,6 @@ namespace Vexlor.BarCode.Recognition
             new Point(r.Right - 1, r.Bottom - 1), new Point(r.Left, r.Bottom - 1),
         };
 
-        /// <summary>Degrees of the symbol's top edge: along the scan line of a linear symbol,
-        /// from the top-left to the top-right finder of a QR symbol or corner of a Data Matrix
-        /// symbol, else the decoder's orientation.</summary>
-        public static double Angle(BarcodeFormat format, IReadOnlyList<Point> points, IReadOnlyDictionary<string, object> details)
-        {
-            (Point from, Point to) = format switch
-            {
-                BarcodeFormat.QR_CODE when points.Count >= 3 => (points[1], points[2]),
-                // Data Matrix: top-left, bottom-left (the corner of the L), bottom-right, top-right.
-                BarcodeFormat.DATA_MATRIX when points.Count == 4 => (points[0], points[3]),
-                _ when points.Count == 2 => (points[0], points[1]),
-                _ => (Point.Empty, Point.Empty),
-            };
-            if (from != to)
-            {
-                double degrees = Math.Atan2(to.Y - from.Y, to.X - from.X) * 180.0 / Math.PI;
-                return Math.Round(degrees < 0 ? degrees + 360.0 : degrees, 2);
-            }
-            return details.TryGetValue(nameof(ResultMetadataType.ORIENTATION), out object o) && o is int turn ? turn : 0.0;
-        }
-
         /// <summary>The corners of a symbol of rows whose left edge alone is known (top, bottom): each of
         /// three rows is followed across from that edge, square to it, to its last dark pixel before
         /// paper wider than the widest space a row may hold (PDF417: six modules, the start pattern's
@@ -325,6 +304,36 @@ namespace Vexlor.BarCode.Recognition
                 return 0.0;
             double contrast = (light / (double)lightCount - dark / (double)darkCount) / 255.0 * 100.0;
             return Math.Round(contrast, 2);
+        }
+
+        /// <summary>The box about the points a linear symbol was read between (the ends of its lines).</summary>
+        public static Rectangle Span(IReadOnlyCollection<Point> points) => Rectangle.FromLTRB(
+            points.Min(p => p.X), points.Min(p => p.Y), points.Max(p => p.X) + 1, points.Max(p => p.Y) + 1);
+
+        /// <summary>The corners of an upright box listed from the corner a turned symbol starts at.</summary>
+        public static Point[] Turned(Point[] box, double angle)
+        {
+            int quarter = (int)Math.Round(angle / 90.0) % 4;
+            return Enumerable.Range(0, 4).Select(i => box[(i + 4 - quarter) % 4]).ToArray();
+        }
+
+        /// <summary>The box within an outline, whose right and bottom edges lie past the last pixels.</summary>
+        public static Rectangle Outline(IReadOnlyList<Point> corners, LuminanceImage image)
+        {
+            int left = Math.Clamp(corners.Min(p => p.X), 0, image.Width - 1);
+            int top = Math.Clamp(corners.Min(p => p.Y), 0, image.Height - 1);
+            int right = Math.Clamp(corners.Max(p => p.X), left + 1, image.Width);
+            int bottom = Math.Clamp(corners.Max(p => p.Y), top + 1, image.Height);
+            return Rectangle.FromLTRB(left, top, right, bottom);
+        }
+
+        /// <summary>Degrees, clockwise, of the line from one point to another.</summary>
+        public static double Angle(Point from, Point to)
+        {
+            if (from == to)
+                return 0.0;
+            double degrees = Math.Atan2(to.Y - from.Y, to.X - from.X) * 180.0 / Math.PI;
+            return Math.Round(degrees < 0 ? degrees + 360.0 : degrees, 2) % 360.0;
         }
     }
 }

@@ -4,8 +4,6 @@ using System.Drawing;
 using System.Text;
 using Vexlor.BarCode.BarCodeRecognition;
 using Vexlor.BarCode.Generation;
-using ZXing;
-using ZXing.PDF417;
 
 namespace Vexlor.BarCode.Recognition
 {
@@ -13,15 +11,16 @@ namespace Vexlor.BarCode.Recognition
     /// parameters of the symbol's family filled from what its decoder reported.</summary>
     internal static class ResultBuilder
     {
-        private static readonly HashSet<string> s_checkDigitLast = new()
+        private static readonly HashSet<Symbology> s_checkDigitLast = new()
         {
-            "EAN13", "EAN8", "UPCA", "UPCE", "ISBN", "ISSN", "ISMN", "ITF14", "DeutschePostIdentcode", "DeutschePostLeitcode",
-            "PZN", "Code32", "ItalianPost25", "OPC",
+            Symbology.EAN13, Symbology.EAN8, Symbology.UPCA, Symbology.UPCE, Symbology.ISBN, Symbology.ISSN, Symbology.ISMN,
+            Symbology.ITF14, Symbology.DeutschePostIdentcode, Symbology.DeutschePostLeitcode, Symbology.PZN, Symbology.Code32,
+            Symbology.ItalianPost25, Symbology.OPC,
         };
 
         public static BarCodeResult Build(Detection found, ChecksumValidation checksum)
         {
-            SingleDecodeType type = DecodeType.FindSingle(found.Symbology)
+            SingleDecodeType type = DecodeType.FindSingle(Symbologies.NameOf(found.Symbology))
                 ?? throw new InvalidOperationException($"no decode type is named {found.Symbology}");
             Point[] c = found.Corners;
             var region = new BarCodeRegionParameters(new Quadrangle(c[0], c[1], c[2], c[3]), found.Angle, c);
@@ -32,59 +31,53 @@ namespace Vexlor.BarCode.Recognition
                                      region, extended);
         }
 
-        private static T Detail<T>(Detection found, ResultMetadataType key, T otherwise) => Detail(found, key.ToString(), otherwise);
-
-        private static T Detail<T>(Detection found, string key, T otherwise) =>
-            found.Details.TryGetValue(key, out object value) && value is T typed ? typed : otherwise;
-
         /// <summary>The structured-append position (from 0), count and file id, when the symbol has them.</summary>
-        private static bool Sequence(Detection found, out int index, out int count, out string id)
+        private static bool Sequence(SymbolDetails details, out int index, out int count, out string id)
         {
-            index = Detail(found, DetailKeys.SequenceIndex, -1);
-            count = Detail(found, DetailKeys.SequenceSize, 0);
-            id = Detail(found, DetailKeys.SequenceId, "");
+            (index, count, id) = details.Sequence ?? new StructuredAppend(-1, 0, "");
             return index >= 0 && count > 0;
         }
 
         private static void Fill(BarCodeExtendedParameters extended, Detection found, SingleDecodeType type,
                                  ChecksumValidation checksum, ref string text)
         {
-            string name = found.Symbology;
+            Symbology name = found.Symbology;
+            SymbolDetails details = found.Details;
             if (type.Class == DecodeClass.OneD)
             {
                 OneDExtendedParameters oneD = extended.OneD;
                 bool lastIsCheck = s_checkDigitLast.Contains(name);
                 oneD.Value = lastIsCheck && text.Length > 1 ? text[..^1] : text;
-                oneD.CheckSum = lastIsCheck && text.Length > 1 ? text[^1..] : Detail(found, DetailKeys.CheckCharacters, "");
+                oneD.CheckSum = lastIsCheck && text.Length > 1 ? text[^1..] : details.CheckCharacters ?? "";
                 // A checked Code 39 symbol leaves its check character out of the text.
-                if (name.StartsWith("Code39") && checksum == ChecksumValidation.On)
+                if (name is Symbology.Code39 or Symbology.Code39FullASCII && checksum == ChecksumValidation.On)
                     oneD.CheckSum = Code39Check(text);
                 oneD.MarkFound();
             }
-            switch (name)
+            // Special types (GS1, HIBC, logistics numbers) fill their general type's parameters.
+            switch (Symbologies.GeneralOf(name))
             {
-                case "Code128" or "GS1Code128" or "HIBCCode128LIC" or "HIBCCode128PAS" or "EAN14" or "SCC14" or "SSCC18"
-                    or "AustralianPosteParcel" or "SwissPostParcel":
-                    extended.Code128.Code128DataPortions = Code128Portions(Detail<byte[]>(found, DetailKeys.Codewords, null));
+                case Symbology.Code128:
+                    extended.Code128.Code128DataPortions = Code128Portions(details.Codewords);
                     extended.Code128.MarkFound();
                     break;
-                case "QR" or "GS1QR" or "HIBCQRLIC" or "HIBCQRPAS" or "MicroQR" or "RectMicroQR":
+                case Symbology.QR or Symbology.MicroQR or Symbology.RectMicroQR:
                     QRExtendedParameters qr = extended.QR;
-                    qr.ErrorLevel = Detail(found, DetailKeys.ErrorLevel, "L") switch
+                    qr.ErrorLevel = details.ErrorLevel switch
                     {
                         "M" => QRErrorLevel.LevelM,
                         "Q" => QRErrorLevel.LevelQ,
                         "H" => QRErrorLevel.LevelH,
                         _ => QRErrorLevel.LevelL,
                     };
-                    int version = Detail(found, DetailKeys.Version, 0);
-                    if (name == "MicroQR" && Enum.IsDefined(typeof(MicroQRVersion), version))
+                    int version = details.Version;
+                    if (name == Symbology.MicroQR && Enum.IsDefined(typeof(MicroQRVersion), version))
                         qr.MicroQRVersion = (MicroQRVersion)version;
-                    else if (name == "RectMicroQR" && Enum.IsDefined(typeof(RectMicroQRVersion), version))
+                    else if (name == Symbology.RectMicroQR && Enum.IsDefined(typeof(RectMicroQRVersion), version))
                         qr.RectMicroQRVersion = (RectMicroQRVersion)version;
                     else if (Enum.IsDefined(typeof(QRVersion), version))
                         qr.Version = (QRVersion)version;
-                    if (Sequence(found, out int index, out int count, out string id))
+                    if (Sequence(details, out int index, out int count, out string id))
                     {
                         qr.StructuredAppendModeBarCodeIndex = index;
                         qr.StructuredAppendModeBarCodesQuantity = count;
@@ -92,84 +85,81 @@ namespace Vexlor.BarCode.Recognition
                     }
                     qr.MarkFound();
                     break;
-                case "Pdf417" or "MacroPdf417" or "CompactPdf417":
+                case Symbology.Pdf417:
                     Pdf417ExtendedParameters pdf = extended.Pdf417;
-                    if (Detail<PDF417ResultMetadata>(found, ResultMetadataType.PDF417_EXTRA_METADATA, null) is { } macro)
-                    {
-                        pdf.MacroPdf417FileID = macro.FileId ?? "";
-                        pdf.MacroPdf417SegmentID = macro.SegmentIndex;
-                        pdf.MacroPdf417SegmentsCount = macro.SegmentCount;
-                        pdf.MacroPdf417FileName = macro.FileName ?? "";
-                        pdf.MacroPdf417FileSize = (int)macro.FileSize;
-                        pdf.MacroPdf417Sender = macro.Sender ?? "";
-                        pdf.MacroPdf417Addressee = macro.Addressee ?? "";
-                        pdf.MacroPdf417Checksum = macro.Checksum;
-                        pdf.MacroPdf417Terminator = macro.IsLastSegment;
-                        if (macro.Timestamp > 0)
-                            pdf.MacroPdf417TimeStamp = DateTimeOffset.FromUnixTimeSeconds(macro.Timestamp).UtcDateTime;
-                    }
-                    else if (Sequence(found, out int segment, out int segments, out string file))
+                    if (details.Macro is { } macro)
+                        FillMacro(pdf, macro);
+                    else if (Sequence(details, out int segment, out int segments, out string file))
                     {
                         pdf.MacroPdf417FileID = file;
                         pdf.MacroPdf417SegmentID = segment;
                         pdf.MacroPdf417SegmentsCount = segments;
                         pdf.MacroPdf417Terminator = segments > 0 && segment == segments - 1;
                     }
-                    pdf.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
+                    pdf.IsReaderInitialization = details.ReaderInitialization;
                     pdf.MarkFound();
                     break;
-                case "MicroPdf417" or "GS1MicroPdf417":
-                    FillMicroPdf417(extended.Pdf417, found);
+                case Symbology.MicroPdf417 or Symbology.GS1MicroPdf417:
+                    FillMicroPdf417(extended.Pdf417, details);
                     break;
-                case "MaxiCode":
-                    int mode = Detail(found, DetailKeys.MaxiCodeMode, 4);
+                case Symbology.MaxiCode:
+                    int mode = details.MaxiCodeMode ?? 4;
                     if (Enum.IsDefined(typeof(MaxiCodeMode), mode))
                         extended.MaxiCode.Mode = (MaxiCodeMode)mode;
-                    if (Sequence(found, out int maxiIndex, out int maxiCount, out _))
+                    if (Sequence(details, out int maxiIndex, out int maxiCount, out _))
                     {
                         extended.MaxiCode.StructuredAppendModeBarcodeId = maxiIndex + 1;
                         extended.MaxiCode.StructuredAppendModeBarcodesCount = maxiCount;
                     }
                     extended.MaxiCode.MarkFound();
                     break;
-                case "DataMatrix" or "GS1DataMatrix" or "HIBCDataMatrixLIC" or "HIBCDataMatrixPAS":
+                case Symbology.DataMatrix:
                     DataMatrixExtendedParameters dm = extended.DataMatrix;
-                    if (Sequence(found, out int dmIndex, out int dmCount, out string dmFile))
+                    if (Sequence(details, out int dmIndex, out int dmCount, out string dmFile))
                     {
                         dm.StructuredAppendBarcodeId = dmIndex + 1;
                         dm.StructuredAppendBarcodesCount = dmCount;
                         dm.StructuredAppendFileId = int.TryParse(dmFile, out int fileId) ? fileId : 0;
                     }
-                    dm.IsReaderProgramming = Detail(found, DetailKeys.ReaderInitialization, false);
+                    dm.IsReaderProgramming = details.ReaderInitialization;
                     dm.MarkFound();
                     break;
-                case "Aztec" or "GS1Aztec" or "HIBCAztecLIC" or "HIBCAztecPAS":
+                case Symbology.Aztec:
                     AztecExtendedParameters aztec = extended.Aztec;
-                    if (Sequence(found, out int azIndex, out int azCount, out string azFile))
+                    if (Sequence(details, out int azIndex, out int azCount, out string azFile))
                     {
                         aztec.StructuredAppendBarcodeId = azIndex + 1;
                         aztec.StructuredAppendBarcodesCount = azCount;
                         aztec.StructuredAppendFileId = azFile;
                     }
-                    aztec.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
+                    aztec.IsReaderInitialization = details.ReaderInitialization;
                     aztec.MarkFound();
                     break;
-                case "DotCode" or "GS1DotCode":
+                case Symbology.DotCode or Symbology.GS1DotCode:
                     DotCodeExtendedParameters dot = extended.DotCode;
-                    if (Sequence(found, out int dotIndex, out int dotCount, out _))
+                    if (Sequence(details, out int dotIndex, out int dotCount, out _))
                     {
                         dot.StructuredAppendModeBarcodeId = dotIndex + 1;
                         dot.StructuredAppendModeBarcodesCount = dotCount;
                     }
-                    dot.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
+                    dot.IsReaderInitialization = details.ReaderInitialization;
                     dot.MarkFound();
                     break;
-                case "DatabarOmniDirectional" or "DatabarExpanded" or "DatabarTruncated" or "DatabarStacked"
-                    or "DatabarStackedOmniDirectional" or "DatabarLimited" or "DatabarExpandedStacked":
-                    extended.DataBar.Is2DCompositeComponent = Detail(found, Symbols.DetailNames.CompositeLinked, false);
+                case Symbology.GS1CompositeBar when details.Composite is { } parts:
+                    GS1CompositeBarExtendedParameters composite = extended.GS1CompositeBar;
+                    composite.OneDType = DecodeType.FindSingle(Symbologies.NameOf(parts.LinearType)) ?? DecodeType.None;
+                    composite.OneDCodeText = parts.LinearText;
+                    composite.TwoDType = DecodeType.FindSingle(Symbologies.NameOf(parts.TwoDType)) ?? DecodeType.None;
+                    composite.TwoDCodeText = parts.TwoDText;
+                    composite.MarkFound();
+                    break;
+                case Symbology.DatabarOmniDirectional or Symbology.DatabarExpanded or Symbology.DatabarTruncated
+                    or Symbology.DatabarStacked or Symbology.DatabarStackedOmniDirectional or Symbology.DatabarLimited
+                    or Symbology.DatabarExpandedStacked:
+                    extended.DataBar.Is2DCompositeComponent = details.CompositeLinked;
                     extended.DataBar.MarkFound();
                     break;
-                case "Codabar" when text.Length >= 2:
+                case Symbology.Codabar when text.Length >= 2:
                     // The decoder reports the start and stop characters with the data.
                     if (Enum.TryParse(text[..1], out CodabarSymbol start) && Enum.TryParse(text[^1..], out CodabarSymbol stop))
                     {
@@ -184,24 +174,30 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>The Pdf417 family's parameters from what our MicroPDF417 reader found.</summary>
-        private static void FillMicroPdf417(Pdf417ExtendedParameters pdf, Detection found)
+        private static void FillMicroPdf417(Pdf417ExtendedParameters pdf, SymbolDetails details)
         {
-            pdf.MacroPdf417FileID = Detail(found, DetailKeys.SequenceId, "");
-            pdf.MacroPdf417SegmentID = Detail(found, DetailKeys.SequenceIndex, -1);
-            pdf.MacroPdf417SegmentsCount = Detail(found, DetailKeys.SequenceSize, -1);
-            pdf.MacroPdf417FileName = Detail(found, Symbols.DetailNames.MacroFileName, "");
-            pdf.MacroPdf417FileSize = (int)Math.Clamp(Detail(found, Symbols.DetailNames.MacroFileSize, -1L), -1, int.MaxValue);
-            pdf.MacroPdf417Sender = Detail(found, Symbols.DetailNames.MacroSender, "");
-            pdf.MacroPdf417Addressee = Detail(found, Symbols.DetailNames.MacroAddressee, "");
-            pdf.MacroPdf417Checksum = Detail(found, Symbols.DetailNames.MacroChecksum, -1);
-            pdf.MacroPdf417Terminator = Detail(found, Symbols.DetailNames.MacroTerminator, false);
-            long stamp = Detail(found, Symbols.DetailNames.MacroTimeStamp, 0L);
-            if (stamp > 0 && stamp < 253402300800L)
-                pdf.MacroPdf417TimeStamp = DateTimeOffset.FromUnixTimeSeconds(stamp).UtcDateTime;
-            pdf.IsReaderInitialization = Detail(found, DetailKeys.ReaderInitialization, false);
-            pdf.IsLinked = Detail(found, Symbols.DetailNames.Linked, false);
-            pdf.IsCode128Emulation = Detail(found, Symbols.DetailNames.Code128Emulation, false);
+            FillMacro(pdf, details.Macro ?? new MacroPdf417Fields());
+            pdf.IsReaderInitialization = details.ReaderInitialization;
+            pdf.IsLinked = details.Linked;
+            pdf.IsCode128Emulation = details.Code128Emulation;
             pdf.MarkFound();
+        }
+
+        /// <summary>The Macro PDF417 parameters from the control block's fields.</summary>
+        private static void FillMacro(Pdf417ExtendedParameters pdf, MacroPdf417Fields macro)
+        {
+            pdf.MacroPdf417FileID = macro.FileId;
+            pdf.MacroPdf417SegmentID = macro.SegmentIndex;
+            pdf.MacroPdf417SegmentsCount = macro.SegmentCount;
+            pdf.MacroPdf417FileName = macro.FileName;
+            pdf.MacroPdf417FileSize = (int)Math.Clamp(macro.FileSize, -1, int.MaxValue);
+            pdf.MacroPdf417Sender = macro.Sender;
+            pdf.MacroPdf417Addressee = macro.Addressee;
+            pdf.MacroPdf417Checksum = macro.Checksum;
+            pdf.MacroPdf417Terminator = macro.Terminator;
+            // Up to the last second of year 9999, the latest a date holds.
+            if (macro.TimeStamp > 0 && macro.TimeStamp < 253402300800L)
+                pdf.MacroPdf417TimeStamp = DateTimeOffset.FromUnixTimeSeconds(macro.TimeStamp).UtcDateTime;
         }
 
         private const string Code39Alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";

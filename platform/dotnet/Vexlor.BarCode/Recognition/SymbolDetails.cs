@@ -1,111 +1,65 @@
-using System;
-using System.Collections.Generic;
-using System.Drawing;
-using System.Linq;
-using ZXing;
-using ZXing.Common;
-
 namespace Vexlor.BarCode.Recognition
 {
-    /// <summary>The version of a QR symbol, which zxing-cpp does not report: the size whose
-    /// timing patterns (the alternating modules of row and column 6) the symbol shows.</summary>
-    internal static class QrVersion
+    /// <summary>
+    /// What a symbol says besides its text, as its source reported it; <see cref="ResultBuilder"/>
+    /// turns it into the result's extended parameters. Unset facts keep their defaults.
+    /// </summary>
+    internal sealed class SymbolDetails
     {
-        /// <summary>1 to 40, or 0 when no size fits. Corners: the symbol's, clockwise from the top left.</summary>
-        public static int Of(Sample sample, IReadOnlyList<Point> corners)
-        {
-            if (corners.Count != 4)
-                return 0;
-            var c = new Corners(corners, sample);
-            int best = 0;
-            double bestShare = 0.9;
-            // Both timing patterns of the largest symbol: 2 x (177 - 16) modules.
-            Span<int> greys = stackalloc int[2 * (17 + 4 * 40 - 16)];
-            for (int version = 1; version <= 40; ++version)
-            {
-                int n = 17 + 4 * version, count = 0, low = 255, high = 0;
-                bool outside = false;
-                for (int i = 8; i <= n - 9 && !outside; ++i)
-                {
-                    int along = c.At(n, i, 6), down = c.At(n, 6, i);
-                    outside = along < 0 || down < 0;
-                    greys[count++] = along;
-                    greys[count++] = down;
-                    low = Math.Min(low, Math.Min(along, down));
-                    high = Math.Max(high, Math.Max(along, down));
-                }
-                if (outside)
-                    continue;
-                // Modules 8, 10, ... of a timing pattern are dark.
-                int threshold = (low + high) / 2, agreeing = 0;
-                for (int k = 0; k < count; ++k)
-                {
-                    bool dark = (k / 2) % 2 == 0;
-                    if (greys[k] < threshold == dark)
-                        ++agreeing;
-                }
-                double share = agreeing / (double)count;
-                if (share > bestShare)
-                {
-                    bestShare = share;
-                    best = version;
-                }
-            }
-            return best;
-        }
+        /// <summary>The error correction level as the symbology names it ("L", "M", "Q", "H", "L1" ...); null unreported.</summary>
+        public string ErrorLevel { get; set; }
 
-        /// <summary>The symbol's corners over the sample's grey levels.</summary>
-        private readonly struct Corners
-        {
-            private readonly double _x0, _y0, _x1, _y1, _x2, _y2, _x3, _y3;
-            private readonly byte[] _pixels;
-            private readonly int _width, _height;
+        /// <summary>The symbol's version (QR 1-40, Micro QR 1-4, rMQR 1-32, Han Xin 1-84); 0 unreported.</summary>
+        public int Version { get; set; }
 
-            public Corners(IReadOnlyList<Point> c, Sample sample)
-            {
-                (_x0, _y0, _x1, _y1) = (c[0].X, c[0].Y, c[1].X, c[1].Y);
-                (_x2, _y2, _x3, _y3) = (c[2].X, c[2].Y, c[3].X, c[3].Y);
-                (_pixels, _width, _height) = (sample.Pixels, sample.Width, sample.Height);
-            }
+        /// <summary>The symbol's place in a structured-append sequence; null for none.</summary>
+        public StructuredAppend Sequence { get; set; }
 
-            /// <summary>The grey level at the middle of module (column, row) of an n-module symbol, -1 outside.</summary>
-            public int At(int n, int column, int row)
-            {
-                double u = (column + 0.5) / n, v = (row + 0.5) / n;
-                double x = (1 - v) * ((1 - u) * _x0 + u * _x1) + v * ((1 - u) * _x3 + u * _x2);
-                double y = (1 - v) * ((1 - u) * _y0 + u * _y1) + v * ((1 - u) * _y3 + u * _y2);
-                int px = (int)x, py = (int)y;
-                if (px < 0 || py < 0 || px >= _width || py >= _height)
-                    return -1;
-                return _pixels[py * _width + px];
-            }
-        }
+        /// <summary>The symbol programs or initialises the reader.</summary>
+        public bool ReaderInitialization { get; set; }
+
+        /// <summary>The symbology identifier, "]Q1", "]C1", ...; null unreported.</summary>
+        public string SymbologyIdentifier { get; set; }
+
+        /// <summary>The code words of a linear symbol, start to stop (Code 128's code sets); null unreported.</summary>
+        public byte[] Codewords { get; set; }
+
+        /// <summary>The check characters a linear symbol carries apart from its data (Code 11); null for none.</summary>
+        public string CheckCharacters { get; set; }
+
+        /// <summary>MaxiCode's mode, 2-6; null unreported.</summary>
+        public int? MaxiCodeMode { get; set; }
+
+        /// <summary>The data is GS1 element strings (FNC1 in first position).</summary>
+        public bool Gs1 { get; set; }
+
+        /// <summary>A DataBar symbol announces a two-dimensional composite component.</summary>
+        public bool CompositeLinked { get; set; }
+
+        /// <summary>A MicroPDF417 symbol emulates Code 128.</summary>
+        public bool Code128Emulation { get; set; }
+
+        /// <summary>A MicroPDF417 symbol is linked to another symbol.</summary>
+        public bool Linked { get; set; }
+
+        /// <summary>The Macro PDF417 control block; null for none.</summary>
+        public MacroPdf417Fields Macro { get; set; }
+
+        /// <summary>Which 2D component of a GS1 composite symbol the reading is, or holds; null for none.</summary>
+        public CompositeComponent? Component { get; set; }
+
+        /// <summary>A GS1 composite symbol read whole: its components' types and texts; null for others.</summary>
+        public CompositeParts Composite { get; set; }
     }
 
-    /// <summary>The Macro PDF417 control block (file name, sender, time stamp, ...), which
-    /// zxing-cpp does not report: ZXing.Net's decoder reads it from the symbol's part of the sample.</summary>
-    internal static class MacroPdf417
-    {
-        public static void Fill(Sample sample, IReadOnlyList<Point> corners, Dictionary<string, object> details)
-        {
-            int margin = 16;
-            int left = Math.Max(0, corners.Min(p => p.X) - margin), top = Math.Max(0, corners.Min(p => p.Y) - margin);
-            int right = Math.Min(sample.Width, corners.Max(p => p.X) + margin);
-            int bottom = Math.Min(sample.Height, corners.Max(p => p.Y) + margin);
-            if (right - left < 8 || bottom - top < 8)
-                return;
-            try
-            {
-                LuminanceSource part = sample.Source.crop(left, top, right - left, bottom - top);
-                Result result = new ZXing.PDF417.PDF417Reader().decode(new BinaryBitmap(new HybridBinarizer(part)));
-                if (result?.ResultMetadata != null
-                    && result.ResultMetadata.TryGetValue(ResultMetadataType.PDF417_EXTRA_METADATA, out object macro))
-                    details[ResultMetadataType.PDF417_EXTRA_METADATA.ToString()] = macro;
-            }
-            catch (ReaderException)
-            {
-                // The sequence fields the library gave stand alone.
-            }
-        }
-    }
+    /// <summary>A GS1 composite symbol's 2D component: CC-A and CC-B drawn as MicroPDF417-like rows, CC-C a PDF417.</summary>
+    internal enum CompositeComponent { CcA, CcB, CcC }
+
+    /// <summary>A GS1 composite symbol's components: the linear one's type (GS1-128 whatever special type
+    /// its data has) and text, the 2D one's type (MicroPDF417 for CC-A and CC-B, PDF417 for CC-C) and text.</summary>
+    internal sealed record CompositeParts(Symbology LinearType, string LinearText, Symbology TwoDType, string TwoDText);
+
+    /// <summary>A symbol's place in a structured-append sequence: from 0, of how many, and the
+    /// sequence's file id (QR parity, Aztec or Data Matrix file id; "" where the symbology has none).</summary>
+    internal sealed record StructuredAppend(int Index, int Count, string FileId);
 }

@@ -2,118 +2,91 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Threading;
-using Vexlor.BarCode.Recognition.Linear;
-using Vexlor.BarCode.Recognition.Postal;
-using ZXing;
 
 namespace Vexlor.BarCode.Recognition
 {
     /// <summary>
-    /// Which decoders a read runs for the decode types asked for, and which
-    /// decode type names each decoded symbol. Names are DecodeType's .NET names.
-    /// The types the plugged-in decoders read (the DataBar family among them)
-    /// come from those decoders.
+    /// Which sources a read runs for the decode types asked for (each general type
+    /// to the first source of <see cref="SymbolSources"/> that reads it), and which
+    /// decode type each decoded symbol is. Decode type names (DecodeType's) are
+    /// taken here and turned into <see cref="Symbology"/> keys.
     /// </summary>
     internal sealed class SymbologyPlan
     {
-        // The tables are built at their first use, not by a type initializer: one that failed (no
-        // descriptor left to load the decoders' assembly with) would fail every later read of the
-        // process; a table whose building failed is built again at the next read.
-        private static (string Name, BarcodeFormat Format)[] s_readable;
-        private static string[] s_readableNames;
-        private static HashSet<string> s_readableSet;
+        // Built at first use, not by a type initializer (see Symbologies).
         private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> s_plans;
 
-        private static (string Name, BarcodeFormat Format)[] Readable => LazyInitializer.EnsureInitialized(ref s_readable, ReadableTable);
+        private readonly HashSet<Symbology> _wanted, _reported;
 
-        /// <summary>The decode types this engine reads, with the decoder format behind each.
-        /// A general type comes before the special ones that share its format.</summary>
-        private static (string Name, BarcodeFormat Format)[] ReadableTable() => new[]
+        /// <summary>The general types asked for, in the table's order.</summary>
+        private readonly List<Symbology> _generals;
+
+        /// <summary>The general types each source reads first, by its place in the registry.</summary>
+        private readonly List<Symbology>[] _assigned;
+
+        private SymbologyPlan(HashSet<Symbology> asked)
         {
-            ("QR", BarcodeFormat.QR_CODE),
-            ("GS1QR", BarcodeFormat.QR_CODE),
-            ("HIBCQRLIC", BarcodeFormat.QR_CODE),
-            ("HIBCQRPAS", BarcodeFormat.QR_CODE),
-            ("DataMatrix", BarcodeFormat.DATA_MATRIX),
-            ("GS1DataMatrix", BarcodeFormat.DATA_MATRIX),
-            ("HIBCDataMatrixLIC", BarcodeFormat.DATA_MATRIX),
-            ("HIBCDataMatrixPAS", BarcodeFormat.DATA_MATRIX),
-            ("Aztec", BarcodeFormat.AZTEC),
-            ("GS1Aztec", BarcodeFormat.AZTEC),
-            ("HIBCAztecLIC", BarcodeFormat.AZTEC),
-            ("HIBCAztecPAS", BarcodeFormat.AZTEC),
-            ("Pdf417", BarcodeFormat.PDF_417),
-            ("MacroPdf417", BarcodeFormat.PDF_417),
-            ("CompactPdf417", BarcodeFormat.PDF_417),
-            ("MaxiCode", BarcodeFormat.MAXICODE),
-            ("Code128", BarcodeFormat.CODE_128),
-            ("GS1Code128", BarcodeFormat.CODE_128),
-            ("HIBCCode128LIC", BarcodeFormat.CODE_128),
-            ("HIBCCode128PAS", BarcodeFormat.CODE_128),
-            ("EAN14", BarcodeFormat.CODE_128),
-            ("SCC14", BarcodeFormat.CODE_128),
-            ("SSCC18", BarcodeFormat.CODE_128),
-            ("AustralianPosteParcel", BarcodeFormat.CODE_128),
-            ("SwissPostParcel", BarcodeFormat.CODE_128),
-            ("Code39", BarcodeFormat.CODE_39),
-            ("Code39FullASCII", BarcodeFormat.CODE_39),
-            ("HIBCCode39LIC", BarcodeFormat.CODE_39),
-            ("HIBCCode39PAS", BarcodeFormat.CODE_39),
-            ("VIN", BarcodeFormat.CODE_39),
-            ("PZN", BarcodeFormat.CODE_39),
-            ("Code32", BarcodeFormat.CODE_39),
-            ("Code93", BarcodeFormat.CODE_93),
-            ("Codabar", BarcodeFormat.CODABAR),
-            ("EAN13", BarcodeFormat.EAN_13),
-            ("ISBN", BarcodeFormat.EAN_13),
-            ("ISSN", BarcodeFormat.EAN_13),
-            ("ISMN", BarcodeFormat.EAN_13),
-            ("EAN8", BarcodeFormat.EAN_8),
-            ("UPCA", BarcodeFormat.UPC_A),
-            ("UPCE", BarcodeFormat.UPC_E),
-            ("Interleaved2of5", BarcodeFormat.ITF),
-            ("ITF14", BarcodeFormat.ITF),
-            ("ITF6", BarcodeFormat.ITF),
-            ("DeutschePostIdentcode", BarcodeFormat.ITF),
-            ("DeutschePostLeitcode", BarcodeFormat.ITF),
-            ("ItalianPost25", BarcodeFormat.ITF),
-            ("OPC", BarcodeFormat.ITF),
-            ("MSI", BarcodeFormat.MSI),
-            ("Standard2of5", RunLengthCodes.Standard2of5),
-            ("IATA2of5", RunLengthCodes.Iata2of5),
-            ("Matrix2of5", RunLengthCodes.Matrix2of5),
-            ("DataLogic2of5", RunLengthCodes.DataLogic2of5),
-            ("Code11", RunLengthCodes.Code11),
-            ("PatchCode", RunLengthCodes.PatchCode),
-            ("Pharmacode", BarcodeFormat.PHARMA_CODE),
-            ("OneCode", BarcodeFormat.IMB),
-        };
-
-        public const string AustraliaPostName = "AustraliaPost";
-
-        private readonly HashSet<string> _names;
-
-        private SymbologyPlan(HashSet<string> names)
-        {
-            _names = names;
-            Formats = Readable.Where(r => names.Contains(r.Name)).Select(r => r.Format).Distinct().ToList();
-            foreach (BarcodeFormat format in Formats)
-                NativeFormats |= NativeReader.Of(format);
-            ManagedFormats = Formats.Where(f => NativeReader.Of(f) == NativeReader.Format.None).ToList();
-            FourStateNames = FourStateReader.Names.Where(names.Contains).ToArray();
-            Plugins = SymbolDecoders.All
-                .Select(d => (d, (IReadOnlyCollection<string>)d.Names.Where(names.Contains).ToArray()))
-                .Where(p => p.Item2.Count > 0).ToList();
+            _reported = asked;
+            // A composite symbol's components are read as the symbols they are, then joined.
+            HashSet<Symbology> wanted = CompositeJoin.WithCompanions(asked);
+            _wanted = wanted;
+            _generals = Symbologies.All.Where(r => wanted.Contains(r.Key)).Select(r => r.General).Distinct().ToList();
+            IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
+            _assigned = sources.Select(_ => new List<Symbology>()).ToArray();
+            foreach (Symbology general in _generals)
+            {
+                int first = Next(general, -1, NoneFailed);
+                if (first < 0)
+                    throw new InvalidOperationException($"no source reads {Symbologies.NameOf(general)}");
+                _assigned[first].Add(general);
+            }
         }
 
-        public static bool IsLinear(BarcodeFormat format) => format is not (BarcodeFormat.QR_CODE
-            or BarcodeFormat.DATA_MATRIX or BarcodeFormat.AZTEC or BarcodeFormat.PDF_417 or BarcodeFormat.MAXICODE);
+        private static readonly IReadOnlyCollection<ISymbolSource> NoneFailed = Array.Empty<ISymbolSource>();
 
-        private static string[] ReadableNameList => LazyInitializer.EnsureInitialized(ref s_readableNames,
-            () => Readable.Select(r => r.Name).Concat(FourStateReader.Names).Concat(SymbolDecoders.Names).ToArray());
+        /// <summary>The place of the first source after <paramref name="after"/> that reads the type and has
+        /// not failed; -1 for none.</summary>
+        private static int Next(Symbology general, int after, IReadOnlyCollection<ISymbolSource> failed)
+        {
+            IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
+            for (int i = after + 1; i < sources.Count; ++i)
+            {
+                if (sources[i].Reads.Contains(general) && !failed.Contains(sources[i]))
+                    return i;
+            }
+            return -1;
+        }
 
-        private static HashSet<string> ReadableSet =>
-            LazyInitializer.EnsureInitialized(ref s_readableSet, () => new HashSet<string>(ReadableNameList));
+        /// <summary>The general types a source reads in this read: those it reads first, then those of the
+        /// sources that failed on the picture that it reads next.</summary>
+        public IReadOnlyList<Symbology> WantedOf(ISymbolSource source, IReadOnlyCollection<ISymbolSource> failed)
+        {
+            IReadOnlyList<ISymbolSource> sources = SymbolSources.All;
+            int place = IndexOf(sources, source);
+            if (failed.Count == 0)
+                return _assigned[place];
+            var wanted = _assigned[place].ToList();
+            for (int i = 0; i < place; ++i)
+            {
+                if (failed.Contains(sources[i]))
+                    wanted.AddRange(_assigned[i].Where(general => Next(general, i, failed) == place));
+            }
+            return wanted;
+        }
+
+        private static int IndexOf(IReadOnlyList<ISymbolSource> sources, ISymbolSource source)
+        {
+            for (int i = 0; i < sources.Count; ++i)
+            {
+                if (sources[i] == source)
+                    return i;
+            }
+            throw new ArgumentException("the source is not registered", nameof(source));
+        }
+
+        /// <summary>True when a source of a schedule that <paramref name="which"/> takes has types to read.</summary>
+        public bool Runs(Func<SourceSchedule, bool> which) =>
+            SymbolSources.All.Where((source, i) => which(source.Schedule) && _assigned[i].Count > 0).Any();
 
         /// <summary>Plans made so far, by the names they read: a read asks for the same types again and again.</summary>
         private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> Plans =>
@@ -121,22 +94,9 @@ namespace Vexlor.BarCode.Recognition
 
         private const int MostPlansKept = 256;
 
-        public static IEnumerable<string> ReadableNames => ReadableNameList;
+        public static IEnumerable<string> ReadableNames => Symbologies.All.Select(r => r.Name);
 
-        /// <summary>The symbology behind a decode type: the special types of one decoder format
-        /// (GS1, HIBC, the logistics numbers of Code 128 ...) are one symbology; a type of its own
-        /// is itself.</summary>
-        public static string SymbologyOf(string name)
-        {
-            foreach ((string readable, BarcodeFormat format) in Readable)
-            {
-                if (readable == name)
-                    return format.ToString();
-            }
-            return name;
-        }
-
-        public static bool IsReadable(string name) => ReadableSet.Contains(name);
+        public static bool IsReadable(string name) => Symbologies.TryFind(name, out _);
 
         /// <summary>The plan for the decode types asked for. <paramref name="required"/> are
         /// types named one by one: any of them the engine cannot read is refused, by name.
@@ -151,12 +111,17 @@ namespace Vexlor.BarCode.Recognition
                     $"reading {string.Join(", ", refused)} is not supported: this library reads only "
                     + string.Join(", ", ReadableNames));
             }
-            var names = new HashSet<string>(required.Concat(optional.Except(OnlyByName)).Where(IsReadable));
-            string key = string.Join(",", names.OrderBy(n => n, StringComparer.Ordinal));
+            var wanted = new HashSet<Symbology>();
+            foreach (string name in required.Concat(optional.Except(OnlyByName)))
+            {
+                if (Symbologies.TryFind(name, out Symbology symbology))
+                    wanted.Add(symbology);
+            }
+            string key = string.Join(",", wanted.Select(s => (int)s).OrderBy(s => s));
             var plans = Plans;
             if (plans.TryGetValue(key, out SymbologyPlan known))
                 return known;
-            var plan = new SymbologyPlan(names);
+            var plan = new SymbologyPlan(wanted);
             if (plans.Count < MostPlansKept)
                 plans.TryAdd(key, plan);
             return plan;
@@ -165,106 +130,105 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Symbologies read only when named one by one, never as members of a set: a Pharmacode
         /// is any row of two to sixteen bars, a patch any four bars, two of them wide, between narrow
         /// spaces, which the bars of every other symbol (and the strokes of text) make up too.</summary>
-        private static readonly string[] OnlyByName = { "Pharmacode", "PatchCode" };
+        private static readonly string[] OnlyByName = { nameof(Symbology.Pharmacode), nameof(Symbology.PatchCode) };
 
-        /// <summary>The decoder formats to look for.</summary>
-        public IReadOnlyList<BarcodeFormat> Formats { get; }
+        public bool IsEmpty => _generals.Count == 0;
 
-        /// <summary>The formats that zxing-cpp looks for.</summary>
-        public NativeReader.Format NativeFormats { get; }
+        public bool Wants(Symbology symbology) => _wanted.Contains(symbology);
 
-        /// <summary>The formats that only ZXing.Net's decoders read (DataBar, MSI, OneCode).</summary>
-        public IReadOnlyList<BarcodeFormat> ManagedFormats { get; }
-
-        /// <summary>The height-modulated postal symbologies asked for.</summary>
-        public IReadOnlyCollection<string> FourStateNames { get; }
-
-        public bool FourState => FourStateNames.Count > 0;
-
-        /// <summary>Anything besides the four-state reader to run.</summary>
-        public bool HasDecoders => Formats.Count > 0 || Plugins.Count > 0;
-
-        /// <summary>The plugged-in decoders to run, each with the names asked of it.</summary>
-        public IReadOnlyList<(ISymbolDecoder Decoder, IReadOnlyCollection<string> Wanted)> Plugins { get; }
-
-        public bool IsEmpty => !HasDecoders && !FourState;
-
-        public bool Wants(string name) => _names.Contains(name);
+        /// <summary>Whether readings of the type are results: asked for, not only read for another's sake.</summary>
+        public bool Reports(Symbology symbology) => _reported.Contains(symbology);
 
         /// <summary>Code 39 is decoded in full ASCII only when that type alone is asked for.</summary>
-        public bool FullAscii => Wants("Code39FullASCII") && !Wants("Code39");
+        public bool FullAscii => Wants(Symbology.Code39FullASCII) && !Wants(Symbology.Code39);
+
+        /// <summary>The decode type of a symbol and its text as that type reads: GS1 data as
+        /// "(AI)data", other data with or without its FNC1 separators as the settings ask.</summary>
+        public Symbology? Classify(Symbology general, ref string text, string identifier, EngineOptions options,
+                                   bool sequence = false, double height = 1.0, Func<bool> compact = null)
+        {
+            string parenthesised = IsGs1Identifier(identifier) ? Gs1Text.Parenthesise(text) : null;
+            string read = parenthesised ?? text;
+            Symbology? name = NameOf(general, ref read, identifier, sequence, height, compact);
+            if (name == null)
+                return null;
+            // GS1 data read as a type of no GS1 meaning keeps its separators (unless stripped).
+            text = parenthesised != null && !IsGs1Type(name.Value) ? text : read;
+            if (options.StripFnc)
+                text = text.Replace("\u001d", string.Empty);
+            return name;
+        }
 
         /// <summary>The decode type of a decoded symbol: the most special type asked for whose form
         /// the data has, else the general one; null when the symbol is of no type asked for.
         /// The text becomes what that type reads as (the digits of a PZN or Code 32 number).
         /// <paramref name="height"/> is the symbol's height for its length (DataBar Truncated);
         /// <paramref name="compact"/> tells a compact PDF417 (asked only when that type is wanted).</summary>
-        public string NameOf(BarcodeFormat format, ref string text, string symbologyIdentifier, bool sequence = false,
+        private Symbology? NameOf(Symbology general, ref string text, string symbologyIdentifier, bool sequence = false,
                              double height = 1.0, Func<bool> compact = null)
         {
             bool gs1 = IsGs1Identifier(symbologyIdentifier);
             string t = text;
-            (string Name, Func<bool> Holds)[] special = format switch
+            (Symbology Name, Func<bool> Holds)[] special = general switch
             {
-                BarcodeFormat.QR_CODE => Matrix("QR", gs1, t),
-                BarcodeFormat.DATA_MATRIX => Matrix("DataMatrix", gs1, t),
-                BarcodeFormat.AZTEC => Matrix("Aztec", gs1, t),
-                BarcodeFormat.PDF_417 => new (string, Func<bool>)[]
+                Symbology.QR => Matrix(Symbology.HIBCQRPAS, Symbology.HIBCQRLIC, Symbology.GS1QR, gs1, t),
+                Symbology.DataMatrix => Matrix(Symbology.HIBCDataMatrixPAS, Symbology.HIBCDataMatrixLIC, Symbology.GS1DataMatrix, gs1, t),
+                Symbology.Aztec => Matrix(Symbology.HIBCAztecPAS, Symbology.HIBCAztecLIC, Symbology.GS1Aztec, gs1, t),
+                Symbology.Pdf417 => new (Symbology, Func<bool>)[]
                 {
-                    ("MacroPdf417", () => sequence),
-                    ("CompactPdf417", () => compact?.Invoke() == true),
+                    (Symbology.MacroPdf417, () => sequence),
+                    (Symbology.CompactPdf417, () => compact?.Invoke() == true),
                 },
-                BarcodeFormat.CODE_128 => new (string, Func<bool>)[]
+                Symbology.Code128 => new (Symbology, Func<bool>)[]
                 {
-                    ("HIBCCode128PAS", () => Classification.IsHibcPas(t)),
-                    ("HIBCCode128LIC", () => Classification.IsHibcLic(t)),
-                    ("SSCC18", () => gs1 && Classification.IsSscc18(t)),
-                    ("EAN14", () => gs1 && Classification.IsGtin14(t)),
-                    ("SCC14", () => gs1 && Classification.IsGtin14(t)),
-                    ("AustralianPosteParcel", () => gs1 && Classification.IsAustralianEParcel(t)),
-                    ("GS1Code128", () => gs1),
-                    ("SwissPostParcel", () => !gs1 && Classification.IsSwissPostParcel(t)),
+                    (Symbology.HIBCCode128PAS, () => Classification.IsHibcPas(t)),
+                    (Symbology.HIBCCode128LIC, () => Classification.IsHibcLic(t)),
+                    (Symbology.SSCC18, () => gs1 && Classification.IsSscc18(t)),
+                    (Symbology.EAN14, () => gs1 && Classification.IsGtin14(t)),
+                    (Symbology.SCC14, () => gs1 && Classification.IsGtin14(t)),
+                    (Symbology.AustralianPosteParcel, () => gs1 && Classification.IsAustralianEParcel(t)),
+                    (Symbology.GS1Code128, () => gs1),
+                    (Symbology.SwissPostParcel, () => !gs1 && Classification.IsSwissPostParcel(t)),
                 },
-                BarcodeFormat.CODE_39 => new (string, Func<bool>)[]
+                Symbology.Code39 => new (Symbology, Func<bool>)[]
                 {
-                    ("HIBCCode39PAS", () => Classification.IsHibcPas(t)),
-                    ("HIBCCode39LIC", () => Classification.IsHibcLic(t)),
-                    ("Code32", () => Classification.Code32Digits(t) != null),
-                    ("PZN", () => Classification.PznDigits(t) != null),
-                    ("VIN", () => Classification.IsVin(t)),
-                    ("Code39FullASCII", () => !Wants("Code39")),
+                    (Symbology.HIBCCode39PAS, () => Classification.IsHibcPas(t)),
+                    (Symbology.HIBCCode39LIC, () => Classification.IsHibcLic(t)),
+                    (Symbology.Code32, () => Classification.Code32Digits(t) != null),
+                    (Symbology.PZN, () => Classification.PznDigits(t) != null),
+                    (Symbology.VIN, () => Classification.IsVin(t)),
+                    (Symbology.Code39FullASCII, () => !Wants(Symbology.Code39)),
                 },
-                BarcodeFormat.EAN_13 => new (string, Func<bool>)[]
+                Symbology.EAN13 => new (Symbology, Func<bool>)[]
                 {
-                    ("ISMN", () => t.StartsWith("9790")),
-                    ("ISBN", () => t.StartsWith("978") || t.StartsWith("979")),
-                    ("ISSN", () => t.StartsWith("977")),
+                    (Symbology.ISMN, () => t.StartsWith("9790")),
+                    (Symbology.ISBN, () => t.StartsWith("978") || t.StartsWith("979")),
+                    (Symbology.ISSN, () => t.StartsWith("977")),
                 },
-                BarcodeFormat.ITF => new (string, Func<bool>)[]
+                Symbology.Interleaved2of5 => new (Symbology, Func<bool>)[]
                 {
-                    ("ITF14", () => t.Length == 14 && Classification.Gs1CheckHolds(t)),
-                    ("DeutschePostLeitcode", () => Classification.DeutschePostCheckHolds(t, 14)),
-                    ("DeutschePostIdentcode", () => Classification.DeutschePostCheckHolds(t, 12)),
-                    ("ItalianPost25", () => Classification.IsItalianPost25(t)),
-                    ("OPC", () => Classification.IsOpc(t)),
-                    ("ITF6", () => t.Length == 6 && Classification.Gs1CheckHolds(t)),
+                    (Symbology.ITF14, () => t.Length == 14 && Classification.Gs1CheckHolds(t)),
+                    (Symbology.DeutschePostLeitcode, () => Classification.DeutschePostCheckHolds(t, 14)),
+                    (Symbology.DeutschePostIdentcode, () => Classification.DeutschePostCheckHolds(t, 12)),
+                    (Symbology.ItalianPost25, () => Classification.IsItalianPost25(t)),
+                    (Symbology.OPC, () => Classification.IsOpc(t)),
+                    (Symbology.ITF6, () => t.Length == 6 && Classification.Gs1CheckHolds(t)),
                 },
-                _ => Array.Empty<(string, Func<bool>)>(),
+                _ => Array.Empty<(Symbology, Func<bool>)>(),
             };
-            foreach ((string name, Func<bool> holds) in special)
+            foreach ((Symbology name, Func<bool> holds) in special)
             {
                 if (Wants(name) && holds())
                 {
                     text = name switch
                     {
-                        "PZN" => Classification.PznDigits(t),
-                        "Code32" => Classification.Code32Digits(t),
+                        Symbology.PZN => Classification.PznDigits(t),
+                        Symbology.Code32 => Classification.Code32Digits(t),
                         _ => text,
                     };
                     return name;
                 }
             }
-            string general = Readable.First(r => r.Format == format).Name;
             return Wants(general) ? general : null;
         }
 
@@ -272,14 +236,16 @@ namespace Vexlor.BarCode.Recognition
         public static bool IsGs1Identifier(string identifier) => identifier is "]C1" or "]d2" or "]Q3" or "]z1" or "]e0";
 
         /// <summary>Types whose text is GS1 element strings.</summary>
-        public static bool IsGs1Type(string name) =>
-            name.StartsWith("GS1", StringComparison.Ordinal) || name is "EAN14" or "SCC14" or "SSCC18" or "AustralianPosteParcel";
+        public static bool IsGs1Type(Symbology symbology) =>
+            Symbologies.NameOf(symbology).StartsWith("GS1", StringComparison.Ordinal)
+            || symbology is Symbology.EAN14 or Symbology.SCC14 or Symbology.SSCC18 or Symbology.AustralianPosteParcel;
 
-        private static (string, Func<bool>)[] Matrix(string general, bool gs1, string text) => new (string, Func<bool>)[]
+        private static (Symbology, Func<bool>)[] Matrix(Symbology hibcPas, Symbology hibcLic, Symbology gs1Type, bool gs1,
+                                                        string text) => new (Symbology, Func<bool>)[]
         {
-            ($"HIBC{general}PAS", () => Classification.IsHibcPas(text)),
-            ($"HIBC{general}LIC", () => Classification.IsHibcLic(text)),
-            ($"GS1{general}", () => gs1),
+            (hibcPas, () => Classification.IsHibcPas(text)),
+            (hibcLic, () => Classification.IsHibcLic(text)),
+            (gs1Type, () => gs1),
         };
     }
 }

@@ -527,6 +527,13 @@ namespace Vexlor.BarCode.Symbols
                 if (linear.StartsWith("(01)", StringComparison.Ordinal))
                     linear = linear[4..];
             }
+            if (type.TypeName == nameof(EncodeTypes.EAN8) && linear.Length == 8 && CheckDigits.AllDigits(linear))
+            {
+                // zint takes eight digits for an EAN-13 with its leading zeros left out: an EAN-8 is given without its check digit.
+                if (CheckDigits.Gs1(linear.AsSpan(0, 7)) != linear[7])
+                    throw new ArgumentException($"the check digit of the EAN-8 {linear} is {CheckDigits.Gs1(linear.AsSpan(0, 7))}");
+                linear = linear[..7];
+            }
             if (composite.TwoDComponentType == TwoDComponentType.CcC && zint != ZintIds.Gs1_128Composite)
                 throw new ArgumentException("the CC-C component goes with a GS1-128 linear component only");
             var request = new ZintRequest(zint)

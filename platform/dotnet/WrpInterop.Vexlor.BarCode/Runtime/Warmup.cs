@@ -21,9 +21,10 @@ namespace Vexlor.Tandro.Interop
     /// A forked child keeps only the thread that forked: a warm-up thread
     /// caught in the middle of its work would leave the child's runtime
     /// waiting for ever on what that thread held (a type being initialized,
-    /// code being compiled, a stop for the collector). So the threads start
-    /// only once a handler is in place that lets them end before any fork of
-    /// this process; the child then starts with the warm-up done.
+    /// code being compiled, a stop for the collector). So the work runs on the
+    /// reader's threads, inside its fork gate, and starts only once a handler
+    /// is in place that lets it finish before any fork of this process; the
+    /// child then starts with the warm-up done.
     /// </summary>
     public static unsafe class Warmup
     {
@@ -45,18 +46,19 @@ namespace Vexlor.Tandro.Interop
             },
         };
 
-        private static Thread[] s_threads;
+        private static bool s_started;
+        private static int s_running;
 
-        internal static bool Running => Array.Exists(s_threads ?? Array.Empty<Thread>(), t => t.IsAlive);
+        internal static bool Running => Volatile.Read(ref s_running) > 0;
 
         /// <summary>Once per process; a repeated start-up finds it started.</summary>
         internal static void Start()
         {
-            if (s_threads != null)
+            if (s_started)
                 return;
-            s_threads = Array.Empty<Thread>();
+            s_started = true;
             if (HandleForks())
-                s_threads = StartThreads();
+                StartThreads();
             // The code pages are in place from the start in every process, with
             // or without the threads, whatever the first use of the library
             // (reading too); a thread that needs them first waits for them.
@@ -70,44 +72,49 @@ namespace Vexlor.Tandro.Interop
             }
         }
 
-        private static Thread[] StartThreads()
+        /// <summary>Each part runs on a thread of its own, inside the reader's fork gate from before it starts
+        /// until its work is done; then the thread waits outside it for the end of the process.</summary>
+        private static void StartThreads()
         {
-            var threads = new Thread[s_parts.Length];
-            try
+            foreach (ThreadStart part in s_parts)
             {
-                for (int i = 0; i < threads.Length; ++i)
+                var thread = new Thread(Run) { IsBackground = true, Name = "barcode warm-up" };
+                Interlocked.Increment(ref s_running);
+                ForkGate.Adopt();
+                try
                 {
-                    threads[i] = new Thread(Run) { IsBackground = true, Name = "barcode warm-up" };
-                    threads[i].Start(s_parts[i]);
+                    thread.Start(part);
+                }
+                catch (Exception)
+                {
+                    // No thread to spare: the first barcode does the rest itself.
+                    ForkGate.Leave();
+                    Interlocked.Decrement(ref s_running);
                 }
             }
-            catch (Exception)
-            {
-                // No thread to spare: the first barcode does the rest itself.
-            }
-            return Array.FindAll(threads, t => t != null && t.ThreadState != ThreadState.Unstarted);
         }
 
         /// <summary>
         /// Has the C library call <see cref="BeforeFork"/> in the forking
         /// thread before every fork of the process; false, and no warm-up,
-        /// where it cannot. The handler is never removed: once the threads
-        /// have ended it returns at once.
+        /// where it cannot. The handler is never removed; the fork gate's own
+        /// handlers open the gate again after the fork.
         /// </summary>
         private static bool HandleForks()
         {
             try
             {
+                if (!ForkGate.Install())
+                    return false;
                 IntPtr libc = NativeLibrary.Load("libc.so.6");
                 delegate* unmanaged[Cdecl]<void> prepare = &BeforeFork;
-                delegate* unmanaged[Cdecl]<void> parent = &AfterForkInParent;
                 // glibc exports the registration under its own name; others as pthread_atfork.
                 if (NativeLibrary.TryGetExport(libc, "__register_atfork", out IntPtr register))
                     return ((delegate* unmanaged[Cdecl]<IntPtr, IntPtr, IntPtr, IntPtr, int>)register)(
-                        (IntPtr)prepare, (IntPtr)parent, IntPtr.Zero, IntPtr.Zero) == 0;
+                        (IntPtr)prepare, IntPtr.Zero, IntPtr.Zero, IntPtr.Zero) == 0;
                 if (NativeLibrary.TryGetExport(libc, "pthread_atfork", out register))
                     return ((delegate* unmanaged[Cdecl]<IntPtr, IntPtr, IntPtr, int>)register)(
-                        (IntPtr)prepare, (IntPtr)parent, IntPtr.Zero) == 0;
+                        (IntPtr)prepare, IntPtr.Zero, IntPtr.Zero) == 0;
             }
             catch (Exception)
             {
@@ -116,39 +123,24 @@ namespace Vexlor.Tandro.Interop
             return false;
         }
 
-        /// <summary>The warm-up ends, and the reader's own threads come to a stop, before the process
-        /// forks (the child keeps only the forking thread).</summary>
+        /// <summary>The warm-up and the reader's own threads come to a stop, and the finalizer thread stands
+        /// still, before the process forks (the child keeps only the forking thread).</summary>
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         private static void BeforeFork()
         {
             try
             {
-                foreach (Thread thread in s_threads ?? Array.Empty<Thread>())
-                    thread.Join();
                 ForkGate.BeforeFork();
             }
             catch (Exception)
             {
-                // Nothing interrupts these threads; an exception must not leave the C library's call.
-            }
-        }
-
-        /// <summary>In the parent, once forked: the reader's threads go on.</summary>
-        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        private static void AfterForkInParent()
-        {
-            try
-            {
-                ForkGate.AfterFork();
-            }
-            catch (Exception)
-            {
-                // An exception must not leave the C library's call.
+                // Nothing interrupts these waits; an exception must not leave the C library's call.
             }
         }
 
         private static void Run(object part)
         {
+            ForkGate.BeginAdopted();
             try
             {
                 ((ThreadStart)part)();
@@ -157,6 +149,11 @@ namespace Vexlor.Tandro.Interop
             {
                 // Whatever fails here fails again, and is reported, in the caller's own call.
             }
+            finally
+            {
+                Interlocked.Decrement(ref s_running);
+            }
+            ForkGate.Retire();
         }
     }
 }

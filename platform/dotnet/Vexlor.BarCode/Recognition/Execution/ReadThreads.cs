@@ -22,15 +22,7 @@ namespace Vexlor.BarCode.Recognition.Execution
         /// <summary>Starts <paramref name="work"/> on a read thread.</summary>
         public static void Run(Action work)
         {
-            Slot slot = null;
-            lock (s_lock)
-            {
-                if (s_idle.Count > 0)
-                {
-                    slot = s_idle[^1];
-                    s_idle.RemoveAt(s_idle.Count - 1);
-                }
-            }
+            Slot slot = TakeIdle();
             if (slot != null)
             {
                 ForkGate.Signal(() => slot.Work = work);
@@ -38,12 +30,16 @@ namespace Vexlor.BarCode.Recognition.Execution
             }
             slot = new Slot { Work = work };
             var thread = new Thread(slot.Loop) { IsBackground = true, Name = "barcode read" };
+            ForkGate.Adopt();
             try
             {
                 thread.Start();
             }
-            catch (Exception e) when (e is OutOfMemoryException or ThreadStartException)
+            catch (Exception e)
             {
+                ForkGate.Leave();
+                if (e is not (OutOfMemoryException or ThreadStartException))
+                    throw;
                 throw new InvalidOperationException(
                     "a read with a timeout runs on a thread of its own, and the system gave the process no "
                     + "more threads (its limit of processes, RLIMIT_NPROC, may be reached): repeat the read "
@@ -51,13 +47,29 @@ namespace Vexlor.BarCode.Recognition.Execution
             }
         }
 
+        /// <summary>An idle thread of this process: a forked child has none of its parent's.</summary>
+        private static Slot TakeIdle()
+        {
+            int process = ForkGate.CurrentProcess();
+            lock (s_lock)
+            {
+                s_idle.RemoveAll(idle => idle.Process != process);
+                if (s_idle.Count == 0)
+                    return null;
+                Slot slot = s_idle[^1];
+                s_idle.RemoveAt(s_idle.Count - 1);
+                return slot;
+            }
+        }
+
         private sealed class Slot
         {
-            public Action Work;
+            public readonly int Process = ForkGate.CurrentProcess();
+            public volatile Action Work;
 
             public void Loop()
             {
-                ForkGate.Enter();
+                ForkGate.BeginAdopted();
                 while (true)
                 {
                     Action work = Work;

@@ -25,28 +25,35 @@ namespace Vexlor.BarCode.Recognition.Linear
         private readonly bool _thorough;
         private readonly Func<bool> _stop;
 
-        private readonly HashSet<BarcodeFormat> _runLength;
+        private readonly HashSet<Symbology> _runLength;
         private readonly bool _zxing;
 
         /// <summary>How far apart (in lines) two readings of one symbol may lie: beyond, alike
         /// readings are two symbols, one above the other (the patches at a page's top and bottom).</summary>
         private int _lineGap;
 
-        public LinearScanner(IDictionary<DecodeHintType, object> hints, bool thorough, Func<bool> stop)
+        /// <summary>Hints: ZXing.Net's, whose POSSIBLE_FORMATS lists its formats to read; runLength: the
+        /// run-length symbologies to read.</summary>
+        public LinearScanner(IDictionary<DecodeHintType, object> hints, IEnumerable<Symbology> runLength, bool thorough,
+                             Func<bool> stop)
         {
             _hints = hints;
             _thorough = thorough;
             _stop = stop;
-            var formats = (IList<BarcodeFormat>)hints[DecodeHintType.POSSIBLE_FORMATS];
-            _runLength = formats.Where(RunLengthCodes.Formats.Contains).ToHashSet();
+            _runLength = runLength.ToHashSet();
             // With none of its formats asked for, ZXing.Net's reader would look for all of them.
-            _zxing = formats.Any(f => !_runLength.Contains(f));
+            _zxing = ((IList<BarcodeFormat>)hints[DecodeHintType.POSSIBLE_FORMATS]).Count > 0;
         }
 
         /// <summary>A symbol read along a line, with the lines that read it.</summary>
         public sealed class Reading
         {
-            public Result Result { get; init; }
+            /// <summary>The general type read.</summary>
+            public Symbology Symbology { get; init; }
+            public string Text { get; init; }
+            /// <summary>The code words, start to stop, where the decoder reports them.</summary>
+            public byte[] Codewords { get; init; }
+            public string SymbologyIdentifier { get; init; }
             /// <summary>True when read along the columns: the points are in the transposed picture.</summary>
             public bool Transposed { get; init; }
             /// <summary>True when read right to left (bottom to top along a column): the symbol is upside down.</summary>
@@ -164,7 +171,10 @@ namespace Vexlor.BarCode.Recognition.Linear
                         b = line.Size - 1 - b;
                     }
                     float left = Math.Min(a, b), right = Math.Max(a, b);
-                    Note(result, transposed, pass == 1, y, left, right, candidates);
+                    string identifier = result.ResultMetadata != null
+                        && result.ResultMetadata.TryGetValue(ResultMetadataType.SYMBOLOGY_IDENTIFIER, out object id) ? id as string : null;
+                    Note(Symbologies.OfZXing(result.BarcodeFormat), result.Text ?? "", result.RawBytes, identifier, transposed,
+                         pass == 1, y, left, right, candidates);
                     any = true;
                     int end = (int)Math.Ceiling(pass == 0 ? right : line.Size - 1 - left) + 1;
                     if (end <= from)
@@ -213,9 +223,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                 if (RunLengthCodes.Decode(symbol, _runLength) is { } found)
                 {
                     float left = starts[first], right = starts[last] + runs[last] - 1;
-                    var result = new Result(found.Text, null, new[] { new ResultPoint(left, y), new ResultPoint(right, y) },
-                                            found.Format);
-                    Note(result, transposed, false, y, left, right, candidates);
+                    Note(found.Symbology, found.Text, null, null, transposed, false, y, left, right, candidates);
                     any = true;
                 }
                 first = last;
@@ -223,12 +231,12 @@ namespace Vexlor.BarCode.Recognition.Linear
             return any;
         }
 
-        private void Note(Result result, bool transposed, bool reversed, int y, float left, float right,
-                                 List<Reading> candidates)
+        private void Note(Symbology symbology, string text, byte[] codewords, string identifier, bool transposed, bool reversed,
+                          int y, float left, float right, List<Reading> candidates)
         {
             foreach (Reading c in candidates)
             {
-                if (c.Result.BarcodeFormat == result.BarcodeFormat && c.Result.Text == result.Text
+                if (c.Symbology == symbology && c.Text == text
                     && left < c.Right + 4 && right > c.Left - 4 && y >= c.FirstLine - _lineGap && y <= c.LastLine + _lineGap)
                 {
                     c.Lines++;
@@ -241,7 +249,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             }
             candidates.Add(new Reading
             {
-                Result = result, Transposed = transposed, Reversed = reversed, Lines = 1, Left = left, Right = right, FirstLine = y, LastLine = y,
+                Symbology = symbology, Text = text, Codewords = codewords, SymbologyIdentifier = identifier, Transposed = transposed, Reversed = reversed, Lines = 1, Left = left, Right = right, FirstLine = y, LastLine = y,
                 Line = y, LineLeft = left, LineRight = right,
             });
         }

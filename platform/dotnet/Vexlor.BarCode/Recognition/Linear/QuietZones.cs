@@ -23,14 +23,10 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// symbol read along a line), inside which so much paper is rare.</summary>
         private const int UncheckedModules = 7;
 
-        private static readonly HashSet<BarcodeFormat> s_unchecked = new()
-        {
-            BarcodeFormat.MSI, BarcodeFormat.CODABAR, BarcodeFormat.PHARMA_CODE, RunLengthCodes.Standard2of5,
-            RunLengthCodes.Iata2of5, RunLengthCodes.Matrix2of5, RunLengthCodes.DataLogic2of5, RunLengthCodes.Code11,
-        };
-
-        /// <summary>The paper, in narrow bars, each end of a symbol of the format needs.</summary>
-        public static int ModulesFor(BarcodeFormat format) => s_unchecked.Contains(format) ? UncheckedModules : Modules;
+        /// <summary>The paper, in narrow bars, each end of a symbol of the symbology (its general type) needs.</summary>
+        public static int ModulesFor(Symbology symbology) => symbology is Symbology.MSI or Symbology.Codabar
+            or Symbology.Pharmacode or Symbology.Standard2of5 or Symbology.IATA2of5 or Symbology.Matrix2of5
+            or Symbology.DataLogic2of5 or Symbology.Code11 ? UncheckedModules : Modules;
 
         /// <summary>How far, in narrow bars, a start or stop pattern reaches from its middle.</summary>
         private const int HalfPattern = 12;

@@ -2,7 +2,6 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Text;
-using ZXing;
 
 namespace Vexlor.BarCode.Recognition.Linear
 {
@@ -15,15 +14,14 @@ namespace Vexlor.BarCode.Recognition.Linear
     /// </summary>
     internal static class RunLengthCodes
     {
-        // Formats of their own for the engine's plan; ZXing.Net has none for these symbologies.
-        public const BarcodeFormat Standard2of5 = (BarcodeFormat)(1 << 24);
-        public const BarcodeFormat Iata2of5 = (BarcodeFormat)(1 << 25);
-        public const BarcodeFormat Matrix2of5 = (BarcodeFormat)(1 << 26);
-        public const BarcodeFormat DataLogic2of5 = (BarcodeFormat)(1 << 27);
-        public const BarcodeFormat Code11 = (BarcodeFormat)(1 << 28);
-        public const BarcodeFormat PatchCode = (BarcodeFormat)(1 << 29);
+        /// <summary>The symbologies read here (ZXing.Net has no decoder for them).</summary>
+        public static readonly Symbology[] Symbologies =
+        {
+            Symbology.Standard2of5, Symbology.IATA2of5, Symbology.Matrix2of5, Symbology.DataLogic2of5, Symbology.Code11,
+            Symbology.PatchCode,
+        };
 
-        public static readonly BarcodeFormat[] Formats = { Standard2of5, Iata2of5, Matrix2of5, DataLogic2of5, Code11, PatchCode };
+        public static bool Reads(Symbology symbology) => Array.IndexOf(Symbologies, symbology) >= 0;
 
         // Element widths, bar first: N narrow, W wide, X extra wide.
         private static readonly string[] s_industrial = Widths(
@@ -47,10 +45,9 @@ namespace Vexlor.BarCode.Recognition.Linear
         private static string Widths(string modules) =>
             new string(modules.Select(m => m switch { '1' => 'N', '4' => 'X', _ => 'W' }).ToArray());
 
-        /// <summary>(format, text) of a symbol of the wanted formats whose elements (bar first,
+        /// <summary>(symbology, text) of a symbol of the wanted symbologies whose elements (bar first,
         /// ending on a bar) are these runs; null for none.</summary>
-        public static (BarcodeFormat Format, string Text)? Decode(IReadOnlyList<int> runs,
-                                                                               ICollection<BarcodeFormat> wanted)
+        public static (Symbology Symbology, string Text)? Decode(IReadOnlyList<int> runs, ICollection<Symbology> wanted)
         {
             if (runs.Count < 7 || runs.Count % 2 == 0)
                 return null;
@@ -58,20 +55,20 @@ namespace Vexlor.BarCode.Recognition.Linear
             if (elements == null)
                 return null;
             // A patch is read the way it runs: backwards, patches II and III would read as IV and VI.
-            if (wanted.Contains(PatchCode) && s_patches.TryGetValue(elements, out string patch))
-                return (PatchCode, patch);
+            if (wanted.Contains(Symbology.PatchCode) && s_patches.TryGetValue(elements, out string patch))
+                return (Symbology.PatchCode, patch);
             foreach (string read in new[] { elements, new string(elements.Reverse().ToArray()) })
             {
-                if (wanted.Contains(Standard2of5) && Digits(read, Widths("313111"), Widths("31113"), s_industrial) is { } standard)
-                    return (Standard2of5, standard);
-                if (wanted.Contains(Iata2of5) && Digits(read, Widths("1111"), Widths("311"), s_industrial) is { } iata)
-                    return (Iata2of5, iata);
-                if (wanted.Contains(Matrix2of5) && Digits(read, Widths("411111"), Widths("41111"), s_matrix) is { } matrix)
-                    return (Matrix2of5, matrix);
-                if (wanted.Contains(DataLogic2of5) && Digits(read, Widths("1111"), Widths("311"), s_matrix) is { } logic)
-                    return (DataLogic2of5, logic);
-                if (wanted.Contains(Code11) && Code11Text(read) is { } code11)
-                    return (Code11, code11);
+                if (wanted.Contains(Symbology.Standard2of5) && Digits(read, Widths("313111"), Widths("31113"), s_industrial) is { } standard)
+                    return (Symbology.Standard2of5, standard);
+                if (wanted.Contains(Symbology.IATA2of5) && Digits(read, Widths("1111"), Widths("311"), s_industrial) is { } iata)
+                    return (Symbology.IATA2of5, iata);
+                if (wanted.Contains(Symbology.Matrix2of5) && Digits(read, Widths("411111"), Widths("41111"), s_matrix) is { } matrix)
+                    return (Symbology.Matrix2of5, matrix);
+                if (wanted.Contains(Symbology.DataLogic2of5) && Digits(read, Widths("1111"), Widths("311"), s_matrix) is { } logic)
+                    return (Symbology.DataLogic2of5, logic);
+                if (wanted.Contains(Symbology.Code11) && Code11Text(read) is { } code11)
+                    return (Symbology.Code11, code11);
             }
             return null;
         }

@@ -51,12 +51,12 @@ namespace Vexlor.BarCode.Recognition.Postal
         }
 
         /// <summary>The decode types this reader reads.</summary>
-        public static readonly string[] Names = new[] { SymbologyPlan.AustraliaPostName }.Concat(PostalCodes.Names).ToArray();
+        public static readonly Symbology[] Names = new[] { Symbology.AustraliaPost }.Concat(PostalCodes.Names).ToArray();
 
         /// <summary>Every symbol of the area: its bars fall into rows apart from each other (symbols
         /// side by side, or beside other ink), each read on its own.</summary>
         public static IEnumerable<Detection> Read(LuminanceImage image, Rectangle area, EngineOptions options,
-                                                  SymbologyPlan plan)
+                                                  IReadOnlyCollection<Symbology> wanted)
         {
             foreach (List<Bar> bars in Rows(FindBars(image, area)))
             {
@@ -66,9 +66,9 @@ namespace Vexlor.BarCode.Recognition.Postal
                 foreach ((string read, bool upsideDown) in new[] { (states, false), (turned, true) })
                 {
                     Detection detection = null;
-                    if (plan.FourStateNames.Contains(SymbologyPlan.AustraliaPostName) && bars.Count >= s_lengths[0])
+                    if (wanted.Contains(Symbology.AustraliaPost) && bars.Count >= s_lengths[0])
                         detection = Decode(read, options, bars, upsideDown, image);
-                    if (detection == null && PostalCodes.Decode(read, plan.FourStateNames.Contains) is { } postal)
+                    if (detection == null && PostalCodes.Decode(read, wanted.Contains) is { } postal)
                         detection = Describe(postal, bars, image, options, upsideDown);
                     if (detection != null)
                     {
@@ -101,7 +101,7 @@ namespace Vexlor.BarCode.Recognition.Postal
             }
         }
 
-        private static Detection Describe((string Name, string Text, bool Checked) postal, List<Bar> bars,
+        private static Detection Describe((Symbology Name, string Text, bool Checked) postal, List<Bar> bars,
                                           LuminanceImage image, EngineOptions options, bool upsideDown)
         {
             Rectangle bounds = Rectangle.FromLTRB(bars[0].Left, bars.Min(b => b.Top), bars[^1].Right + 1,
@@ -226,21 +226,13 @@ namespace Vexlor.BarCode.Recognition.Postal
             }
             // The standard format's single bar is a filler: it has no field, which a decoder sees as null.
             string information = symbol.Length == 37 ? Interpret(null, options) : Interpret(field, options);
-            var details = new Dictionary<string, object>
-            {
-                ["FormatControlCode"] = fcc,
-                ["DeliveryPointIdentifier"] = dpid,
-                ["CustomerInformationField"] = symbol.Length == 37 ? string.Empty : field,
-                ["CustomerInformation"] = information,
-                ["Bars"] = symbol,
-            };
             Bar left = bars[first], right = bars[first + symbol.Length - 1];
             var span = bars.Skip(first).Take(symbol.Length).ToList();
             Rectangle bounds = Rectangle.FromLTRB(left.Left, span.Min(b => b.Top), right.Right + 1, span.Max(b => b.Bottom) + 1);
             string text = fcc + dpid + information;
             return new Detection
             {
-                Symbology = SymbologyPlan.AustraliaPostName,
+                Symbology = Symbology.AustraliaPost,
                 Text = text,
                 Bytes = Encoding.ASCII.GetBytes(symbol),
                 Corners = Region.Corners(bounds),
@@ -248,7 +240,6 @@ namespace Vexlor.BarCode.Recognition.Postal
                 Angle = 0.0,
                 Confidence = confidence,
                 ReadingQuality = Region.Contrast(image, bounds, false),
-                Details = details,
             };
         }
 

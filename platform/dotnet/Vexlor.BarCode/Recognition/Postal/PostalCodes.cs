@@ -14,7 +14,10 @@ namespace Vexlor.BarCode.Recognition.Postal
     /// </summary>
     internal static class PostalCodes
     {
-        public static readonly string[] Names = { "Postnet", "Planet", "RM4SCC", "DutchKIX", "Mailmark" };
+        public static readonly Symbology[] Names =
+        {
+            Symbology.Postnet, Symbology.Planet, Symbology.RM4SCC, Symbology.DutchKIX, Symbology.Mailmark,
+        };
 
         /// <summary>Tall bars (1) of each digit in Postnet; Planet's are the others.</summary>
         private static readonly string[] s_postnet =
@@ -28,18 +31,18 @@ namespace Vexlor.BarCode.Recognition.Postal
         private const string RoyalMailAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
         /// <summary>(name, text, checked) of the first symbology asked for that the bars read as.</summary>
-        public static (string Name, string Text, bool Checked)? Decode(string states, Func<string, bool> wanted)
+        public static (Symbology Name, string Text, bool Checked)? Decode(string states, Func<Symbology, bool> wanted)
         {
-            if (wanted("Postnet") && TwoState(states, planet: false) is { } postnet)
-                return ("Postnet", postnet, true);
-            if (wanted("Planet") && TwoState(states, planet: true) is { } planet)
-                return ("Planet", planet, true);
-            if (wanted("RM4SCC") && RoyalMail(states) is { } royal)
-                return ("RM4SCC", royal, true);
-            if (wanted("Mailmark") && MailmarkBars.Decode(states) is { } mailmark)
-                return ("Mailmark", mailmark, true);
-            if (wanted("DutchKIX") && Kix(states) is { } kix)
-                return ("DutchKIX", kix, false);
+            if (wanted(Symbology.Postnet) && TwoState(states, planet: false) is { } postnet)
+                return (Symbology.Postnet, postnet, true);
+            if (wanted(Symbology.Planet) && TwoState(states, planet: true) is { } planet)
+                return (Symbology.Planet, planet, true);
+            if (wanted(Symbology.RM4SCC) && RoyalMail(states) is { } royal)
+                return (Symbology.RM4SCC, royal, true);
+            if (wanted(Symbology.Mailmark) && MailmarkBars.Decode(states) is { } mailmark)
+                return (Symbology.Mailmark, mailmark, true);
+            if (wanted(Symbology.DutchKIX) && Kix(states) is { } kix)
+                return (Symbology.DutchKIX, kix, false);
             return null;
         }
 

@@ -13,15 +13,15 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// own check character modulo 103. The last row's last two data columns are the
     /// symbol's check characters K1 and K2 modulo 86 over the data's bytes.
     /// </summary>
-    internal sealed class CodablockFReader : ISymbolReader
+    internal sealed class CodablockFReader : OwnReader
     {
-        public const string CodablockF = "CodablockF";
+        public const Symbology CodablockF = Symbology.CodablockF;
 
-        public IReadOnlyList<string> Names { get; } = new[] { CodablockF };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { CodablockF };
 
         private const float Slack = 0.45f;
 
-        public void Read(SymbolSearch search, List<SymbolRead> found) =>
+        protected override void Read(SymbolSearch search, List<SymbolRead> found) =>
             search.ScanRows<RowValues>(FindRows, (view, rows) => Assemble(view, rows, found), found, 32);
 
         private static void FindRows(ReadingRuns runs, RowSightings<RowValues> rows, int gap)
@@ -145,11 +145,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Bytes = bytes,
                     Corners = RowSightings<RowValues>.Outline(view, symbol, first.Forward, aligned: true,
                                                               bars: 1.5f * first.Module),
-                    Details = new Dictionary<string, object>
-                    {
-                        [DetailNames.Gs1] = gs1,
-                        [DetailKeys.Supersedes] = new[] { "Code128", "GS1Code128" },
-                    },
+                    Details = new SymbolDetails { Gs1 = gs1 },
+                    Supersedes = new[] { Symbology.Code128, Symbology.GS1Code128 },
                 }.AddTo(found);
             }
         }

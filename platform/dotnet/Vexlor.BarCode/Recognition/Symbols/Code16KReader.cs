@@ -12,11 +12,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// character gives the number of rows and the code set to start in, the last two
     /// are check characters modulo 107 over all the others.
     /// </summary>
-    internal sealed class Code16KReader : ISymbolReader
+    internal sealed class Code16KReader : OwnReader
     {
-        public const string Code16K = "Code16K";
+        public const Symbology Code16K = Symbology.Code16K;
 
-        public IReadOnlyList<string> Names { get; } = new[] { Code16K };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { Code16K };
 
         private const float Slack = 0.45f;
 
@@ -27,7 +27,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             new[] { 1, 1, 3, 2 }, new[] { 1, 2, 3, 1 }, new[] { 1, 1, 1, 4 }, new[] { 3, 1, 1, 2 },
         };
 
-        public void Read(SymbolSearch search, List<SymbolRead> found) =>
+        protected override void Read(SymbolSearch search, List<SymbolRead> found) =>
             search.ScanRows<RowValues>(FindRows, (view, rows) => Assemble(view, rows, found), found, 40);
 
         private static void FindRows(ReadingRuns runs, RowSightings<RowValues> rows, int gap)
@@ -120,7 +120,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Bytes = System.Text.Encoding.Latin1.GetBytes(text),
                     Corners = RowSightings<RowValues>.Outline(view, symbol, first.Forward, aligned: true,
                                                               bars: 1.5f * first.Module),
-                    Details = new Dictionary<string, object> { [DetailNames.Gs1] = gs1 },
+                    Details = new SymbolDetails { Gs1 = gs1 },
                 }.AddTo(found);
             }
         }

@@ -127,10 +127,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         private enum Mode { Numeric, Alphanumeric, Iso }
 
-        /// <summary>General-purpose data to the end of the bits; false for values no encodation has.</summary>
-        private static bool GeneralPurpose(StringBuilder text, BitReader bits)
+        /// <summary>General-purpose data to the end of the bits, from digits or (<paramref name="alphanumeric"/>)
+        /// from the alphanumeric set; false for values no encodation has.</summary>
+        internal static bool GeneralPurpose(StringBuilder text, BitReader bits, bool alphanumeric = false)
         {
-            Mode mode = Mode.Numeric;
+            Mode mode = alphanumeric ? Mode.Alphanumeric : Mode.Numeric;
             while (true)
             {
                 int left = bits.Remaining;

@@ -15,11 +15,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// 211, plus 211 for each character beyond four. The others carry 12 bits each
     /// of GS1 element strings.
     /// </summary>
-    internal sealed class DataBarExpandedReader : ISymbolReader
+    internal sealed class DataBarExpandedReader : OwnReader
     {
-        public const string Expanded = "DatabarExpanded", ExpandedStacked = "DatabarExpandedStacked";
+        public const Symbology Expanded = Symbology.DatabarExpanded, ExpandedStacked = Symbology.DatabarExpandedStacked;
 
-        public IReadOnlyList<string> Names { get; } = new[] { Expanded, ExpandedStacked };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { Expanded, ExpandedStacked };
 
         /// <summary>The finders, element widths from the outside in.</summary>
         private static readonly int[][] s_finders =
@@ -44,7 +44,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// (-1 for none on the right) and their shares of the check sum.</summary>
         private readonly record struct Pair(int Kind, int Side, int Left, int Right, int LeftShare, int RightShare);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found) =>
+        protected override void Read(SymbolSearch search, List<SymbolRead> found) =>
             search.ScanRows<Pair>(FindPairs, (view, rows) => Assemble(view, rows, search, found), found, 14);
 
         private static void FindPairs(ReadingRuns runs, RowSightings<Pair> pairs, int gap)
@@ -139,7 +139,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 PointF[] corners = RowSightings<Pair>.Outline(view, chosen, first.Forward, aligned: false,
                                                               guards: 3 * first.Module);
                 bool oneRow = chosen.Max(p => p.Top) <= chosen.Min(p => p.Bottom);
-                string name = oneRow ? Expanded : ExpandedStacked;
+                Symbology name = oneRow ? Expanded : ExpandedStacked;
                 if (!search.Wants(name))
                     continue;
                 new SymbolRead
@@ -148,7 +148,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Text = text,
                     Bytes = System.Text.Encoding.ASCII.GetBytes(text),
                     Corners = corners,
-                    Details = new Dictionary<string, object> { [DetailNames.CompositeLinked] = linked },
+                    Details = new SymbolDetails { CompositeLinked = linked },
                 }.AddTo(found);
             }
         }

@@ -17,12 +17,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// check value that the two finders carry (modulo 79). A Limited symbol is one row
     /// of three characters between guards, the middle one its check (modulo 89).
     /// </summary>
-    internal sealed class DataBarReader : ISymbolReader
+    internal sealed class DataBarReader : OwnReader
     {
-        public const string Omni = "DatabarOmniDirectional", Truncated = "DatabarTruncated",
-            Stacked = "DatabarStacked", StackedOmni = "DatabarStackedOmniDirectional", Limited = "DatabarLimited";
+        public const Symbology Omni = Symbology.DatabarOmniDirectional, Truncated = Symbology.DatabarTruncated,
+            Stacked = Symbology.DatabarStacked, StackedOmni = Symbology.DatabarStackedOmniDirectional,
+            Limited = Symbology.DatabarLimited;
 
-        public IReadOnlyList<string> Names { get; } = new[] { Omni, Truncated, Stacked, StackedOmni, Limited };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { Omni, Truncated, Stacked, StackedOmni, Limited };
 
         /// <summary>The finders of DataBar 14, element widths from the outside in.</summary>
         private static readonly int[][] s_finders =
@@ -68,7 +69,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>A DataBar Limited symbol's value, linkage flag included.</summary>
         private readonly record struct LimitedRow(long Value);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             bool fourteen = search.Wants(Omni) || search.Wants(Truncated) || search.Wants(Stacked) || search.Wants(StackedOmni);
             bool limited = search.Wants(Limited);
@@ -165,7 +166,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     if (Math.Abs(left.Module - right.Module) > module * 0.25f)
                         continue;
                     bool sameRow = left.Top <= right.Bottom + 2 && right.Top <= left.Bottom + 2;
-                    string layout = sameRow ? LinearLayout(left, right, module) : StackedLayout(left, right, module);
+                    Symbology? layout = sameRow ? LinearLayout(left, right, module) : StackedLayout(left, right, module);
                     if (layout == null || left.Lines + right.Lines < 3)
                         continue;
                     // Stacked halves lie one above the other, their ink as wide.
@@ -183,9 +184,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
                         continue;
                     used.Add(left);
                     used.Add(right);
-                    if (!search.Wants(layout))
+                    if (!search.Wants(layout.Value))
                         continue;
-                    Result(layout, value, linked, corners).AddTo(found);
+                    Result(layout.Value, value, linked, corners).AddTo(found);
                 }
             }
         }
@@ -201,12 +202,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>Side by side: read from opposite ends, the inside characters meet in the middle.</summary>
-        private static string LinearLayout(RowSighting<Half> left, RowSighting<Half> right, float module) =>
+        private static Symbology? LinearLayout(RowSighting<Half> left, RowSighting<Half> right, float module) =>
             Math.Abs(left.Mark - right.Mark) <= 3 * module ? Omni : null;
 
         /// <summary>One above the other, the left half on top as read: the left row ends where the right
         /// row's outer guard is, and starts where its inside character is.</summary>
-        private static string StackedLayout(RowSighting<Half> left, RowSighting<Half> right, float module)
+        private static Symbology? StackedLayout(RowSighting<Half> left, RowSighting<Half> right, float module)
         {
             if (left.Forward != left.Bottom < right.Top)
                 return null;
@@ -219,7 +220,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 ? Stacked : null;
         }
 
-        private static SymbolRead Result(string symbology, long value, bool linked, PointF[] corners)
+        private static SymbolRead Result(Symbology symbology, long value, bool linked, PointF[] corners)
         {
             string digits = value.ToString("D13");
             string text = digits + CheckDigits.Gs1(digits);
@@ -229,7 +230,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 Text = text,
                 Bytes = System.Text.Encoding.ASCII.GetBytes(text),
                 Corners = corners,
-                Details = new Dictionary<string, object> { [DetailNames.CompositeLinked] = linked },
+                Details = new SymbolDetails { CompositeLinked = linked },
             };
         }
 

@@ -15,18 +15,18 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// rows. The lattice is read in each of the two quarter turns its checkerboard
     /// allows, and the Reed-Solomon check decides.
     /// </summary>
-    internal sealed class DotCodeReader : ISymbolReader
+    internal sealed class DotCodeReader : OwnReader
     {
-        public const string DotCode = "DotCode", Gs1DotCode = "GS1DotCode";
+        public const Symbology DotCode = Symbology.DotCode, Gs1DotCode = Symbology.GS1DotCode;
 
-        public IReadOnlyList<string> Names { get; } = new[] { DotCode, Gs1DotCode };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { DotCode, Gs1DotCode };
 
         /// <summary>Dots wider than this many pixels are not looked for.</summary>
         private const int LargestDot = 40;
 
         private readonly record struct Dot(float X, float Y, float Size);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             RowView view = search.RowViews().FirstOrDefault(v => v.Straight);
             if (view == null || search.Global() is not int global || !Glimpsed(view, global))
@@ -278,7 +278,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 // Digits first mark GS1 data, but an encoder may leave out the FNC1 that tells plain data
                 // beginning with two digits apart (zint does for a text of two digits alone): data that
                 // is no GS1 element string is plain.
-                string name = message.Gs1 && Gs1Text.Parenthesise(message.String) != null ? Gs1DotCode : DotCode;
+                Symbology name = message.Gs1 && Gs1Text.Parenthesise(message.String) != null ? Gs1DotCode : DotCode;
                 if (!search.Wants(name))
                 {
                     if (name == Gs1DotCode && search.Wants(DotCode))

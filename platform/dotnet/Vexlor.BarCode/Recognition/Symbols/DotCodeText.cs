@@ -29,7 +29,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             byte[] envelopeEnd = Array.Empty<byte>();
             if (at < end && data[at] == 109)
             {
-                message.Details[DetailKeys.ReaderInitialization] = true;
+                message.Details.ReaderInitialization = true;
                 ++at;
             }
             bool plain = at < end && data[at] == 107;
@@ -43,8 +43,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 int? index = Place(data[end - 3]), count = Place(data[end - 2]);
                 if (index != null && count != null && count >= 2 && index >= 1 && index <= count)
                 {
-                    message.Details[DetailKeys.SequenceIndex] = index.Value - 1;
-                    message.Details[DetailKeys.SequenceSize] = count.Value;
+                    message.Details.Sequence = new StructuredAppend(index.Value - 1, count.Value, "");
                     end -= 3;
                 }
             }

@@ -16,11 +16,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// tells the rest; the data fills the other modules row by row, its codewords dealt
     /// out thirteen ways, in Reed-Solomon blocks over GF(256).
     /// </summary>
-    internal sealed class HanXinReader : ISymbolReader
+    internal sealed class HanXinReader : OwnReader
     {
-        public const string HanXin = "HanXin";
+        public const Symbology HanXin = Symbology.HanXin;
 
-        public IReadOnlyList<string> Names { get; } = new[] { HanXin };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { HanXin };
 
         /// <summary>A finder: the centre of its block, its module, the way from the corner of its L to
         /// the block (each of X and Y one or minus one) and the grey between its dark and light.</summary>
@@ -30,7 +30,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// inwards, or if it is the one with the block in the corner, and the way into the symbol.</summary>
         private readonly record struct Corner(PointF At, int Dx, int Dy, Finder Finder);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             // The area as it lies: the finders are looked for along its rows, the modules sampled from the
             // picture. (The views the row readers turn by the edges' run are not a matrix symbol's: a

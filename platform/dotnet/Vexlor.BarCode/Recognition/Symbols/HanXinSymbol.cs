@@ -144,8 +144,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             SymbolMessage message = HanXinText.Decode(data.ToArray());
             if (message == null)
                 return null;
-            message.Details[DetailKeys.Version] = version;
-            message.Details[DetailKeys.ErrorLevel] = "L" + (level + 1);
+            message.Details.Version = version;
+            message.Details.ErrorLevel = "L" + (level + 1);
             return new SymbolRead
             {
                 Symbology = HanXinReader.HanXin,

@@ -13,11 +13,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// to row, which with the rows' spacing places every row read; the symbol's size
     /// fixes how many of its codewords are Reed-Solomon check codewords over GF(929).
     /// </summary>
-    internal sealed class MicroPdf417Reader : ISymbolReader
+    internal sealed class MicroPdf417Reader : OwnReader
     {
-        public const string MicroPdf417 = "MicroPdf417", Gs1MicroPdf417 = "GS1MicroPdf417";
+        public const Symbology MicroPdf417 = Symbology.MicroPdf417, Gs1MicroPdf417 = Symbology.GS1MicroPdf417;
 
-        public IReadOnlyList<string> Names { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { MicroPdf417, Gs1MicroPdf417 };
 
         private const float Slack = 0.45f;
 
@@ -33,40 +33,47 @@ namespace Vexlor.BarCode.Recognition.Symbols
             (4, 20, 26, 0), (4, 26, 32, 0), (4, 32, 38, 6), (4, 38, 44, 6), (4, 44, 50, 0),
         };
 
-        /// <summary>The segments of a row of each width: R a row address pattern, C a codeword, S the stop.</summary>
-        private static readonly string[] s_layouts = { "", "RCRS", "RCCRS", "RCRCCRS", "RCCRCCRS" };
-
-        public void Read(SymbolSearch search, List<SymbolRead> found)
+        protected override void Read(SymbolSearch search, List<SymbolRead> found)
         {
             if (!Pdf417Codewords.Available)
                 return;
-            search.ScanRows<RowValues>(FindRows, (view, rows) => Assemble(view, rows, search, found), found, 14);
+            search.ScanRows<RowValues>((runs, rows, gap) => FindRows(runs, rows, gap, s_layouts),
+                                       (view, rows) => Assemble(view, rows, search, Sizes,
+                                                                (grid, size, codewords) => Report(view, grid, codewords, size.Checks, search, found)),
+                                       found, 14);
         }
 
-        private static void FindRows(ReadingRuns runs, RowSightings<RowValues> rows, int gap)
+        /// <summary>MicroPDF417's row layouts, the widest first: the right part of a wide row reads as a narrower row too.</summary>
+        private static readonly string[] s_layouts = { "RCCRCCRS", "RCRCCRS", "RCCRS", "RCRS" };
+
+        /// <summary>Adds the rows a line shows of the <paramref name="layouts"/> (segments: R a row address
+        /// pattern, C a codeword, S the stop bar), tried in order at each bar; the layouts begin with the
+        /// same two segments, which are checked once.</summary>
+        internal static void FindRows(ReadingRuns runs, RowSightings<RowValues> rows, int gap, IReadOnlyList<string> layouts)
         {
             Span<int> counts = stackalloc int[8];
             var codewords = new List<int>(4);
-            for (int start = 0; start + 21 <= runs.Count; ++start)
+            static int Elements(char segment) => segment switch { 'R' => 6, 'C' => 8, _ => 1 };
+            static int Modules(char segment) => segment switch { 'R' => 10, 'C' => 17, _ => 1 };
+            char first = layouts[0][0], second = layouts[0][1];
+            int shortest = layouts.Min(l => l.Sum(Elements));
+            for (int start = 0; start + shortest <= runs.Count; ++start)
             {
                 if (!runs.IsDark(start))
                     continue;
-                float rapWidth = runs.Sum(start, 6);
-                float module = rapWidth / 10;
-                // A codeword follows the row address pattern: 17 modules to its 10.
-                if (Math.Abs(runs.Sum(start + 6, 8) / 17 - module) > module * 0.25f || runs.Fit(start, 6, 10, counts) > Slack)
+                float module = runs.Sum(start, Elements(first)) / Modules(first);
+                // The second segment as wide for its modules as the first.
+                if (Math.Abs(runs.Sum(start + Elements(first), Elements(second)) / Modules(second) - module) > module * 0.25f
+                    || runs.Fit(start, Elements(first), Modules(first), counts) > Slack)
                     continue;
-                // The widest layout first: the right part of a wide row reads as a narrower row too.
-                for (int columns = 4; columns >= 1; --columns)
+                foreach (string layout in layouts)
                 {
-                    string layout = s_layouts[columns];
                     int at = start, cluster = -1;
                     bool good = true;
                     codewords.Clear();
                     foreach (char segment in layout)
                     {
-                        int elements = segment switch { 'R' => 6, 'C' => 8, _ => 1 };
-                        int modules = segment switch { 'R' => 10, 'C' => 17, _ => 1 };
+                        int elements = Elements(segment), modules = Modules(segment);
                         if (at + elements > runs.Count)
                         {
                             good = false;
@@ -220,7 +227,15 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>Reed-Solomon decodings tried at most for the grids of one view.</summary>
         private const int MostAttempts = 2000;
 
-        private static void Assemble(RowView view, RowSightings<RowValues> rows, SymbolSearch search, List<SymbolRead> found)
+        /// <summary>A symbol size: columns, rows, check codewords, and the cluster of the top row.</summary>
+        internal readonly record struct Size(int Columns, int Rows, int Checks, int FirstCluster);
+
+        /// <summary>Places the grids' rows in each of the <paramref name="sizes"/> as wide, mends them by their
+        /// check codewords and hands the mended codewords (check codewords last) to <paramref name="report"/>,
+        /// which says whether they made a symbol: a grid that made one is done.</summary>
+        internal static void Assemble(RowView view, RowSightings<RowValues> rows, SymbolSearch search,
+                                      IEnumerable<(int Columns, int Rows, int Checks, int FirstCluster)> sizes,
+                                      Func<Grid, Size, int[], bool> report)
         {
             int attempts = 0;
             var read = new HashSet<int>();
@@ -231,7 +246,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 int seen = grid.Rows.Count;
                 if (grid.Rows.Count(r => r != null) < 2)
                     continue;
-                foreach (var size in Sizes.Where(s => s.Columns == grid.Columns && s.Rows >= seen).OrderBy(s => s.Rows))
+                foreach (var size in sizes.Where(s => s.Columns == grid.Columns && s.Rows >= seen).OrderBy(s => s.Rows))
                 {
                     // Rows missing above the first one read, as many as the size leaves room for.
                     for (int above = 0; above <= size.Rows - seen; ++above)
@@ -262,7 +277,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                             continue;
                         if (2 * errors + erasures.Count > size.Checks - 2)
                             continue;
-                        Report(view, grid, codewords.AsSpan(0, codewords.Length - size.Checks).ToArray(), search, found);
+                        if (!report(grid, new Size(size.Columns, size.Rows, size.Checks, size.FirstCluster), codewords))
+                            continue;
                         read.Add(grid.Seed);
                         goto nextGrid;
                     }
@@ -271,18 +287,20 @@ namespace Vexlor.BarCode.Recognition.Symbols
             }
         }
 
-        private static void Report(RowView view, Grid grid, int[] data, SymbolSearch search, List<SymbolRead> found)
+        /// <summary>Reports the symbol the mended codewords make; true once they were read (whether
+        /// the symbol was of a type wanted or its data broke the encodation's rules).</summary>
+        private static bool Report(RowView view, Grid grid, int[] codewords, int checks, SymbolSearch search, List<SymbolRead> found)
         {
-            Pdf417Text.Message message = Pdf417Text.Decode(data, micro: true);
+            Pdf417Text.Message message = Pdf417Text.Decode(codewords[..^checks], micro: true);
             if (message == null)
-                return;
-            string name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
+                return true;
+            Symbology name = message.Gs1 ? Gs1MicroPdf417 : MicroPdf417;
             if (!search.Wants(name))
             {
                 if (name == Gs1MicroPdf417 && search.Wants(MicroPdf417))
                     name = MicroPdf417;
                 else
-                    return;
+                    return true;
             }
             var rows = grid.Rows.Where(r => r != null).ToList();
             string text = name == Gs1MicroPdf417 ? Gs1Text.Parenthesise(message.Text) ?? message.Text : message.Text;
@@ -295,6 +313,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 Corners = RowSightings<RowValues>.Outline(view, rows, grid.Forward, aligned: true),
                 Details = message.Details,
             }.AddTo(found);
+            return true;
         }
     }
 }

@@ -13,11 +13,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// columns up and down from the bottom right, with Reed-Solomon check codewords
     /// over GF(256).
     /// </summary>
-    internal sealed class MicroQrReader : ISymbolReader
+    internal sealed class MicroQrReader : OwnReader
     {
-        public const string MicroQr = "MicroQR";
+        public const Symbology MicroQr = Symbology.MicroQR;
 
-        public IReadOnlyList<string> Names { get; } = new[] { MicroQr };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { MicroQr };
 
         /// <summary>By symbol number (M1, M2-L, M2-M, M3-L, M3-M, M4-L, M4-M, M4-Q): all codewords,
         /// data codewords, version and error correction level.</summary>
@@ -32,7 +32,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>The 32 format words, masked as drawn, by their five data bits.</summary>
         private static readonly int[] s_formats = Enumerable.Range(0, 32).Select(d => Bch.Encode(d, 10, 0x537) ^ 0x4445).ToArray();
 
-        public void Read(SymbolSearch search, List<SymbolRead> found) => QrGrid.ReadAtFinders(search, found, ReadAt);
+        protected override void Read(SymbolSearch search, List<SymbolRead> found) => QrGrid.ReadAtFinders(search, found, ReadAt);
 
         private static SymbolRead ReadAt(GreyImage picture, FinderPatterns.Finder finder)
         {
@@ -135,8 +135,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             SymbolMessage message = reader.Decode(new BitReader(stream));
             if (message == null)
                 return null;
-            message.Details[DetailKeys.Version] = version;
-            message.Details[DetailKeys.ErrorLevel] = symbol.Level.ToString();
+            message.Details.Version = version;
+            message.Details.ErrorLevel = symbol.Level.ToString();
             return new SymbolRead
             {
                 Symbology = MicroQr,

@@ -33,7 +33,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
             public bool Gs1 { get; init; }
 
-            public Dictionary<string, object> Details { get; init; }
+            public SymbolDetails Details { get; init; }
         }
 
         private enum Sub { Alpha, Lower, Mixed, Punct }
@@ -41,7 +41,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>The message, or null when the codewords break the encodation's rules.</summary>
         public static Message Decode(int[] data, bool micro)
         {
-            var details = new Dictionary<string, object>();
+            var details = new SymbolDetails();
             var bytes = new List<byte>();
             var text = new StringBuilder();
             Encoding encoding = Latin1;
@@ -64,20 +64,20 @@ namespace Vexlor.BarCode.Recognition.Symbols
             if (micro && data.Length > 0 && data[0] >= 903 && data[0] <= 912)
             {
                 // The first codeword signals Code 128 emulation: 903-907, or 908-912 when linked.
-                details[DetailNames.Code128Emulation] = true;
-                details[DetailNames.Linked] = data[0] >= 908;
+                details.Code128Emulation = true;
+                details.Linked = data[0] >= 908;
                 int kind = (data[0] - 903) % 5;
                 gs1 = kind == 0;
                 at = 1;
             }
             else if (micro && data.Length > 0 && data[0] == 918)
             {
-                details[DetailNames.Linked] = true;
+                details.Linked = true;
                 at = 1;
             }
             if (at < data.Length && data[at] == ReaderInit)
             {
-                details[DetailKeys.ReaderInitialization] = true;
+                details.ReaderInitialization = true;
                 ++at;
             }
             int mode = TextLatch;
@@ -94,7 +94,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 }
                 if (code == MacroTerminator)
                 {
-                    details[DetailNames.MacroTerminator] = true;
+                    (details.Macro ??= new MacroPdf417Fields()).Terminator = true;
                     ++at;
                     continue;
                 }
@@ -256,20 +256,21 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>The Macro PDF417 control block: segment index, file id, optional fields.</summary>
-        private static bool Macro(int[] data, ref int at, Dictionary<string, object> details)
+        private static bool Macro(int[] data, ref int at, SymbolDetails details)
         {
+            MacroPdf417Fields macro = details.Macro ??= new MacroPdf417Fields();
             ++at;
             if (at + 2 > data.Length)
                 return false;
             var index = new StringBuilder();
             if (NumericCompaction(data[at..(at + 2)], 0, index) < 0)
                 return false;
-            details[DetailKeys.SequenceIndex] = int.Parse(index.ToString());
+            macro.SegmentIndex = int.Parse(index.ToString());
             at += 2;
             var fileId = new StringBuilder();
             while (at < data.Length && data[at] < 900)
                 fileId.Append(data[at++].ToString("D3"));
-            details[DetailKeys.SequenceId] = fileId.ToString();
+            macro.FileId = fileId.ToString();
             while (at < data.Length && data[at] == MacroOptional)
             {
                 if (at + 1 >= data.Length)
@@ -293,18 +294,18 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 string value = fieldText.ToString();
                 switch (field)
                 {
-                    case 0: details[DetailNames.MacroFileName] = value; break;
-                    case 1 when int.TryParse(value, out int count): details[DetailKeys.SequenceSize] = count; break;
-                    case 2 when long.TryParse(value, out long stamp): details[DetailNames.MacroTimeStamp] = stamp; break;
-                    case 3: details[DetailNames.MacroSender] = value; break;
-                    case 4: details[DetailNames.MacroAddressee] = value; break;
-                    case 5 when long.TryParse(value, out long size): details[DetailNames.MacroFileSize] = size; break;
-                    case 6 when int.TryParse(value, out int sum): details[DetailNames.MacroChecksum] = sum; break;
+                    case 0: macro.FileName = value; break;
+                    case 1 when int.TryParse(value, out int count): macro.SegmentCount = count; break;
+                    case 2 when long.TryParse(value, out long stamp): macro.TimeStamp = stamp; break;
+                    case 3: macro.Sender = value; break;
+                    case 4: macro.Addressee = value; break;
+                    case 5 when long.TryParse(value, out long size): macro.FileSize = size; break;
+                    case 6 when int.TryParse(value, out int sum): macro.Checksum = sum; break;
                 }
             }
             if (at < data.Length && data[at] == MacroTerminator)
             {
-                details[DetailNames.MacroTerminator] = true;
+                macro.Terminator = true;
                 ++at;
             }
             return true;

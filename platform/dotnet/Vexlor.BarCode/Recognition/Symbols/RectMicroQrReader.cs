@@ -15,11 +15,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// right, masked by (row / 2 + column / 3) mod 2, in Reed-Solomon blocks over
     /// GF(256) for level M or H.
     /// </summary>
-    internal sealed class RectMicroQrReader : ISymbolReader
+    internal sealed class RectMicroQrReader : OwnReader
     {
-        public const string RectMicroQr = "RectMicroQR";
+        public const Symbology RectMicroQr = Symbology.RectMicroQR;
 
-        public IReadOnlyList<string> Names { get; } = new[] { RectMicroQr };
+        public override IReadOnlyCollection<Symbology> Reads { get; } = new[] { RectMicroQr };
 
         private static readonly int[] s_heights = { 7, 9, 11, 13, 15, 17 };
         private static readonly int[] s_widths = { 27, 43, 59, 77, 99, 139 };
@@ -61,7 +61,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         private static readonly GaloisField s_field = GaloisField.Binary(256, 0x11D);
 
-        public void Read(SymbolSearch search, List<SymbolRead> found) =>
+        protected override void Read(SymbolSearch search, List<SymbolRead> found) =>
             QrGrid.ReadAtFinders(search, found, (picture, finder) => ReadAt(picture, finder, () => search.Finders(1)));
 
         private static SymbolRead ReadAt(GreyImage picture, FinderPatterns.Finder finder,
@@ -297,8 +297,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 SymbolMessage message = reader.Decode(new BitReader(stream));
                 if (message == null)
                     continue;
-                message.Details[DetailKeys.Version] = version + 1;
-                message.Details[DetailKeys.ErrorLevel] = level.ToString();
+                message.Details.Version = version + 1;
+                message.Details.ErrorLevel = level.ToString();
                 return new SymbolRead
                 {
                     Symbology = RectMicroQr,

@@ -15,7 +15,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         public bool Gs1 { get; set; }
 
-        public Dictionary<string, object> Details { get; } = new();
+        public SymbolDetails Details { get; } = new();
 
         public void Ascii(string text)
         {

@@ -7,8 +7,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// <summary>What one of our own symbol readers found, in the coordinates of the picture read.</summary>
     internal sealed class SymbolRead
     {
-        /// <summary>The decode type's name ("DatabarLimited", "MicroPdf417", ...).</summary>
-        public string Symbology { get; init; }
+        /// <summary>The decode type read.</summary>
+        public Symbology Symbology { get; init; }
 
         public string Text { get; init; }
 
@@ -18,8 +18,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>The symbol's corners clockwise from its top left as read.</summary>
         public PointF[] Corners { get; init; }
 
-        /// <summary>What else the symbol says, by the names the results use.</summary>
-        public IReadOnlyDictionary<string, object> Details { get; init; } = new Dictionary<string, object>();
+        /// <summary>What else the symbol says.</summary>
+        public SymbolDetails Details { get; init; } = new();
+
+        /// <summary>The symbologies whose symbols within this one's bounds are its own rows.</summary>
+        public IReadOnlyCollection<Symbology> Supersedes { get; init; } = System.Array.Empty<Symbology>();
 
         public RectangleF Bounds
         {

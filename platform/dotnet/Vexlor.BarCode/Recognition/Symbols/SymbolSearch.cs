@@ -12,13 +12,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class SymbolSearch
     {
-        private readonly Func<string, bool> _wants;
+        private readonly Func<Symbology, bool> _wants;
         private readonly Func<bool> _stop;
         private List<RowView> _rowViews;
         private int? _global;
         private (List<FinderPatterns.Finder> Large, List<FinderPatterns.Finder> Small)? _finders;
 
-        public SymbolSearch(GreyImage picture, Rectangle area, Func<string, bool> wants, Func<bool> stop)
+        public SymbolSearch(GreyImage picture, Rectangle area, Func<Symbology, bool> wants, Func<bool> stop)
         {
             Picture = picture;
             Area = Rectangle.Intersect(area, new Rectangle(0, 0, picture.Width, picture.Height));
@@ -30,7 +30,16 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         public Rectangle Area { get; }
 
-        public bool Wants(string name) => _wants(name);
+        /// <summary>Where the symbols the read found before these readers ran lie, in the coordinates of
+        /// the picture's source, and their types.</summary>
+        public IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> FoundBefore { get; init; } =
+            Array.Empty<(Rectangle, Symbology)>();
+
+        /// <summary>The area with nothing painted over, where a reader must see what lies beside the symbols
+        /// found before (a composite's 2D component on its linear one); null when nothing was painted.</summary>
+        public SymbolSearch Unpainted { get; init; }
+
+        public bool Wants(Symbology symbology) => _wants(symbology);
 
         /// <summary>True when the read must end now.</summary>
         public bool Stop() => _stop();

@@ -6,7 +6,7 @@ using System.Runtime.InteropServices;
 using System.Text;
 using ZXing;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Worker
 {
     /// <summary>
     /// zxing-cpp (Debian's libZXing) through our layer libvexlor_zxread.so beside the
@@ -41,26 +41,8 @@ namespace Vexlor.BarCode.Recognition
             UPCE = 1 << 15,
         }
 
-        /// <summary>The formats it reads for us; DataBar stays with ZXing.Net, whose row decoders
-        /// join the rows of stacked symbols, where this library version ends its process.</summary>
-        private static readonly (Format Native, BarcodeFormat Managed)[] s_formats =
-        {
-            (Format.Aztec, BarcodeFormat.AZTEC), (Format.DataMatrix, BarcodeFormat.DATA_MATRIX),
-            (Format.MaxiCode, BarcodeFormat.MAXICODE), (Format.Pdf417, BarcodeFormat.PDF_417),
-            (Format.QRCode, BarcodeFormat.QR_CODE), (Format.Codabar, BarcodeFormat.CODABAR),
-            (Format.Code39, BarcodeFormat.CODE_39), (Format.Code93, BarcodeFormat.CODE_93),
-            (Format.Code128, BarcodeFormat.CODE_128), (Format.EAN8, BarcodeFormat.EAN_8),
-            (Format.EAN13, BarcodeFormat.EAN_13), (Format.ITF, BarcodeFormat.ITF), (Format.UPCA, BarcodeFormat.UPC_A),
-            (Format.UPCE, BarcodeFormat.UPC_E),
-        };
-
         /// <summary>The matrix formats among them.</summary>
         public const Format Matrix = Format.Aztec | Format.DataMatrix | Format.MaxiCode | Format.Pdf417 | Format.QRCode;
-
-        /// <summary>The library's format for a decoder format, None for one it is never asked for.</summary>
-        public static Format Of(BarcodeFormat format) => s_formats.FirstOrDefault(f => f.Managed == format).Native;
-
-        public static BarcodeFormat ToZXing(Format format) => s_formats.First(f => f.Native == format).Managed;
 
         private const int MostPasses = 8;
 

@@ -3,7 +3,7 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
 
-namespace Vexlor.BarCode.Recognition
+namespace Vexlor.BarCode.Recognition.Worker
 {
     /// <summary>
     /// Whether a PDF417 symbol is the compact (truncated) kind, which zxing-cpp
