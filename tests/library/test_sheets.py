@@ -70,6 +70,33 @@ def test_a_sheet_of_several_types_reads_each_symbol_as_its_type():
         assert [r.code_type_name for r in results if label_sheets.centre_inside(r.region, box)] == [name]
 
 
+def composite_label(linear, text, cc):
+    """A GS1 composite as our generator draws it, grey."""
+    gen = barcode.generation
+    with gen.BarcodeGenerator(gen.EncodeTypes.GS1_COMPOSITE_BAR, text) as generator:
+        composite = generator.parameters.barcode.gs1_composite_bar
+        composite.linear_component_type = getattr(gen.EncodeTypes, linear)
+        composite.two_d_component_type = getattr(gen.TwoDComponentType, cc)
+        out = io.BytesIO()
+        generator.save(out, gen.BarCodeImageFormat.PNG)
+    picture = Image.open(io.BytesIO(out.getvalue())).convert("RGBA")
+    return Image.alpha_composite(Image.new("RGBA", picture.size, "white"), picture).convert("L")
+
+
+@pytest.mark.parametrize("gap", [60, 20])
+def test_a_sheet_of_composites_reads_each_as_one_symbol_in_its_place(gap):
+    # Each 2D component joins the linear symbol below it, not a neighbour's; the last is the first again.
+    kinds = [("EAN13", "3312345678903|(99)1234-abcd", "CC_A"), ("UPCA", "614141000036|(10)LOT42", "CC_B"),
+             ("GS1_CODE_128", "(01)03812345678908|(10)ABC123(99)" + "S" * 60, "CC_C"),
+             ("DATABAR_EXPANDED_STACKED", "(01)93712345678904(10)ABCDEFGHIJKL|(10)LOT7(21)x9", "CC_B"),
+             ("DATABAR_LIMITED", "03512345678907|(17)010200", "CC_A"),
+             ("DATABAR_STACKED", "03412345678900|(17)311231(3103)001234", "CC_B")]
+    placed_labels = [(text, composite_label(linear, text, cc)) for linear, text, cc in kinds]
+    placed_labels.append(placed_labels[0])
+    png, boxes = label_sheets.sheet(placed_labels, columns=4, gap=gap)
+    assert_each_once(read(png, DT.GS1_COMPOSITE_BAR), list(zip(placed_labels, boxes)), "GS1CompositeBar")
+
+
 @functools.lru_cache(maxsize=None)
 def stacked_qr(count, margin):
     """QR labels one after another, each keeping `margin` pixels of its quiet zone (8 is all of it)."""
