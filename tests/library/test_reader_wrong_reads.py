@@ -1,10 +1,11 @@
 """The reader reports only symbols that are in the picture: pictures that once
 read as something else, each drawn here (PIL, the generator, the zint tool)."""
 import io
+import random
 import subprocess
 
 import pytest
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter, ImageOps
 
 import vexlor.barcode as barcode
 
@@ -234,3 +235,51 @@ def test_a_turned_ean13_is_not_also_a_upca_of_another_text():
     framed.paste(picture, (12, 12))
     turned = framed.rotate(92.72, resample=Image.BICUBIC, expand=True, fillcolor=255)
     assert names_and_texts(read(png(turned), preset="high_quality")) == [("EAN13", "5901234123457")]
+
+
+def databar(encode_type, text, composite=None, two_d=gen.TwoDComponentType.CC_A, inverted=False):
+    """A DataBar symbol, alone or as the linear part of a composite, framed in paper (dark once inverted)."""
+    if composite:
+        generator = gen.BarcodeGenerator(E.GS1_COMPOSITE_BAR, f"{text}|{composite}")
+        generator.parameters.barcode.gs1_composite_bar.linear_component_type = encode_type
+        generator.parameters.barcode.gs1_composite_bar.two_d_component_type = two_d
+    else:
+        generator = gen.BarcodeGenerator(encode_type, text)
+    with generator:
+        out = io.BytesIO()
+        generator.save(out, gen.BarCodeImageFormat.PNG)
+    picture = ImageOps.expand(Image.open(io.BytesIO(out.getvalue())).convert("L"), 30, fill=255)
+    return png(ImageOps.invert(picture) if inverted else picture)
+
+
+def gs1_check(digits):
+    total = sum(int(d) * (3 if i % 2 == 0 else 1) for i, d in enumerate(reversed(digits)))
+    return digits + str(-total % 10)
+
+
+# Light on dark and read backwards, each of these (two halves swapped) once passed the check as another number.
+@pytest.mark.parametrize("text, composite, two_d", [
+    ("03612345678904", "(11)990102(10)LOT", gen.TwoDComponentType.CC_A),
+    ("03612345678904", None, None),
+    ("40875602262570", None, None),
+    ("01152449390927", "(10)LOT441", gen.TwoDComponentType.CC_B),
+])
+@pytest.mark.parametrize("inverted", [False, True])
+@pytest.mark.parametrize("decode_type", [DT.ALL_SUPPORTED_TYPES, DT.DATABAR_OMNI_DIRECTIONAL])
+def test_databar_omni_reads_as_drawn_light_on_dark_too(text, composite, two_d, inverted, decode_type):
+    picture = databar(E.DATABAR_OMNI_DIRECTIONAL, text, composite, two_d, inverted)
+    assert names_and_texts(read(picture, decode_type)) == [("DatabarOmniDirectional", text)]
+
+
+@pytest.mark.parametrize("encode_type", [E.DATABAR_OMNI_DIRECTIONAL, E.DATABAR_TRUNCATED, E.DATABAR_STACKED,
+                                         E.DATABAR_STACKED_OMNI_DIRECTIONAL, E.DATABAR_LIMITED])
+def test_databar_light_on_dark_reads_as_drawn_or_not_at_all(encode_type):
+    """Random numbers drawn light on dark, half of them under a composite's 2D part."""
+    draw = random.Random(f"databar-{encode_type}")
+    for _ in range(40):
+        lead = draw.choice("01") if encode_type == E.DATABAR_LIMITED else draw.choice("0123456789")
+        text = gs1_check(lead + "".join(draw.choice("0123456789") for _ in range(12)))
+        composite = draw.choice([None, f"(10)LOT{draw.randrange(1000)}"])
+        two_d = draw.choice([gen.TwoDComponentType.CC_A, gen.TwoDComponentType.CC_B])
+        results = read(databar(encode_type, text, composite, two_d, inverted=True))
+        assert all(r.code_text in (text, f"{text}|{composite}") for r in results), (text, composite, results)

@@ -117,8 +117,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     continue;
                 if (runs.Fit(f - 8, 8, 16, outside) > Slack || runs.Fit(f + 5, 8, 15, inside) > Slack)
                     continue;
-                // The guard: a single module of each colour outside the outside character.
-                if (Math.Abs(runs.Width(f - 9) - module) > module * 0.6f)
+                // The guard: a single module of each colour outside the outside character. The left half's
+                // paper runs on into the quiet zone; the right half's bar is whole, as the dark around a
+                // light-on-dark symbol is not: read backwards, that symbol's left half looks like a right one
+                // but for this bar, and paired with its right half as a left one, passes the check one time in 79.
+                bool left = !runs.IsDark(f);
+                if (Math.Abs(runs.Width(f - 9) - module) > module * 0.6f
+                    || !left && Math.Abs(runs.Width(f - 10) - module) > module * 0.6f)
                     continue;
                 for (int k = 0; k < 8; ++k)
                     insideValueOrder[k] = inside[7 - k];
@@ -127,7 +132,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 if (outsideValue < 0 || insideValue < 0)
                     continue;
                 // The left half's finder starts with paper, the right half's (read from the right) with ink.
-                bool left = !runs.IsDark(f);
                 int weightsFrom = left ? 0 : 16, share = 0;
                 for (int k = 0; k < 8; ++k)
                 {
