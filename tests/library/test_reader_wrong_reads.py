@@ -268,7 +268,10 @@ def gs1_check(digits):
 @pytest.mark.parametrize("decode_type", [DT.ALL_SUPPORTED_TYPES, DT.DATABAR_OMNI_DIRECTIONAL])
 def test_databar_omni_reads_as_drawn_light_on_dark_too(text, composite, two_d, inverted, decode_type):
     picture = databar(E.DATABAR_OMNI_DIRECTIONAL, text, composite, two_d, inverted)
-    assert names_and_texts(read(picture, decode_type)) == [("DatabarOmniDirectional", text)]
+    # Read for every type, a composite is read whole.
+    drawn = ("GS1CompositeBar", f"{text}|{composite}") if composite and decode_type == DT.ALL_SUPPORTED_TYPES \
+        else ("DatabarOmniDirectional", text)
+    assert names_and_texts(read(picture, decode_type)) == [drawn]
 
 
 @pytest.mark.parametrize("encode_type", [E.DATABAR_OMNI_DIRECTIONAL, E.DATABAR_TRUNCATED, E.DATABAR_STACKED,
