@@ -12,9 +12,11 @@ namespace Vexlor.BarCode.Recognition
     /// sampled (again where ink is left unexplained, and enlarged where nothing was
     /// found), each sample shown to the sources of <see cref="SymbolSources"/> in the
     /// passes their schedules ask for; passes differ by binarizer and inversion as the
-    /// settings ask. One symbol found twice is kept once, and <see cref="ReadingJudge"/>
-    /// decides what stands. Runs on the calling thread, so a customer decoder written
-    /// in Python is called on the thread that holds the interpreter.
+    /// settings ask. A sheet of labels is read a part at a time (<see cref="SheetAreas"/>).
+    /// One symbol found twice is kept once, and <see cref="ReadingJudge"/> decides what
+    /// stands (<see cref="JudgedByPlace"/>, a group of meeting readings at a time). Runs
+    /// on the calling thread, so a customer decoder written in Python is called on the
+    /// thread that holds the interpreter.
     /// </summary>
     internal static class Engine
     {
@@ -32,9 +34,12 @@ namespace Vexlor.BarCode.Recognition
                 perArea[i] = new List<Detection>();
             if (plan.Runs(schedule => schedule != SourceSchedule.EachArea))
             {
-                void Search(int i) => ReadArea(image, searched[i], plan, options, perArea[i]);
+                // A sheet of labels is read a label at a time (see SheetAreas), each part into a list of its own.
+                var parts = searched.SelectMany((area, i) => SheetAreas.Of(image, area).Select(part => (i, part))).ToArray();
+                var perPart = parts.Select(_ => new List<Detection>()).ToArray();
+                void Search(int i) => ReadArea(image, parts[i].part.Area, parts[i].part.Whole, plan, options, perPart[i]);
                 // The decoders call nothing outside .NET and our native layer, so areas may be searched side by side.
-                if (options.Parallelism > 1 && searched.Length > 1)
+                if (options.Parallelism > 1 && parts.Length > 1)
                 {
                     try
                     {
@@ -43,7 +48,7 @@ namespace Vexlor.BarCode.Recognition
                             MaxDegreeOfParallelism = options.Parallelism,
                             TaskScheduler = ReadThreadScheduler.Instance,
                         };
-                        System.Threading.Tasks.Parallel.For(0, searched.Length, sideBySide, Search);
+                        System.Threading.Tasks.Parallel.For(0, parts.Length, sideBySide, Search);
                     }
                     catch (AggregateException e) when (e.InnerExceptions.Count > 0)
                     {
@@ -52,9 +57,11 @@ namespace Vexlor.BarCode.Recognition
                 }
                 else
                 {
-                    for (int i = 0; i < searched.Length; ++i)
+                    for (int i = 0; i < parts.Length; ++i)
                         Search(i);
                 }
+                for (int i = 0; i < parts.Length; ++i)
+                    perArea[parts[i].i].AddRange(perPart[i]);
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
             for (int i = 0; i < searched.Length && plan.Runs(schedule => schedule == SourceSchedule.EachArea); ++i)
@@ -69,7 +76,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // Each area asked for is read on its own: a symbol in two of them is reported for each. A composite's
             // components, read as the symbols they are, are joined before the judge weighs what stands.
-            return perArea.Select(found => CompositeJoin.Join(found, plan.Reports)).SelectMany(ReadingJudge.ThatStand).ToList();
+            return perArea.Select(found => CompositeJoin.Join(found, plan.Reports)).SelectMany(JudgedByPlace.ThatStand).ToList();
         }
 
         /// <summary>The areas to search, each checked against the picture; the whole picture for none.</summary>
@@ -98,17 +105,31 @@ namespace Vexlor.BarCode.Recognition
             return options.Aborted();
         }
 
+        /// <summary>Symbols found in an area from which it is read again without them, and how many times.</summary>
+        private const int Crowded = 3, CrowdedRounds = 2;
+
         /// <summary>Areas no larger than this are looked at again where ink is left unexplained.</summary>
         private const long LeftoverBudget = 1L << 19;
 
-        private static void ReadArea(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options, List<Detection> found)
+        /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again.</summary>
+        private static void ReadArea(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan, EngineOptions options,
+                                     List<Detection> found)
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
+            // zxing-cpp finds some of many symbols shown at once: shown the area again without them, it finds more.
+            for (int round = 0, before = 0; round < CrowdedRounds && !options.SinglePass && found.Count > before; ++round)
+            {
+                var shown = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
+                if (shown.Count < Crowded || Stop(options))
+                    break;
+                before = found.Count;
+                ReadSample(image, Sample.Without(image, area, options.Scale, shown), plan, options, found);
+            }
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
             // without a check) explains no ink: it may be a few modules of a symbol not yet found.
             var explained = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
-            if (explained.Count > 0 && !options.SinglePass && (long)area.Width * area.Height <= LeftoverBudget)
+            if (explained.Count > 0 && !options.SinglePass && (long)whole.Width * whole.Height <= LeftoverBudget)
             {
                 foreach (Rectangle patch in LeftoverInk.Find(image, area, explained, 6))
                 {
@@ -120,7 +141,7 @@ namespace Vexlor.BarCode.Recognition
             // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
             double larger = options.Scale * 2;
             if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.MayStand) && !options.SinglePass
-                && area.Width * larger * area.Height * larger <= EnlargeBudget && !Stop(options))
+                && whole.Width * larger * whole.Height * larger <= EnlargeBudget && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, larger), plan, options, found);
         }
 

@@ -62,39 +62,9 @@ namespace Vexlor.BarCode.Recognition
                         ink[at] = true;
                 }
             }
-            var seen = new bool[ink.Length];
-            var stack = new Stack<int>();
-            for (int start = 0; start < ink.Length; ++start)
+            // Neighbours up to two cells away: the light modules inside a symbol do not part it.
+            foreach ((int left, int top, int right, int bottom) in InkGrid.Components(ink, columns, rows, 2))
             {
-                if (!ink[start] || seen[start])
-                    continue;
-                int left = int.MaxValue, top = int.MaxValue, right = -1, bottom = -1;
-                seen[start] = true;
-                stack.Push(start);
-                while (stack.Count > 0)
-                {
-                    int at = stack.Pop(), r = at / columns, c = at % columns;
-                    left = Math.Min(left, c);
-                    right = Math.Max(right, c);
-                    top = Math.Min(top, r);
-                    bottom = Math.Max(bottom, r);
-                    // Neighbours up to two cells away: the light modules inside a symbol do not part it.
-                    for (int dr = -2; dr <= 2; ++dr)
-                    {
-                        for (int dc = -2; dc <= 2; ++dc)
-                        {
-                            int nr = r + dr, nc = c + dc;
-                            if (nr < 0 || nr >= rows || nc < 0 || nc >= columns)
-                                continue;
-                            int next = nr * columns + nc;
-                            if (ink[next] && !seen[next])
-                            {
-                                seen[next] = true;
-                                stack.Push(next);
-                            }
-                        }
-                    }
-                }
                 var box = Rectangle.FromLTRB(area.Left + (left - 2) * cell, area.Top + (top - 2) * cell,
                                              area.Left + (right + 3) * cell, area.Top + (bottom + 3) * cell);
                 box.Intersect(area);

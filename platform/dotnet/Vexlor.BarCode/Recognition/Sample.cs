@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Drawing;
 using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
@@ -78,6 +79,25 @@ namespace Vexlor.BarCode.Recognition
                 scale = inner / (double)area.Width;
             }
             return new Sample(area, scale, margin, width, height, pixels);
+        }
+
+        /// <summary>The area as <see cref="Of"/> gives it, with paper over the boxes (symbols found).</summary>
+        public static Sample Without(LuminanceImage image, Rectangle area, double scale, IEnumerable<Rectangle> boxes)
+        {
+            Sample sample = Of(image, area, scale);
+            var inner = new Rectangle(sample.Margin, sample.Margin, sample.Width - 2 * sample.Margin, sample.Height - 2 * sample.Margin);
+            foreach (Rectangle box in boxes)
+            {
+                var covered = Rectangle.FromLTRB(
+                    (int)Math.Floor((box.Left - area.X) * sample.Scale) + sample.Margin - 1,
+                    (int)Math.Floor((box.Top - area.Y) * sample.Scale) + sample.Margin - 1,
+                    (int)Math.Ceiling((box.Right - area.X) * sample.Scale) + sample.Margin + 1,
+                    (int)Math.Ceiling((box.Bottom - area.Y) * sample.Scale) + sample.Margin + 1);
+                covered.Intersect(inner);
+                for (int y = covered.Top; y < covered.Bottom; ++y)
+                    sample.Pixels.AsSpan(y * sample.Width + covered.Left, covered.Width).Fill(255);
+            }
+            return sample;
         }
 
         /// <summary>Turns light for dark within the margin, or back.</summary>
