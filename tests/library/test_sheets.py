@@ -159,3 +159,21 @@ def test_a_linear_symbol_longer_than_a_strip_piece_is_read_whole(encode_name, de
     out = io.BytesIO()
     wide.save(out, "PNG")
     assert [r.code_text for r in read(out.getvalue(), decode_type)] == [text]
+
+
+@pytest.mark.parametrize("encode_name, decode_type", [("QR", DT.QR), ("DATA_MATRIX", DT.DATA_MATRIX), ("AZTEC", DT.AZTEC)],
+                         ids=["QR", "DATA_MATRIX", "AZTEC"])
+def test_one_small_symbol_reads_anywhere_on_a_large_page(encode_name, decode_type):
+    """A symbol of 4-pixel modules at 25 places on a white page of 600 x 600 pixels."""
+    with barcode.generation.BarcodeGenerator(getattr(barcode.generation.EncodeTypes, encode_name), "anywhere") as drawn:
+        drawn.parameters.barcode.x_dimension.pixels = 4
+        out = io.BytesIO()
+        drawn.save(out, barcode.generation.BarCodeImageFormat.PNG)
+    symbol = Image.open(io.BytesIO(out.getvalue())).convert("L")
+    for left in range(0, 600 - symbol.width + 1, (600 - symbol.width) // 4):
+        for top in range(0, 600 - symbol.height + 1, (600 - symbol.height) // 4):
+            page = Image.new("L", (600, 600), 255)
+            page.paste(symbol, (left, top))
+            out = io.BytesIO()
+            page.save(out, "PNG")
+            assert [r.code_text for r in read(out.getvalue(), decode_type)] == ["anywhere"], (left, top)

@@ -37,7 +37,16 @@ namespace Vexlor.BarCode.Recognition
                 // A sheet of labels is read a label at a time (see SheetAreas), each part into a list of its own.
                 var parts = searched.SelectMany((area, i) => SheetAreas.Of(image, area).Select(part => (i, part))).ToArray();
                 var perPart = parts.Select(_ => new List<Detection>()).ToArray();
-                void Search(int i) => ReadArea(image, parts[i].part.Area, parts[i].part.Whole, plan, options, perPart[i]);
+                void Search(int i)
+                {
+                    SheetAreas.Part part = parts[i].part;
+                    ReadArea(image, part.Area, part.Whole, plan, options, perPart[i]);
+                    if (!part.Otherwise.IsEmpty && !perPart[i].Any(ReadingJudge.MayStand) && !Stop(options))
+                    {
+                        perPart[i].Clear();
+                        ReadArea(image, part.Otherwise, part.Otherwise, plan, options, perPart[i]);
+                    }
+                }
                 // The decoders call nothing outside .NET and our native layer, so areas may be searched side by side.
                 if (options.Parallelism > 1 && parts.Length > 1)
                 {

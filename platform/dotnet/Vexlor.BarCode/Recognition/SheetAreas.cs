@@ -32,8 +32,9 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>More patches than this are no sheet of labels but texture: read whole.</summary>
         private const int MostPatches = 4096;
 
-        /// <summary>One part to read: its area, and the patch (or whole area) it is a piece of.</summary>
-        public readonly record struct Part(Rectangle Area, Rectangle Whole);
+        /// <summary>One part to read: its area, the patch (or whole area) it is a piece of, and the area
+        /// read instead where nothing in the part stands (empty for none).</summary>
+        public readonly record struct Part(Rectangle Area, Rectangle Whole, Rectangle Otherwise = default);
 
         public static List<Part> Of(LuminanceImage image, Rectangle area)
         {
@@ -41,10 +42,19 @@ namespace Vexlor.BarCode.Recognition
             if (grid == null)
                 return new List<Part> { new(area, area) };
             List<Rectangle> patches = Patches(grid);
+            // One patch small on a page is read alone first: the detectors look about the picture's middle,
+            // and a symbol small in a corner of a white page is found late or not at all. Where that finds
+            // nothing, the whole area is read as before.
+            if (patches.Count == 1 && SmallOn(patches[0], area))
+                return new List<Part> { new(patches[0], patches[0], area) };
             if (patches.Count <= 1)
                 patches = new List<Rectangle> { area };
             return patches.SelectMany(patch => PatchCuts.Of(grid, patch, Paper).Select(piece => new Part(piece, patch))).ToList();
         }
+
+        /// <summary>True when the patch holds at most a quarter of the area's pixels.</summary>
+        private static bool SmallOn(Rectangle patch, Rectangle area) =>
+            (long)patch.Width * patch.Height * 4 <= (long)area.Width * area.Height;
 
         /// <summary>The boxes about the patches of ink, grown by a little paper; empty when there are
         /// too many patches for a sheet.</summary>
