@@ -6,6 +6,7 @@ import io
 from PIL import Image
 
 import vexlor.barcode as barcode
+from gs1_digits import gs1_check
 
 gen = barcode.generation
 E = gen.EncodeTypes
@@ -24,14 +25,8 @@ TEXTS = {
     "RECT_MICRO_QR": lambda i: f"RMQR {i:03d}",
     "CODE128": lambda i: f"C128-{i:03d}",
     "CODE39": lambda i: f"C39-{i:03d}",
-    "EAN13": lambda i: _ean13(f"400638{i:06d}"),
+    "EAN13": lambda i: gs1_check(f"400638{i:06d}"),
 }
-
-
-def _ean13(twelve):
-    odd = sum(int(c) for c in twelve[0::2])
-    even = sum(int(c) for c in twelve[1::2])
-    return twelve + str((10 - (odd + 3 * even) % 10) % 10)
 
 
 def label(encode_name, text):

@@ -10,6 +10,7 @@ import pytest
 from PIL import Image
 
 import vexlor.barcode as barcode
+from gs1_digits import gs1_check
 
 gen = barcode.generation
 rec = barcode.barcoderecognition
@@ -41,11 +42,6 @@ def png_of(image):
     out = io.BytesIO()
     image.save(out, "PNG")
     return out.getvalue()
-
-
-def gs1_check(digits):
-    total = sum(int(d) * (3 if i % 2 == 0 else 1) for i, d in enumerate(reversed(digits)))
-    return digits + str(-total % 10)
 
 
 # linear type, code text as read, 2D component asked for, the 2D component's decode type

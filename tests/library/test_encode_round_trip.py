@@ -11,6 +11,7 @@ import pytest
 from PIL import Image
 
 import vexlor.barcode as barcode
+from gs1_digits import gs1_check
 from zxing_oracle import zxing_read
 
 gen = barcode.generation
@@ -195,11 +196,6 @@ def digits(rng, count):
 
 def chars(rng, alphabet, least, most):
     return "".join(rng.choice(alphabet) for _ in range(rng.randint(least, most)))
-
-
-def gs1_check(number):
-    total = sum(int(d) * (3 if i % 2 == 0 else 1) for i, d in enumerate(reversed(number)))
-    return number + str((10 - total % 10) % 10)
 
 
 def gs1(rng):

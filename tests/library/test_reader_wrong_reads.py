@@ -8,6 +8,7 @@ import pytest
 from PIL import Image, ImageDraw, ImageFilter, ImageOps
 
 import vexlor.barcode as barcode
+from gs1_digits import gs1_check
 
 gen = barcode.generation
 rec = barcode.barcoderecognition
@@ -250,11 +251,6 @@ def databar(encode_type, text, composite=None, two_d=gen.TwoDComponentType.CC_A,
         generator.save(out, gen.BarCodeImageFormat.PNG)
     picture = ImageOps.expand(Image.open(io.BytesIO(out.getvalue())).convert("L"), 30, fill=255)
     return png(ImageOps.invert(picture) if inverted else picture)
-
-
-def gs1_check(digits):
-    total = sum(int(d) * (3 if i % 2 == 0 else 1) for i, d in enumerate(reversed(digits)))
-    return digits + str(-total % 10)
 
 
 # Light on dark and read backwards, each of these (two halves swapped) once passed the check as another number.
