@@ -112,10 +112,16 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 {
                     int kind = sequence[2 * k] - 'A', side = sequence[2 * k + 1] - '0';
                     bool alone = k == count - 1 && characters % 2 == 1;
-                    RowSighting<Pair> best = pairs.All
-                        .Where(p => p.Key.Kind == kind && p.Key.Side == side && (p.Key.Right < 0) == alone
-                                    && Distance(p, first) <= reach && Math.Abs(p.Module - first.Module) <= first.Module * 0.3f)
-                        .OrderByDescending(p => p.Lines).FirstOrDefault();
+                    RowSighting<Pair> previous = chosen[^1];
+                    var alike = pairs.All.Where(p => p.Key.Kind == kind && p.Key.Side == side && (p.Key.Right < 0) == alone)
+                        .OrderByDescending(p => p.Lines).ToList();
+                    // The next pair on the previous one's row follows it straight on; only where the row ends
+                    // does the symbol go on in a row above or below. Another symbol's pair of the same kind
+                    // further along the row is never this one's, and the module there, in perspective, may be
+                    // far from the first pair's.
+                    RowSighting<Pair> best = alike.FirstOrDefault(p => Follows(previous, p))
+                        ?? alike.FirstOrDefault(p => !SameRow(p, previous) && Distance(p, first) <= reach
+                                                     && Math.Abs(p.Module - first.Module) <= first.Module * 0.3f);
                     if (best != null)
                         chosen.Add(best);
                 }
@@ -152,6 +158,18 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 }.AddTo(found);
             }
         }
+
+        /// <summary>Whether <paramref name="next"/> starts where <paramref name="pair"/> ends, read the same way
+        /// on the same row, its modules about as wide.</summary>
+        private static bool Follows(RowSighting<Pair> pair, RowSighting<Pair> next)
+        {
+            if (next.Forward != pair.Forward || !SameRow(pair, next) || Math.Abs(next.Module - pair.Module) > pair.Module * 0.3f)
+                return false;
+            float gap = pair.Forward ? next.From - pair.To : pair.From - next.To;
+            return Math.Abs(gap) <= 3 * (pair.Module + next.Module) / 2 + 1;
+        }
+
+        private static bool SameRow(RowSighting<Pair> a, RowSighting<Pair> b) => a.Top <= b.Bottom && b.Top <= a.Bottom;
 
         private static float Distance(RowSighting<Pair> a, RowSighting<Pair> b)
         {
