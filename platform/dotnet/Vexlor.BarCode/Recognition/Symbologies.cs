@@ -90,7 +90,7 @@ namespace Vexlor.BarCode.Recognition
                 Managed(Symbology.Code11),
                 Managed(Symbology.PatchCode),
                 Managed(Symbology.Pharmacode, BarcodeFormat.PHARMA_CODE),
-                Managed(Symbology.OneCode, BarcodeFormat.IMB),
+                Own(Symbology.OneCode),
                 Own(Symbology.AustraliaPost),
                 Own(Symbology.Postnet),
                 Own(Symbology.Planet),

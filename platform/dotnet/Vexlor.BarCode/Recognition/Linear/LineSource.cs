@@ -17,7 +17,7 @@ namespace Vexlor.BarCode.Recognition.Linear
     internal sealed class LineSource : ISymbolSource
     {
         public IReadOnlyCollection<Symbology> Reads { get; } = Enum.GetValues<Symbology>()
-            .Where(s => Symbologies.GeneralOf(s) == s && !Symbologies.IsMatrix(s) && s != Symbology.OneCode
+            .Where(s => Symbologies.GeneralOf(s) == s && !Symbologies.IsMatrix(s)
                         && (Symbologies.ZXingOf(s) != null || RunLengthCodes.Reads(s)))
             .ToArray();
 

@@ -9,14 +9,15 @@ namespace Vexlor.BarCode.Recognition.Postal
     /// states of a row of bars ('0' full, '1' ascender, '2' descender, '3' tracker):
     /// Postnet and Planet (tall and short bars, five to a digit, a modulo-10 check
     /// digit), RM4SCC (four bars to a character, start and stop bars, a check
-    /// character), the 4-state Mailmark (Reed-Solomon checked) and Dutch KIX
-    /// (RM4SCC's characters alone).
+    /// character), the 4-state Mailmark (Reed-Solomon checked), the USPS
+    /// Intelligent Mail barcode (OneCode, CRC checked) and Dutch KIX (RM4SCC's
+    /// characters alone).
     /// </summary>
     internal static class PostalCodes
     {
         public static readonly Symbology[] Names =
         {
-            Symbology.Postnet, Symbology.Planet, Symbology.RM4SCC, Symbology.DutchKIX, Symbology.Mailmark,
+            Symbology.Postnet, Symbology.Planet, Symbology.RM4SCC, Symbology.DutchKIX, Symbology.Mailmark, Symbology.OneCode,
         };
 
         /// <summary>Tall bars (1) of each digit in Postnet; Planet's are the others.</summary>
@@ -41,6 +42,8 @@ namespace Vexlor.BarCode.Recognition.Postal
                 return (Symbology.RM4SCC, royal, true);
             if (wanted(Symbology.Mailmark) && MailmarkBars.Decode(states) is { } mailmark)
                 return (Symbology.Mailmark, mailmark, true);
+            if (wanted(Symbology.OneCode) && IntelligentMailBars.Decode(states) is { } intelligentMail)
+                return (Symbology.OneCode, intelligentMail, true);
             if (wanted(Symbology.DutchKIX) && Kix(states) is { } kix)
                 return (Symbology.DutchKIX, kix, false);
             return null;

@@ -9,14 +9,14 @@ using ZXing;
 namespace Vexlor.BarCode.Recognition.Whole
 {
     /// <summary>
-    /// ZXing.Net's decoders that look at a whole binarized sample, not along lines: OneCode's
-    /// (its bars' heights), and the matrix decoders where the worker failed on a picture.
+    /// ZXing.Net's matrix decoders, which look at a whole binarized sample, not along lines,
+    /// where the worker failed on a picture.
     /// </summary>
     internal sealed class WholePictureSource : ISymbolSource
     {
         public IReadOnlyCollection<Symbology> Reads { get; } = Enum.GetValues<Symbology>()
             .Where(s => Symbologies.GeneralOf(s) == s && Symbologies.ZXingOf(s) != null
-                        && (Symbologies.IsMatrix(s) || s == Symbology.OneCode))
+                        && Symbologies.IsMatrix(s))
             .ToArray();
 
         public SourceSchedule Schedule => SourceSchedule.EachPass;
@@ -69,7 +69,7 @@ namespace Vexlor.BarCode.Recognition.Whole
             if (name == null)
                 return null;
             Point[] points = Corners(result.ResultPoints).Select(p => sample.ToImage(p)).ToArray();
-            Rectangle bounds = Region.Grow(image, points, sample.Area, sample.Inverted, linear: result.BarcodeFormat == BarcodeFormat.IMB);
+            Rectangle bounds = Region.Grow(image, points, sample.Area, sample.Inverted, linear: false);
             return new Detection
             {
                 Symbology = name.Value,
