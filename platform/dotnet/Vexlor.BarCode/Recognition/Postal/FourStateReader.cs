@@ -53,29 +53,90 @@ namespace Vexlor.BarCode.Recognition.Postal
         /// <summary>The decode types this reader reads.</summary>
         public static readonly Symbology[] Names = new[] { Symbology.AustraliaPost }.Concat(PostalCodes.Names).ToArray();
 
-        /// <summary>Every symbol of the area: its bars fall into rows apart from each other (symbols
-        /// side by side, or beside other ink), each read on its own.</summary>
+        /// <summary>Every symbol of the area, standing or turned a quarter: its bars fall into rows apart
+        /// from each other (symbols side by side, or beside other ink), each read on its own.</summary>
         public static IEnumerable<Detection> Read(LuminanceImage image, Rectangle area, EngineOptions options,
                                                   IReadOnlyCollection<Symbology> wanted)
         {
-            foreach (List<Bar> bars in Rows(FindBars(image, area)))
+            int threshold = Region.Threshold(image, area, out bool flat);
+            if (flat)
+                yield break;
+            foreach (Frame frame in new[] { false, true }.SelectMany(lying => Parts(image, new Frame(area, lying), threshold)))
             {
-                string states = Classify(bars);
-                // Upside down the order reverses and ascenders become descenders.
-                string turned = new string(states.Reverse().Select(c => c switch { '1' => '2', '2' => '1', _ => c }).ToArray());
-                foreach ((string read, bool upsideDown) in new[] { (states, false), (turned, true) })
+                bool lying = frame.Lying;
+                foreach (List<Bar> bars in Rows(FindBars(image, frame, threshold)))
                 {
-                    Detection detection = null;
-                    if (wanted.Contains(Symbology.AustraliaPost) && bars.Count >= s_lengths[0])
-                        detection = Decode(read, options, bars, upsideDown, image);
-                    if (detection == null && PostalCodes.Decode(read, wanted.Contains) is { } postal)
-                        detection = Describe(postal, bars, image, options, upsideDown);
-                    if (detection != null)
+                    string states = Classify(bars);
+                    // Upside down the order reverses and ascenders become descenders.
+                    string turned = new string(states.Reverse().Select(c => c switch { '1' => '2', '2' => '1', _ => c }).ToArray());
+                    foreach ((string read, bool upsideDown) in new[] { (states, false), (turned, true) })
                     {
-                        yield return detection;
-                        break;
+                        Detection detection = null;
+                        if (wanted.Contains(Symbology.AustraliaPost) && bars.Count >= s_lengths[0])
+                            detection = Decode(read, options, bars, upsideDown, image, frame);
+                        if (detection == null && PostalCodes.Decode(read, wanted.Contains) is { } postal
+                            && (postal.Checked || !lying))
+                            detection = Describe(postal, bars, image, frame, upsideDown);
+                        if (detection != null)
+                        {
+                            yield return detection;
+                            break;
+                        }
                     }
                 }
+            }
+        }
+
+        /// <summary>How the area is looked at: as it lies, bars standing; or turned a quarter, the bars lying
+        /// across it, their left end up (a picture's rows are then the bars' places, its columns from the
+        /// right their heights). A symbol with no check is read standing only: turned a quarter, the lines
+        /// of a page's text and the rows of other symbols make rows of bars too.</summary>
+        private readonly record struct Frame(Rectangle Area, bool Lying)
+        {
+            /// <summary>Where a box of the frame lies in the picture: turned, the frame's height v is the
+            /// picture's column Left + Right - 1 - v.</summary>
+            public Rectangle ToImage(Rectangle box) => !Lying ? box
+                : Rectangle.FromLTRB(Area.Left + Area.Right - box.Bottom, box.Left, Area.Left + Area.Right - box.Top, box.Right);
+
+            /// <summary>The symbol's angle, clockwise from reading left to right.</summary>
+            public double Angle(bool upsideDown) => (Lying ? 90.0 : 0.0) + (upsideDown ? 180.0 : 0.0);
+        }
+
+        /// <summary>The frame's parts apart from each other across its bars: a line with no ink (a row of the
+        /// picture for standing bars, a column for lying ones) parts them, as it crosses no four-state symbol.
+        /// Symbols one above the other are read apart so, each bar's extent its own symbol's.</summary>
+        private static IEnumerable<Frame> Parts(LuminanceImage image, Frame frame, int threshold)
+        {
+            Rectangle area = frame.Area;
+            int across = frame.Lying ? area.Width : area.Height;
+            var inked = new bool[across];
+            for (int y = area.Top; y < area.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
+                if (!frame.Lying)
+                {
+                    inked[y - area.Top] = row.IndexOfAnyInRange((byte)0, (byte)(threshold - 1)) >= 0;
+                    continue;
+                }
+                for (int x = 0; x < row.Length; ++x)
+                    inked[x] |= row[x] < threshold;
+            }
+            for (int start = -1, i = 0; i <= across; ++i)
+            {
+                if (i < across && inked[i])
+                {
+                    if (start < 0)
+                        start = i;
+                    continue;
+                }
+                if (start < 0)
+                    continue;
+                yield return frame with
+                {
+                    Area = frame.Lying ? Rectangle.FromLTRB(area.Left + start, area.Top, area.Left + i, area.Bottom)
+                        : Rectangle.FromLTRB(area.Left, area.Top + start, area.Right, area.Top + i),
+                };
+                start = -1;
             }
         }
 
@@ -102,10 +163,10 @@ namespace Vexlor.BarCode.Recognition.Postal
         }
 
         private static Detection Describe((Symbology Name, string Text, bool Checked) postal, List<Bar> bars,
-                                          LuminanceImage image, EngineOptions options, bool upsideDown)
+                                          LuminanceImage image, Frame frame, bool upsideDown)
         {
-            Rectangle bounds = Rectangle.FromLTRB(bars[0].Left, bars.Min(b => b.Top), bars[^1].Right + 1,
-                                                  bars.Max(b => b.Bottom) + 1);
+            Rectangle bounds = frame.ToImage(Rectangle.FromLTRB(bars[0].Left, bars.Min(b => b.Top), bars[^1].Right + 1,
+                                                                bars.Max(b => b.Bottom) + 1));
             return new Detection
             {
                 Symbology = postal.Name,
@@ -113,7 +174,7 @@ namespace Vexlor.BarCode.Recognition.Postal
                 Bytes = Encoding.ASCII.GetBytes(postal.Text),
                 Corners = Region.Corners(bounds),
                 Bounds = bounds,
-                Angle = upsideDown ? 180.0 : 0.0,
+                Angle = frame.Angle(upsideDown),
                 Confidence = postal.Checked ? 100 : 80,
                 ReadingQuality = Region.Contrast(image, bounds, false),
             };
@@ -121,21 +182,31 @@ namespace Vexlor.BarCode.Recognition.Postal
 
         private readonly record struct Bar(int Left, int Right, int Top, int Bottom);
 
-        /// <summary>Runs of columns with dark pixels, each with its dark extent.</summary>
-        private static List<Bar> FindBars(LuminanceImage image, Rectangle area)
+        /// <summary>Runs of the frame's columns with dark pixels, each with its dark extent.</summary>
+        private static List<Bar> FindBars(LuminanceImage image, Frame frame, int threshold)
         {
-            var bars = new List<Bar>();
-            int threshold = Region.Threshold(image, area, out bool flat);
-            if (flat)
-                return bars;
-            // Each column's first and last dark row, found row by row.
-            var tops = new int[area.Width];
-            var bottoms = new int[area.Width];
+            Rectangle area = frame.Area;
+            int along = frame.Lying ? area.Height : area.Width, first = frame.Lying ? area.Top : area.Left;
+            // Each column's first and last dark row, found a row of the picture at a time.
+            var tops = new int[along];
+            var bottoms = new int[along];
             Array.Fill(tops, int.MaxValue);
             Array.Fill(bottoms, -1);
             for (int y = area.Top; y < area.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
+                if (frame.Lying)
+                {
+                    // The frame's column is the row; its top is the rightmost ink.
+                    int left = row.IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+                    if (left >= 0)
+                    {
+                        int right = row.LastIndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+                        tops[y - area.Top] = area.Right - 1 - right;
+                        bottoms[y - area.Top] = area.Right - 1 - left;
+                    }
+                    continue;
+                }
                 for (int x = 0; x < row.Length; ++x)
                 {
                     if (row[x] < threshold)
@@ -146,19 +217,20 @@ namespace Vexlor.BarCode.Recognition.Postal
                     }
                 }
             }
+            var bars = new List<Bar>();
             int start = -1, top = int.MaxValue, bottom = -1;
-            for (int x = 0; x <= area.Width; ++x)
+            for (int u = 0; u <= along; ++u)
             {
-                if (x < area.Width && bottoms[x] >= 0)
+                if (u < along && bottoms[u] >= 0)
                 {
                     if (start < 0)
-                        start = x;
-                    top = Math.Min(top, tops[x]);
-                    bottom = Math.Max(bottom, bottoms[x]);
+                        start = u;
+                    top = Math.Min(top, tops[u]);
+                    bottom = Math.Max(bottom, bottoms[u]);
                 }
                 else if (start >= 0)
                 {
-                    bars.Add(new Bar(area.Left + start, area.Left + x - 1, top, bottom));
+                    bars.Add(new Bar(first + start, first + u - 1, top, bottom));
                     start = -1;
                     top = int.MaxValue;
                     bottom = -1;
@@ -184,7 +256,7 @@ namespace Vexlor.BarCode.Recognition.Postal
         }
 
         private static Detection Decode(string states, EngineOptions options, List<Bar> bars, bool upsideDown,
-                                        LuminanceImage image)
+                                        LuminanceImage image, Frame frame)
         {
             // The symbol is the first run of a valid length that starts and ends with the guard pairs.
             for (int at = 0; at < states.Length; ++at)
@@ -195,7 +267,7 @@ namespace Vexlor.BarCode.Recognition.Postal
                         || string.CompareOrdinal(states, at + length - 2, Stop, 0, 2) != 0)
                         continue;
                     Detection found = DecodeSymbol(states.Substring(at, length), options, bars,
-                                                   upsideDown ? states.Length - at - length : at, image);
+                                                   upsideDown ? states.Length - at - length : at, image, frame, upsideDown);
                     if (found != null)
                         return found;
                 }
@@ -204,7 +276,7 @@ namespace Vexlor.BarCode.Recognition.Postal
         }
 
         private static Detection DecodeSymbol(string symbol, EngineOptions options, List<Bar> bars, int first,
-                                              LuminanceImage image)
+                                              LuminanceImage image, Frame frame, bool upsideDown)
         {
             // Bars all alike between the guards: a comb, whose parity of all zeros would hold.
             if (symbol.AsSpan(2, symbol.Length - 4).IndexOfAnyExcept(symbol[2]) < 0)
@@ -224,11 +296,14 @@ namespace Vexlor.BarCode.Recognition.Postal
                     return null;
                 confidence = 0;
             }
+            if (!paritySound && frame.Lying)
+                return null;
             // The standard format's single bar is a filler: it has no field, which a decoder sees as null.
             string information = symbol.Length == 37 ? Interpret(null, options) : Interpret(field, options);
             Bar left = bars[first], right = bars[first + symbol.Length - 1];
             var span = bars.Skip(first).Take(symbol.Length).ToList();
-            Rectangle bounds = Rectangle.FromLTRB(left.Left, span.Min(b => b.Top), right.Right + 1, span.Max(b => b.Bottom) + 1);
+            Rectangle bounds = frame.ToImage(Rectangle.FromLTRB(left.Left, span.Min(b => b.Top), right.Right + 1,
+                                                                span.Max(b => b.Bottom) + 1));
             string text = fcc + dpid + information;
             return new Detection
             {
@@ -237,7 +312,7 @@ namespace Vexlor.BarCode.Recognition.Postal
                 Bytes = Encoding.ASCII.GetBytes(symbol),
                 Corners = Region.Corners(bounds),
                 Bounds = bounds,
-                Angle = 0.0,
+                Angle = frame.Angle(upsideDown),
                 Confidence = confidence,
                 ReadingQuality = Region.Contrast(image, bounds, false),
             };
