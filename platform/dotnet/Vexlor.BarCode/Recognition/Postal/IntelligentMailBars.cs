@@ -5,7 +5,7 @@ using System.Text;
 namespace Vexlor.BarCode.Recognition.Postal
 {
     /// <summary>
-    /// The USPS Intelligent Mail barcode (OneCode), after its public specification: 65
+    /// The USPS Intelligent Mail barcode (OneCode), after the USPS's public encoding: 65
     /// bars, each ascender and descender one bit of ten 13-bit characters; a character
     /// is a codeword's 5-of-13 or 2-of-13 pattern, inverted where a bit of the 11-bit
     /// frame check sequence (a CRC over the binary data) is set; the codewords, read in
