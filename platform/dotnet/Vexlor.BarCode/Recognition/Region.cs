@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
 
@@ -92,18 +93,36 @@ namespace Vexlor.BarCode.Recognition
         {
             int low = 255, high = 0;
             for (int y = box.Top; y < box.Bottom; ++y)
-            {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                foreach (byte v in row)
-                {
-                    if (v < low)
-                        low = v;
-                    if (v > high)
-                        high = v;
-                }
-            }
+                Extremes(image.Luminance.AsSpan(y * image.Width + box.Left, box.Width), ref low, ref high);
             flat = high - low < 32;
             return flat ? 128 : (low + high) / 2;
+        }
+
+        /// <summary>The darkest and lightest grey of a row and those given, a vector at a time.</summary>
+        private static void Extremes(ReadOnlySpan<byte> row, ref int low, ref int high)
+        {
+            int x = 0;
+            if (row.Length >= Vector<byte>.Count)
+            {
+                var least = new Vector<byte>((byte)low);
+                var most = new Vector<byte>((byte)high);
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                {
+                    var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                    least = Vector.Min(least, v);
+                    most = Vector.Max(most, v);
+                }
+                for (int k = 0; k < Vector<byte>.Count; ++k)
+                {
+                    low = Math.Min(low, least[k]);
+                    high = Math.Max(high, most[k]);
+                }
+            }
+            for (; x < row.Length; ++x)
+            {
+                low = Math.Min(low, row[x]);
+                high = Math.Max(high, row[x]);
+            }
         }
 
         /// <summary>The least range of greys in which a binarizer can tell ink from paper: less lies
@@ -117,12 +136,7 @@ namespace Vexlor.BarCode.Recognition
             int low = 255, high = 0;
             for (int y = box.Top; y < box.Bottom; ++y)
             {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                foreach (byte v in row)
-                {
-                    low = Math.Min(low, v);
-                    high = Math.Max(high, v);
-                }
+                Extremes(image.Luminance.AsSpan(y * image.Width + box.Left, box.Width), ref low, ref high);
                 if (high - low >= LeastContrast)
                     return false;
             }
