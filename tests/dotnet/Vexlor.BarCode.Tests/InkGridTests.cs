@@ -63,6 +63,39 @@ namespace Vexlor.BarCode.Tests
             }
         }
 
+        [Theory]
+        [InlineData(17, 2, 40)]
+        [InlineData(37, 23, 40)]
+        [InlineData(64, 9, 200)]
+        [InlineData(101, 57, 90)]
+        public void ACellIsInkWhereAPixelOfItIsDarkerThanTheThreshold(int width, int height, int paper)
+        {
+            var random = new Random(width * height);
+            var bitmap = new Vexlor.Drawing.Bitmap(width + 5, height + 3);
+            for (int y = 0; y < bitmap.Height; ++y)
+            {
+                for (int x = 0; x < bitmap.Width; ++x)
+                {
+                    int grey = random.Next(10) == 0 ? random.Next(256) : paper + random.Next(50);
+                    bitmap.SetPixel(x, y, System.Drawing.Color.FromArgb(grey, grey, grey));
+                }
+            }
+            var image = Vexlor.BarCode.Recognition.Pictures.LuminanceImage.FromBitmap(bitmap);
+            var area = new System.Drawing.Rectangle(3, 2, width, height);
+            InkGrid grid = InkGrid.Of(image, area);
+            Assert.NotNull(grid);
+            var expected = new bool[grid.Columns * grid.Rows];
+            for (int y = area.Top; y < area.Bottom; ++y)
+            {
+                for (int x = area.Left; x < area.Right; ++x)
+                {
+                    if (grid.Dark(x, y))
+                        expected[(y - area.Top) / InkGrid.Cell * grid.Columns + (x - area.Left) / InkGrid.Cell] = true;
+                }
+            }
+            Assert.Equal(expected, grid.Ink);
+        }
+
         [Fact]
         public void ARingJoinsWhereItsSidesMeetLate()
         {

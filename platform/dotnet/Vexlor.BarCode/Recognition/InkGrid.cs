@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Runtime.Intrinsics;
 using Vexlor.BarCode.Recognition.Pictures;
 
 namespace Vexlor.BarCode.Recognition
@@ -21,19 +22,26 @@ namespace Vexlor.BarCode.Recognition
             Columns = (area.Width + Cell - 1) / Cell;
             Rows = (area.Height + Cell - 1) / Cell;
             Ink = new bool[Columns * Rows];
+            var limit = Vector128.Create((byte)threshold);
             for (int y = area.Top; y < area.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
                 Span<bool> cells = Ink.AsSpan((y - area.Top) / Cell * Columns, Columns);
-                // The next dark pixel, then on from the next cell: a row of paper costs one vector search.
-                for (int x = 0; x < row.Length;)
+                // Sixteen pixels, four cells, a compare: the dark ones' bits, four a cell.
+                int x = 0;
+                for (; x + 16 <= row.Length; x += 16)
                 {
-                    int dark = row[x..].IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
-                    if (dark < 0)
-                        break;
-                    x += dark;
-                    cells[x / Cell] = true;
-                    x = (x / Cell + 1) * Cell;
+                    uint dark = Vector128.LessThan(Vector128.Create(row.Slice(x, 16)), limit).ExtractMostSignificantBits();
+                    for (int k = 0; dark != 0; ++k, dark >>= Cell)
+                    {
+                        if ((dark & ((1u << Cell) - 1)) != 0)
+                            cells[x / Cell + k] = true;
+                    }
+                }
+                for (; x < row.Length; ++x)
+                {
+                    if (row[x] < threshold)
+                        cells[x / Cell] = true;
                 }
             }
         }
