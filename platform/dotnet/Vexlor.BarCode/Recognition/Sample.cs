@@ -55,7 +55,8 @@ namespace Vexlor.BarCode.Recognition
             int innerHeight = Math.Max(1, (int)Math.Round(area.Height * scale));
             int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
             int width = inner + 2 * margin, height = innerHeight + 2 * margin;
-            var pixels = new byte[checked(width * height)];
+            // Paper, then the area over it: a picture's worth of zeros first would be written twice.
+            var pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
             Array.Fill(pixels, (byte)255);
             byte[] source = image.Luminance;
             if (inner == area.Width && innerHeight == area.Height)
@@ -118,7 +119,7 @@ namespace Vexlor.BarCode.Recognition
         {
             if (_transposed == null)
             {
-                var turned = new byte[Pixels.Length];
+                var turned = GC.AllocateUninitializedArray<byte>(Pixels.Length);
                 for (int y = 0; y < Height; ++y)
                 {
                     int row = y * Width;
