@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
 
@@ -107,7 +108,11 @@ namespace Vexlor.BarCode.Recognition
             for (int y = Margin; y < Height - Margin; ++y)
             {
                 Span<byte> row = Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin);
-                for (int x = 0; x < row.Length; ++x)
+                // 255 - v is v's bits turned over: a vector at a time.
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                    Vector.OnesComplement(new Vector<byte>(row.Slice(x))).CopyTo(row.Slice(x));
+                for (; x < row.Length; ++x)
                     row[x] = (byte)(255 - row[x]);
             }
             Inverted = !Inverted;
