@@ -18,7 +18,10 @@ for a while; the new-process row times that start). Our side reads io.BytesIO(pn
 same bytes through Pillow, as a caller of it would.
 
     scripts/bench            (or: python3 bench/bench_reader_peers.py after a build)
+    python3 bench/bench_reader_peers.py --only warm,photo,empty    (some sections: warm, small,
+        photo, empty, places, start, damaged)
 """
+import argparse
 import io
 import os
 import random
@@ -135,34 +138,76 @@ def warm_process(pictures, seconds=1.5):
             theirs(data_png, fmt)
 
 
-def main():
-    pictures = [(png(fit(zint_picture(symbology, data), size)), decode_type, fmt)
-                for _, symbology, data, decode_type, fmt, size in SYMBOLS]
-    warm_process(pictures)
-    print(f"{'warm, from memory (ms)':42} {'ours':>9} {'zxing-cpp':>9} {'ratio':>7}  found (ours, theirs)")
-    for (name, symbology, data, decode_type, fmt, size), (data_png, _, _) in zip(SYMBOLS, pictures):
+SECTIONS = ("warm", "small", "photo", "empty", "places", "start", "damaged")
+
+
+def warm_rows(pictures, sizes):
+    for (name, symbology, data, decode_type, fmt, _), (data_png, _, _), size in zip(SYMBOLS, pictures, sizes):
         a, b = median_ms(lambda: ours(data_png, decode_type), lambda: theirs(data_png, fmt))
         row(f"{name}, {size} px", a, b, len(ours(data_png, decode_type)), len(theirs(data_png, fmt)))
         a, b = median_ms(lambda: ours(data_png), lambda: theirs(data_png))
         row(f"{name}, {size} px, every type", a, b, len(ours(data_png)), len(theirs(data_png)))
 
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--only", default=",".join(SECTIONS),
+                        help="the sections to run, comma-separated: " + ", ".join(SECTIONS))
+    only = set(parser.parse_args().only.split(","))
+    if only - set(SECTIONS):
+        parser.error(f"no section {', '.join(sorted(only - set(SECTIONS)))}")
+    pictures = [(png(fit(zint_picture(symbology, data), size)), decode_type, fmt)
+                for _, symbology, data, decode_type, fmt, size in SYMBOLS]
+    warm_process(pictures)
+    print(f"{'warm, from memory (ms)':42} {'ours':>9} {'zxing-cpp':>9} {'ratio':>7}  found (ours, theirs)")
+    if "warm" in only:
+        warm_rows(pictures, [symbol[5] for symbol in SYMBOLS])
+    if "small" in only:
+        small = [(png(fit(zint_picture(symbology, data), 300)), decode_type, fmt)
+                 for _, symbology, data, decode_type, fmt, _ in SYMBOLS]
+        warm_rows(small, [300] * len(SYMBOLS))
+
     rnd = random.Random(42)
+    scenes = [png(scene(rnd, symbol, turn)) for symbol, turn in [(SYMBOLS[0], 4), (SYMBOLS[1], -3), (SYMBOLS[3], 2),
+                                                                  (SYMBOLS[2], -2)]]
+    if "photo" in only:
+        photo_rows(scenes)
+    empty = png(noisy_ground(rnd))
+    if "empty" in only:
+        empty_rows(rnd, empty)
+    if "places" in only:
+        places_rows(rnd)
+    if "start" in only:
+        start_rows()
+    if "damaged" in only:
+        damaged_rows()
+
+
+def photo_rows(scenes):
     print("\nphoto-like 1000x1000 scenes (ms)")
     # zxing-cpp 1.4 ends its process with an assertion on some EAN-13 scenes, in the caller's process: the
     # scenes here are ones it survives (our reader hands them to a worker process of its own).
-    for symbol, turn in [(SYMBOLS[0], 4), (SYMBOLS[1], -3), (SYMBOLS[3], 2), (SYMBOLS[2], -2)]:
-        data_png = png(scene(rnd, symbol, turn))
+    for (symbol, turn), data_png in zip([(SYMBOLS[0], 4), (SYMBOLS[1], -3), (SYMBOLS[3], 2), (SYMBOLS[2], -2)],
+                                        scenes):
         a, b = median_ms(lambda: ours(data_png), lambda: theirs(data_png))
         row(f"{symbol[0]} turned {turn} degrees", a, b, len(ours(data_png)), len(theirs(data_png)))
 
+
+
+def empty_rows(rnd, empty):
     print("\na search that finds nothing (ms)")
-    empty = png(noisy_ground(rnd))
     a, b = median_ms(lambda: ours(empty), lambda: theirs(empty))
     row("1000x1000 noisy ground, every type", a, b, len(ours(empty)), len(theirs(empty)))
     for name, _, _, decode_type, fmt, _ in SYMBOLS:
         a, b = median_ms(lambda: ours(empty, decode_type), lambda: theirs(empty, fmt))
         row(f"1000x1000 noisy ground, {name}", a, b)
+    for size in (500, 2000):
+        other = png(noisy_ground(rnd, size))
+        a, b = median_ms(lambda: ours(other), lambda: theirs(other))
+        row(f"{size}x{size} noisy ground, every type", a, b, len(ours(other)), len(theirs(other)))
 
+
+def places_rows(rnd):
     print("\none 1000 px picture, the code at 20 places (ms)")
     qr = SYMBOLS[0]
     places = [(rnd.randint(0, 700), rnd.randint(0, 700)) for _ in range(20)]
@@ -175,6 +220,8 @@ def main():
     slow, fast = max(s[1] for s in spans), min(s[1] for s in spans)
     print(f"{'zxing-cpp: slowest / fastest':42} {slow:9.2f} {fast:9.2f} {slow / fast:7.2f}")
 
+
+def start_rows():
     print("\nimport plus first read in a new process (ms)")
     first = png(fit(zint_picture(58, "first read"), 370))
     with tempfile.TemporaryDirectory() as folder:
@@ -193,6 +240,8 @@ def main():
         row("import, read a QR file", a, b)
         print(f"{'the interpreter alone':42} {c:9.2f}")
 
+
+def damaged_rows():
     print("\ndamaged pictures read (of each kind's count)")
     kinds = {
         "turned 7-20 degrees": lambda p, r: p.rotate(r.uniform(7, 20), expand=True, fillcolor=255),

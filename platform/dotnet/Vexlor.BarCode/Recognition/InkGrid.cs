@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Runtime.Intrinsics;
 using Vexlor.BarCode.Recognition.Pictures;
 
 namespace Vexlor.BarCode.Recognition
@@ -21,19 +22,26 @@ namespace Vexlor.BarCode.Recognition
             Columns = (area.Width + Cell - 1) / Cell;
             Rows = (area.Height + Cell - 1) / Cell;
             Ink = new bool[Columns * Rows];
+            var limit = Vector128.Create((byte)threshold);
             for (int y = area.Top; y < area.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
                 Span<bool> cells = Ink.AsSpan((y - area.Top) / Cell * Columns, Columns);
-                // The next dark pixel, then on from the next cell: a row of paper costs one vector search.
-                for (int x = 0; x < row.Length;)
+                // Sixteen pixels, four cells, a compare: the dark ones' bits, four a cell.
+                int x = 0;
+                for (; x + 16 <= row.Length; x += 16)
                 {
-                    int dark = row[x..].IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
-                    if (dark < 0)
-                        break;
-                    x += dark;
-                    cells[x / Cell] = true;
-                    x = (x / Cell + 1) * Cell;
+                    uint dark = Vector128.LessThan(Vector128.Create(row.Slice(x, 16)), limit).ExtractMostSignificantBits();
+                    for (int k = 0; dark != 0; ++k, dark >>= Cell)
+                    {
+                        if ((dark & ((1u << Cell) - 1)) != 0)
+                            cells[x / Cell + k] = true;
+                    }
+                }
+                for (; x < row.Length; ++x)
+                {
+                    if (row[x] < threshold)
+                        cells[x / Cell] = true;
                 }
             }
         }
@@ -72,37 +80,86 @@ namespace Vexlor.BarCode.Recognition
         /// grid in which each is at most <paramref name="radius"/> cells from the next.</summary>
         public static List<(int Left, int Top, int Right, int Bottom)> Components(bool[] ink, int columns, int rows, int radius)
         {
-            var boxes = new List<(int, int, int, int)>();
-            var seen = new bool[ink.Length];
-            var stack = new Stack<int>();
-            for (int start = 0; start < ink.Length; ++start)
+            if (radius < 1)
+                throw new ArgumentOutOfRangeException(nameof(radius), "cells join at a distance of one or more");
+            // Runs of marked cells along each row, joined (union-find) to the runs of the rows up to radius
+            // above and beside them whose columns come within radius: the groups of cells each within radius
+            // of the next, at a cost of the runs rather than of every cell's neighbourhood.
+            var runs = new List<(int Row, int Left, int Right)>();
+            var rowStarts = new int[rows + 1];
+            for (int r = 0; r < rows; ++r)
             {
-                if (!ink[start] || seen[start])
-                    continue;
-                int left = int.MaxValue, top = int.MaxValue, right = -1, bottom = -1;
-                seen[start] = true;
-                stack.Push(start);
-                while (stack.Count > 0)
+                rowStarts[r] = runs.Count;
+                ReadOnlySpan<bool> line = ink.AsSpan(r * columns, columns);
+                for (int c = 0; c < columns;)
                 {
-                    int at = stack.Pop(), r = at / columns, c = at % columns;
-                    left = Math.Min(left, c);
-                    right = Math.Max(right, c);
-                    top = Math.Min(top, r);
-                    bottom = Math.Max(bottom, r);
-                    for (int nr = Math.Max(0, r - radius); nr <= Math.Min(rows - 1, r + radius); ++nr)
+                    int left = line[c..].IndexOf(true);
+                    if (left < 0)
+                        break;
+                    left += c;
+                    int length = line[left..].IndexOf(false);
+                    int right = length < 0 ? columns - 1 : left + length - 1;
+                    runs.Add((r, left, right));
+                    c = right + 1;
+                }
+            }
+            rowStarts[rows] = runs.Count;
+            var parent = new int[runs.Count];
+            for (int i = 0; i < parent.Length; ++i)
+                parent[i] = i;
+            int Root(int i)
+            {
+                while (parent[i] != i)
+                    i = parent[i] = parent[parent[i]];
+                return i;
+            }
+            void Unite(int a, int b)
+            {
+                a = Root(a);
+                b = Root(b);
+                // The earlier run stays the root, so that a group is named by its first run.
+                if (a < b)
+                    parent[b] = a;
+                else if (b < a)
+                    parent[a] = b;
+            }
+            // Per row above, the first of its runs that may still come within radius of this row's next run.
+            var from = new int[radius];
+            for (int r = 0; r < rows; ++r)
+            {
+                for (int d = 0; d < radius; ++d)
+                    from[d] = r - 1 - d >= 0 ? rowStarts[r - 1 - d] : 0;
+                for (int i = rowStarts[r]; i < rowStarts[r + 1]; ++i)
+                {
+                    (_, int left, int right) = runs[i];
+                    if (i > rowStarts[r] && left - runs[i - 1].Right <= radius)
+                        Unite(i - 1, i);
+                    for (int d = 0; d < radius && r - 1 - d >= 0; ++d)
                     {
-                        for (int nc = Math.Max(0, c - radius); nc <= Math.Min(columns - 1, c + radius); ++nc)
-                        {
-                            int next = nr * columns + nc;
-                            if (ink[next] && !seen[next])
-                            {
-                                seen[next] = true;
-                                stack.Push(next);
-                            }
-                        }
+                        int end = rowStarts[r - d];
+                        while (from[d] < end && runs[from[d]].Right + radius < left)
+                            ++from[d];
+                        for (int k = from[d]; k < end && runs[k].Left <= right + radius; ++k)
+                            Unite(k, i);
                     }
                 }
-                boxes.Add((left, top, right, bottom));
+            }
+            // In the order of each group's first cell, row by row.
+            var boxes = new List<(int, int, int, int)>();
+            var boxOf = new int[runs.Count];
+            for (int i = 0; i < runs.Count; ++i)
+            {
+                int root = Root(i);
+                (int row, int left, int right) = runs[i];
+                if (root == i)
+                {
+                    boxOf[i] = boxes.Count;
+                    boxes.Add((left, row, right, row));
+                    continue;
+                }
+                int at = boxOf[root];
+                (int l, int t, int rt, int b) = boxes[at];
+                boxes[at] = (Math.Min(l, left), t, Math.Max(rt, right), Math.Max(b, row));
             }
             return boxes;
         }

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
 
@@ -91,19 +92,39 @@ namespace Vexlor.BarCode.Recognition
         internal static int Threshold(LuminanceImage image, Rectangle box, out bool flat)
         {
             int low = 255, high = 0;
+            Vector<byte> least = Vector<byte>.AllBitsSet, most = Vector<byte>.Zero;
+            Extremes(image, box, ref least, ref most, ref low, ref high);
+            flat = high - low < 32;
+            return flat ? 128 : (low + high) / 2;
+        }
+
+        /// <summary>The darkest and lightest grey of the box's rows and those given, a vector at a time:
+        /// vectors of least and most greys (all 255 and 0 to start), gathered lane by lane into low and
+        /// high at the end, and the ends of rows shorter than a vector straight into low and high.</summary>
+        private static void Extremes(LuminanceImage image, Rectangle box, ref Vector<byte> least, ref Vector<byte> most,
+                                     ref int low, ref int high)
+        {
             for (int y = box.Top; y < box.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                foreach (byte v in row)
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
                 {
-                    if (v < low)
-                        low = v;
-                    if (v > high)
-                        high = v;
+                    var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                    least = Vector.Min(least, v);
+                    most = Vector.Max(most, v);
+                }
+                for (; x < row.Length; ++x)
+                {
+                    low = Math.Min(low, row[x]);
+                    high = Math.Max(high, row[x]);
                 }
             }
-            flat = high - low < 32;
-            return flat ? 128 : (low + high) / 2;
+            for (int k = 0; k < Vector<byte>.Count; ++k)
+            {
+                low = Math.Min(low, least[k]);
+                high = Math.Max(high, most[k]);
+            }
         }
 
         /// <summary>The least range of greys in which a binarizer can tell ink from paper: less lies
@@ -115,14 +136,10 @@ namespace Vexlor.BarCode.Recognition
         internal static bool Blank(LuminanceImage image, Rectangle box)
         {
             int low = 255, high = 0;
+            Vector<byte> least = Vector<byte>.AllBitsSet, most = Vector<byte>.Zero;
             for (int y = box.Top; y < box.Bottom; ++y)
             {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                foreach (byte v in row)
-                {
-                    low = Math.Min(low, v);
-                    high = Math.Max(high, v);
-                }
+                Extremes(image, new Rectangle(box.Left, y, box.Width, 1), ref least, ref most, ref low, ref high);
                 if (high - low >= LeastContrast)
                     return false;
             }

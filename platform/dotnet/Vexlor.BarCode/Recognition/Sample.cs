@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
 using ZXing;
 
@@ -55,7 +56,8 @@ namespace Vexlor.BarCode.Recognition
             int innerHeight = Math.Max(1, (int)Math.Round(area.Height * scale));
             int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
             int width = inner + 2 * margin, height = innerHeight + 2 * margin;
-            var pixels = new byte[checked(width * height)];
+            // Paper, then the area over it: a picture's worth of zeros first would be written twice.
+            var pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
             Array.Fill(pixels, (byte)255);
             byte[] source = image.Luminance;
             if (inner == area.Width && innerHeight == area.Height)
@@ -106,7 +108,11 @@ namespace Vexlor.BarCode.Recognition
             for (int y = Margin; y < Height - Margin; ++y)
             {
                 Span<byte> row = Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin);
-                for (int x = 0; x < row.Length; ++x)
+                // 255 - v is v's bits turned over: a vector at a time.
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                    Vector.OnesComplement(new Vector<byte>(row.Slice(x))).CopyTo(row.Slice(x));
+                for (; x < row.Length; ++x)
                     row[x] = (byte)(255 - row[x]);
             }
             Inverted = !Inverted;
@@ -118,7 +124,7 @@ namespace Vexlor.BarCode.Recognition
         {
             if (_transposed == null)
             {
-                var turned = new byte[Pixels.Length];
+                var turned = GC.AllocateUninitializedArray<byte>(Pixels.Length);
                 for (int y = 0; y < Height; ++y)
                 {
                     int row = y * Width;

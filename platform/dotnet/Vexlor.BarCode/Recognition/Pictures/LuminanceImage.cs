@@ -66,7 +66,8 @@ namespace Vexlor.BarCode.Recognition.Pictures
             CheckSize(info.Width, info.Height, source);
             if (opaque)
             {
-                var grey = new byte[checked(info.BytesSize)];
+                // Not zeroed first: the decoder writes every pixel, or the picture is refused.
+                var grey = GC.AllocateUninitializedArray<byte>(checked(info.BytesSize));
                 fixed (byte* target = grey)
                     CheckDecoded(codec.GetPixels(info, (IntPtr)target), source);
                 return new LuminanceImage(info.Width, info.Height, grey);
@@ -77,7 +78,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
             try
             {
                 CheckDecoded(codec.GetPixels(info, (IntPtr)bgra), source);
-                var luminance = new byte[info.Width * info.Height];
+                var luminance = GC.AllocateUninitializedArray<byte>(info.Width * info.Height);
                 for (int i = 0, p = 0; i < luminance.Length; ++i, p += 4)
                     luminance[i] = Grey(bgra[p + 2], bgra[p + 1], bgra[p], bgra[p + 3]);
                 return new LuminanceImage(info.Width, info.Height, luminance);
@@ -98,7 +99,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
         private static LuminanceImage FromTiff(ReadOnlySpan<byte> data, string source)
         {
             (int width, int height, uint[] abgr) = TiffPicture.Read(data, source, (w, h) => CheckSize(w, h, source));
-            var luminance = new byte[abgr.Length];
+            var luminance = GC.AllocateUninitializedArray<byte>(abgr.Length);
             for (int i = 0; i < abgr.Length; ++i)
             {
                 uint c = abgr[i];
@@ -128,7 +129,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
                 throw new ArgumentNullException(nameof(bitmap));
             CheckSize(bitmap.Width, bitmap.Height, "bitmap");
             ReadOnlySpan<int> argb = bitmap.Pixels;
-            var luminance = new byte[argb.Length];
+            var luminance = GC.AllocateUninitializedArray<byte>(argb.Length);
             for (int i = 0; i < argb.Length; ++i)
             {
                 int c = argb[i];

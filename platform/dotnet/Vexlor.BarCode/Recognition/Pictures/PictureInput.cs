@@ -50,10 +50,11 @@ namespace Vexlor.BarCode.Recognition.Pictures
                 bool ended = filled < buffer.Length;
                 if (total > MaxBytes)
                     throw TooLarge(source, $"more than the {MaxBytes} bytes a picture may have");
-                // An incomplete header is judged again each time what was read has doubled.
-                if (!headerFits && (ended || total >= judgeAt))
+                // An incomplete header is judged again each time what was read has doubled. A picture
+                // read whole is judged as it is decoded, which checks the same before taking memory.
+                if (!headerFits && !ended && total >= judgeAt)
                 {
-                    headerFits = JudgeHeader(gathered, source, ended);
+                    headerFits = JudgeHeader(gathered, source);
                     judgeAt = total * 2;
                 }
                 if (ended)
@@ -65,7 +66,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
 
         /// <summary>True when the header is complete and fits; throws for a picture
         /// that cannot be read; false while it may still be incomplete.</summary>
-        private static bool JudgeHeader(SKDynamicMemoryWStream gathered, string source, bool ended)
+        private static bool JudgeHeader(SKDynamicMemoryWStream gathered, string source)
         {
             using SKData head = gathered.CopyToData();
             if (head.Size == 0)
@@ -79,7 +80,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
             {
                 // The rest of the file may complete a long header; what ended is judged when decoded.
                 if (opened == SKCodecResult.IncompleteInput)
-                    return ended;
+                    return false;
                 throw LuminanceImage.Unreadable(source, opened);
             }
             LuminanceImage.CheckSize(codec.Info.Width, codec.Info.Height, source);

@@ -50,6 +50,9 @@ namespace Vexlor.BarCode.Recognition.Worker
                     bestShare = share;
                     best = version;
                 }
+                // A larger size takes the place only by agreeing better: none agrees better than fully.
+                if (agreeing == count)
+                    break;
             }
             return best;
         }
