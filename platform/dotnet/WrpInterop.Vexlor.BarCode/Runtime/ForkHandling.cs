@@ -17,7 +17,7 @@ namespace Vexlor.Tandro.Interop
     /// the other is already preparing), and a new process that makes one
     /// barcode paid a fifth more CPU time for an answer a little sooner.
     /// </summary>
-    public static unsafe class ForkHandling
+    public static unsafe partial class ForkHandling
     {
         private static bool s_started;
 
@@ -52,15 +52,16 @@ namespace Vexlor.Tandro.Interop
             {
                 if (!ForkGate.Install())
                     return false;
-                IntPtr libc = NativeLibrary.Load("libc.so.6");
                 delegate* unmanaged[Cdecl]<void> prepare = &BeforeFork;
                 // glibc exports the registration under its own name; others as pthread_atfork.
-                if (NativeLibrary.TryGetExport(libc, "__register_atfork", out IntPtr register))
-                    return ((delegate* unmanaged[Cdecl]<IntPtr, IntPtr, IntPtr, IntPtr, int>)register)(
-                        (IntPtr)prepare, IntPtr.Zero, IntPtr.Zero, IntPtr.Zero) == 0;
-                if (NativeLibrary.TryGetExport(libc, "pthread_atfork", out register))
-                    return ((delegate* unmanaged[Cdecl]<IntPtr, IntPtr, IntPtr, int>)register)(
-                        (IntPtr)prepare, IntPtr.Zero, IntPtr.Zero) == 0;
+                try
+                {
+                    return RegisterAtFork((IntPtr)prepare, IntPtr.Zero, IntPtr.Zero, IntPtr.Zero) == 0;
+                }
+                catch (EntryPointNotFoundException)
+                {
+                    return PthreadAtFork((IntPtr)prepare, IntPtr.Zero, IntPtr.Zero) == 0;
+                }
             }
             catch (Exception)
             {
@@ -68,6 +69,13 @@ namespace Vexlor.Tandro.Interop
             }
             return false;
         }
+
+        // Plain imports, compiled ahead of time (calls through a looked-up pointer are compiled at start).
+        [LibraryImport("libc", EntryPoint = "__register_atfork")]
+        private static partial int RegisterAtFork(IntPtr prepare, IntPtr parent, IntPtr child, IntPtr dso);
+
+        [LibraryImport("libc", EntryPoint = "pthread_atfork")]
+        private static partial int PthreadAtFork(IntPtr prepare, IntPtr parent, IntPtr child);
 
         /// <summary>The reader's own threads come to a stop, and the finalizer thread stands still, before the
         /// process forks (the child keeps only the forking thread).</summary>
