@@ -167,15 +167,18 @@ print(json.dumps({
     "icu": any("libicu" in line for line in open("/proc/self/maps")),
     "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO",
                                 "DOTNET_EnableWriteXorExecute", "DOTNET_GCLOHThreshold",
-                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent") if libc.getenv(k.encode())],
+                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent", "DOTNET_LTTng")
+                    if libc.getenv(k.encode())],
     "double_mapped": any("doublemapper" in line for line in open("/proc/self/maps")),
+    "tracepoints": any("traceptprovider" in line for line in open("/proc/self/maps")),
 }))
 """
 
 
 def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
     """The shim's start-up settings reach the runtime without joining the
-    AppDomain's properties or staying in the process environment."""
+    AppDomain's properties or staying in the process environment (and the
+    tracepoint provider is never loaded)."""
     five = ["TRUSTED_PLATFORM_ASSEMBLIES", "APP_PATHS", "APP_NI_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
             "AppDomainCompatSwitch"]
     asked = five + ["System.Globalization.Invariant", "System.Runtime.TieredPGO"]
@@ -183,7 +186,8 @@ def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
     done = subprocess.run([sys.executable, "-c", START_CHECK], input=json.dumps(asked).encode(), env=env,
                           capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
-    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": [], "double_mapped": False}
+    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": [], "double_mapped": False,
+                                       "tracepoints": False}
 
 
 FIRST_USE = """
