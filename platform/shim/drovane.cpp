@@ -61,7 +61,11 @@ struct Runtime {
 // first method that reaches its call count. Code is then the assemblies'
 // ahead-of-time code, or compiled once, fully optimized. No background
 // collections either: a child forked during one would wait for ever for
-// the collector's thread it does not have.
+// the collector's thread it does not have. No debugger and no diagnostic
+// server: each is a thread of its own, and the server a socket in the
+// temporary folder, started in every process for tools that attach to it
+// (a tenth of a new process's first barcode); whoever wants them sets
+// DOTNET_EnableDiagnostics_Debugger or DOTNET_EnableDiagnostics_IPC to 1.
 // They go through the runtime's
 // environment knobs, set only while it starts (it keeps its own copy of the
 // environment), so that the AppDomain holds exactly the properties the host
@@ -73,6 +77,8 @@ constexpr const char* kRuntimeSettings[][2] = {
     {"DOTNET_GCLOHThreshold", "0x400000"},
     {"DOTNET_TieredCompilation", "0"},
     {"DOTNET_gcConcurrent", "0"},
+    {"DOTNET_EnableDiagnostics_Debugger", "0"},
+    {"DOTNET_EnableDiagnostics_IPC", "0"},
 };
 
 // Read when the runtime's library loads, before it starts: no tracepoint

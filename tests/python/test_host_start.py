@@ -167,7 +167,8 @@ print(json.dumps({
     "icu": any("libicu" in line for line in open("/proc/self/maps")),
     "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO",
                                 "DOTNET_EnableWriteXorExecute", "DOTNET_GCLOHThreshold",
-                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent", "DOTNET_LTTng")
+                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent", "DOTNET_LTTng",
+                                "DOTNET_EnableDiagnostics_Debugger", "DOTNET_EnableDiagnostics_IPC")
                     if libc.getenv(k.encode())],
     "double_mapped": any("doublemapper" in line for line in open("/proc/self/maps")),
     "tracepoints": any("traceptprovider" in line for line in open("/proc/self/maps")),
