@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Concurrent;
 using System.Collections.Generic;
-using System.Linq;
 using System.Drawing;
 using System.Numerics;
 using System.Runtime.Intrinsics;
