@@ -61,7 +61,11 @@ struct Runtime {
 // first method that reaches its call count. Code is then the assemblies'
 // ahead-of-time code, or compiled once, fully optimized. No background
 // collections either: a child forked during one would wait for ever for
-// the collector's thread it does not have.
+// the collector's thread it does not have. No debugger and no diagnostic
+// server: each is a thread of its own, and the server a socket in the
+// temporary folder, started in every process for tools that attach to it
+// (a tenth of a new process's first barcode); whoever wants them sets
+// DOTNET_EnableDiagnostics_Debugger or DOTNET_EnableDiagnostics_IPC to 1.
 // They go through the runtime's
 // environment knobs, set only while it starts (it keeps its own copy of the
 // environment), so that the AppDomain holds exactly the properties the host
@@ -73,6 +77,37 @@ constexpr const char* kRuntimeSettings[][2] = {
     {"DOTNET_GCLOHThreshold", "0x400000"},
     {"DOTNET_TieredCompilation", "0"},
     {"DOTNET_gcConcurrent", "0"},
+    {"DOTNET_EnableDiagnostics_Debugger", "0"},
+    {"DOTNET_EnableDiagnostics_IPC", "0"},
+};
+
+// Read when the runtime's library loads, before it starts: no tracepoint
+// provider, whose library (and the tracing library it looks for) each new
+// process otherwise maps and binds for events nobody records.
+constexpr const char* kLoadSettings[][2] = {
+    {"DOTNET_LTTng", "0"},
+};
+
+// Settings lent to the runtime through the environment for one step, each
+// only where the environment does not set it itself; taken back afterwards.
+class LentSettings {
+public:
+    template <size_t N>
+    explicit LentSettings(const char* const (&settings)[N][2]) {
+        for (const auto& setting : settings) {
+            if (std::getenv(setting[0]) == nullptr && setenv(setting[0], setting[1], 0) == 0)
+                lent_.push_back(setting[0]);
+        }
+    }
+    ~LentSettings() {
+        for (const char* name : lent_)
+            unsetenv(name);
+    }
+    LentSettings(const LentSettings&) = delete;
+    LentSettings& operator=(const LentSettings&) = delete;
+
+private:
+    std::vector<const char*> lent_;
 };
 
 // The signals whose handlers the runtime installs to end the process: each
@@ -148,7 +183,11 @@ DROVANE_EXPORT int32_t drovane_load(const char* coreclr_path) {
         return 1;
     if (coreclr_path == nullptr)
         return 0;
-    void* library = dlopen(coreclr_path, RTLD_NOW | RTLD_LOCAL);
+    void* library = nullptr;
+    {
+        LentSettings lent(kLoadSettings);
+        library = dlopen(coreclr_path, RTLD_NOW | RTLD_LOCAL);
+    }
     if (library == nullptr)
         return 0;
     auto initialize = reinterpret_cast<coreclr_initialize_fn>(dlsym(library, "coreclr_initialize"));
@@ -180,17 +219,14 @@ DROVANE_EXPORT int32_t drovane_initialize(const char* exe_path, const char* app_
     if (property_count < 0 || (property_count > 0 && (keys == nullptr || values == nullptr)))
         return kFailure;
 
-    std::vector<const char*> lent;
-    for (const auto& setting : kRuntimeSettings) {
-        if (std::getenv(setting[0]) == nullptr && setenv(setting[0], setting[1], 0) == 0)
-            lent.push_back(setting[0]);
+    int rc = 0;
+    {
+        LentSettings lent(kRuntimeSettings);
+        // An empty trusted list is fine: the runtime probes APP_PATHS, which
+        // holds the runtime folder itself.
+        note_dispositions_before_start();
+        rc = rt.initialize(exe_path, app_domain_name, property_count, keys, values, &rt.host, &rt.domain_id);
     }
-    // An empty trusted list is fine: the runtime probes APP_PATHS, which
-    // holds the runtime folder itself.
-    note_dispositions_before_start();
-    int rc = rt.initialize(exe_path, app_domain_name, property_count, keys, values, &rt.host, &rt.domain_id);
-    for (const char* name : lent)
-        unsetenv(name);
     if (rc >= 0) {
         rt.started = true;
         rt.started_in = getpid();

@@ -1,8 +1,7 @@
 // vexlor_renderprobe: a test-only extension for the rendering and reading
 // benchmarks. It calls the interop assembly's RenderingProbe and ReadingProbe,
 // which generate, save and read barcodes in C# alone, through the shim that
-// vexlor.barcode loaded; and asks what the runtime was started with and
-// whether its warm-up threads still run.
+// vexlor.barcode loaded; and asks what the runtime was started with.
 #include <Python.h>
 #include <cstdint>
 
@@ -71,18 +70,11 @@ PyObject* has_app_context_data(PyObject*, PyObject* args) {
     return entry != nullptr ? PyBool_FromLong(entry(name)) : nullptr;
 }
 
-// warmup_running() -> whether a warm-up thread of the start-up still runs.
-PyObject* warmup_running(PyObject*, PyObject*) {
-    auto entry = probe::bind<int (*)()>(kProbeClass, "WarmupRunning");
-    return entry != nullptr ? PyBool_FromLong(entry()) : nullptr;
-}
-
 PyMethodDef probe_methods[] = {
     {"save_ticks", save_ticks, METH_VARARGS, nullptr},
     {"read_ticks", read_ticks, METH_VARARGS, nullptr},
     {"ticks_per_second", ticks_per_second, METH_NOARGS, nullptr},
     {"has_app_context_data", has_app_context_data, METH_VARARGS, nullptr},
-    {"warmup_running", warmup_running, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -167,15 +167,19 @@ print(json.dumps({
     "icu": any("libicu" in line for line in open("/proc/self/maps")),
     "environment": [k for k in ("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "DOTNET_TieredPGO",
                                 "DOTNET_EnableWriteXorExecute", "DOTNET_GCLOHThreshold",
-                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent") if libc.getenv(k.encode())],
+                                "DOTNET_TieredCompilation", "DOTNET_gcConcurrent", "DOTNET_LTTng",
+                                "DOTNET_EnableDiagnostics_Debugger", "DOTNET_EnableDiagnostics_IPC")
+                    if libc.getenv(k.encode())],
     "double_mapped": any("doublemapper" in line for line in open("/proc/self/maps")),
+    "tracepoints": any("traceptprovider" in line for line in open("/proc/self/maps")),
 }))
 """
 
 
 def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
     """The shim's start-up settings reach the runtime without joining the
-    AppDomain's properties or staying in the process environment."""
+    AppDomain's properties or staying in the process environment (and the
+    tracepoint provider is never loaded)."""
     five = ["TRUSTED_PLATFORM_ASSEMBLIES", "APP_PATHS", "APP_NI_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
             "AppDomainCompatSwitch"]
     asked = five + ["System.Globalization.Invariant", "System.Runtime.TieredPGO"]
@@ -183,7 +187,8 @@ def test_runtime_starts_with_the_five_properties_alone_and_no_culture_data():
     done = subprocess.run([sys.executable, "-c", START_CHECK], input=json.dumps(asked).encode(), env=env,
                           capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
-    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": [], "double_mapped": False}
+    assert json.loads(done.stdout) == {"properties": five, "icu": False, "environment": [], "double_mapped": False,
+                                       "tracepoints": False}
 
 
 FIRST_USE = """
@@ -201,9 +206,8 @@ print(reader.read_bar_codes()[0].code_text)
 
 
 @pytest.mark.parametrize("action", ["qr", "code128", "read"])
-def test_first_use_while_the_warm_up_may_still_run_is_right(tmp_path, action):
-    """Start-up warms the encoder on .NET threads of its own and nobody waits
-    for them: the first barcode, made or read beside them, is right."""
+def test_first_use_in_a_new_process_is_right(tmp_path, action):
+    """A new process's first barcode, made or read, is right."""
     import vexlor.barcode as b
     g = b.generation
     path = tmp_path / "first.png"
@@ -215,7 +219,7 @@ def test_first_use_while_the_warm_up_may_still_run_is_right(tmp_path, action):
 
 
 FORKED_FIRST_USE = """
-import io, json, os, vexlor.barcode as b, vexlor_renderprobe as probe
+import io, json, os, vexlor.barcode as b
 g = b.generation
 
 def barcode(text):
@@ -225,8 +229,7 @@ def barcode(text):
 
 pid = os.fork()
 if pid == 0:
-    # The fork let the warm-up end first: the child holds no thread of it.
-    os._exit(2 if probe.warmup_running() else 0 if barcode("child") and barcode("child " * 40) else 1)
+    os._exit(0 if barcode("child") and barcode("child " * 40) else 1)
 # A child that hangs ends the test at the subprocess's own timeout.
 done, status = os.waitpid(pid, 0)
 # (os.waitstatus_to_exitcode came with 3.9)
@@ -235,11 +238,10 @@ print(json.dumps({"child": child, "parent": barcode("parent") and barcode("paren
 """
 
 
-def test_a_child_forked_while_the_warm_up_runs_makes_its_first_barcode_and_so_does_the_parent():
+def test_a_child_forked_right_after_the_import_makes_its_first_barcode_and_so_does_the_parent():
     """A process forked right after the import (multiprocessing's default on
-    Linux) keeps no warm-up thread: the fork lets the warm-up end first, so
-    the child's runtime holds nothing for a thread it does not have; and the
-    code the child compiles must not land in the parent's."""
+    Linux) makes its first barcode, and the code the child compiles must not
+    land in the parent's."""
     done = subprocess.run([sys.executable, "-c", FORKED_FIRST_USE], capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr.decode()
     result = json.loads(done.stdout)

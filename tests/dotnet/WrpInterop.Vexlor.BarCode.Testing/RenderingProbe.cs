@@ -11,8 +11,7 @@ namespace Vexlor.Tandro.Testing
     /// <summary>
     /// Test-only entries for the rendering benchmark: the same generate-and-save
     /// as the Python side does, done in C# alone, so that the difference is the
-    /// cost of the binding; and a look at the runtime's start-up properties
-    /// and its warm-up.
+    /// cost of the binding; and a look at the runtime's start-up properties.
     /// Nothing in the product calls them.
     /// </summary>
     public static unsafe class RenderingProbe
@@ -71,9 +70,5 @@ namespace Vexlor.Tandro.Testing
         [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
         public static int HasAppContextData(byte* name) =>
             AppContext.GetData(Marshal.PtrToStringUTF8((IntPtr)name)) != null ? 1 : 0;
-
-        /// <summary>1 while a warm-up thread of the start-up runs.</summary>
-        [UnmanagedCallersOnly(CallConvs = new[] { typeof(CallConvCdecl) })]
-        public static int WarmupRunning() => Warmup.Running ? 1 : 0;
     }
 }

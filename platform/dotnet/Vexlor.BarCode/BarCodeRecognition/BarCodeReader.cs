@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.Drawing;
 using System.IO;
 using System.Linq;
+using System.Runtime.CompilerServices;
 using Vexlor.BarCode.Common;
 using Vexlor.BarCode.Recognition;
 using Vexlor.BarCode.Recognition.Execution;
@@ -155,10 +156,16 @@ namespace Vexlor.BarCode.BarCodeRecognition
                 if (PictureMemory.IsLarge(image))
                     PictureMemory.GiveBack();
             }
-            _found = found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
+            _found = Results(found);
             SpareDescriptors.ReadDone();
-            return _found.ToArray();
+            return (BarCodeResult[])_found.Clone();
         }
+
+        // A method of its own: a method's first call loads the assemblies it refers to (here System.Linq, which
+        // nothing before a first read may have loaded), and that must come after the check for spare descriptors.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        private BarCodeResult[] Results(List<Detection> found) =>
+            found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
 
         private static SymbologyPlan PlanFor(IReadOnlyList<BaseDecodeType> types)
         {
@@ -222,9 +229,11 @@ namespace Vexlor.BarCode.BarCodeRecognition
         /// <summary>No decode types read every symbology the library reads.</summary>
         private void SetTypes(BaseDecodeType[] types)
         {
-            if (types != null && types.Any(t => t == null))
+            // Plain array work, no System.Linq: a reader is made before the first read's check for spare
+            // descriptors, and loading an assembly takes one.
+            if (types != null && Array.IndexOf(types, null) >= 0)
                 throw new ArgumentNullException(nameof(types), "a decode type in the list is null");
-            _decodeTypes = types is { Length: > 0 } ? types.ToArray() : null;
+            _decodeTypes = types is { Length: > 0 } ? (BaseDecodeType[])types.Clone() : null;
         }
 
         private EngineOptions Options(ReadBudget budget)

@@ -71,11 +71,13 @@ namespace Vexlor.BarCode.Imaging
 
         /// <summary>The shapes of a symbol not drawn in squares: MaxiCode's
         /// hexagons and rings, DotCode's dots.</summary>
-        public HexagonShape[] Hexagons { get; private init; } = Array.Empty<HexagonShape>();
-        public CircleShape[] Circles { get; private init; } = Array.Empty<CircleShape>();
+        public HexagonShape[] Hexagons { get; private init; } = ShapeList<HexagonShape>.None;
+        public CircleShape[] Circles { get; private init; } = ShapeList<CircleShape>.None;
+
+        private static readonly (Rectangle Area, bool Back)[] NoOverlays = new (Rectangle, bool)[0];
 
         /// <summary>Drawn over the bars in turn: a mark in the centre of a symbol.</summary>
-        public (Rectangle Area, bool Back)[] Overlays { get; private init; } = Array.Empty<(Rectangle, bool)>();
+        public (Rectangle Area, bool Back)[] Overlays { get; private init; } = NoOverlays;
 
         /// <summary>Everything lies in whole-pixel rectangles.</summary>
         public bool IsRectangular => Hexagons.Length == 0 && Circles.Length == 0;
@@ -283,14 +285,15 @@ namespace Vexlor.BarCode.Imaging
             var bars = new Rectangle[geometry.Bars.Count];
             for (int i = 0; i < bars.Length; ++i)
             {
-                Rectangle bar = geometry.Bars[i];
+                BarShape bar = geometry.Bars[i];
                 bars[i] = new Rectangle(symbolLeft + bar.X, symbolTop + bar.Y, bar.Width, bar.Height);
             }
             bars = BarInk.Apply(bars, settings.BarWidthReduction, settings.FilledBars, module);
             // The symbol's own digits (EAN and UPC) in the code text's font, colour and lines.
             FontStyle style = settings.CodeText.FontStyle;
-            foreach (var digit in geometry.Digits)
+            for (int i = 0; i < (geometry.Digits?.Count ?? 0); ++i)
             {
+                var digit = geometry.Digits[i];
                 texts.Add(new TextLine(digit.Text, symbolLeft + digit.Left, symbolTop + digit.Baseline, digit.Typeface,
                                        digit.Size, settings.CodeText.Color)
                 {
@@ -314,9 +317,9 @@ namespace Vexlor.BarCode.Imaging
                 BackColor = settings.BackColor,
                 BarColor = settings.BarColor,
                 Bars = bars,
-                Hexagons = geometry.Hexagons.ConvertAll(h => h with { X = h.X + symbolLeft, Y = h.Y + symbolTop }).ToArray(),
-                Circles = geometry.Circles.ConvertAll(c => c with { X = c.X + symbolLeft, Y = c.Y + symbolTop }).ToArray(),
-                Overlays = geometry.Overlays.ConvertAll(o => (o.Area with { X = o.Area.X + symbolLeft, Y = o.Area.Y + symbolTop }, o.Back)).ToArray(),
+                Hexagons = geometry.Hexagons.ToArray(h => h with { X = h.X + symbolLeft, Y = h.Y + symbolTop }),
+                Circles = geometry.Circles.ToArray(c => c with { X = c.X + symbolLeft, Y = c.Y + symbolTop }),
+                Overlays = geometry.Overlays?.ToArray(o => (o.Area with { X = o.Area.X + symbolLeft, Y = o.Area.Y + symbolTop }, o.Back)) ?? NoOverlays,
                 Texts = texts,
                 Border = border == 0 ? null : new FrameLine(
                     new RectangleF(border / 2f, border / 2f, width - border, height - border), border,

@@ -89,7 +89,7 @@ namespace Vexlor.BarCode.Imaging
                         if (from >= to)
                             continue;
                         if (Grey != null)
-                            Grey.AsSpan(first * Width + from, to - from).Fill(grey);
+                            Unsafe.InitBlockUnaligned(ref Grey[first * Width + from], grey, (uint)(to - from));
                         else if (opaque)
                             Rgba.AsSpan(first * Width + from, to - from).Fill(word);
                         else

@@ -1,7 +1,7 @@
 using System;
 using System.Buffers.Binary;
 using System.IO;
-using System.Numerics;
+using System.Runtime.InteropServices;
 using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Imaging
@@ -117,12 +117,12 @@ namespace Vexlor.BarCode.Imaging
         /// <summary>The Up filter: each byte less the byte above it.</summary>
         private static void Subtract(ReadOnlySpan<byte> current, ReadOnlySpan<byte> previous, Span<byte> line)
         {
+            // 16 bytes at a time: ahead-of-time code may hold that, not a vector of the machine's own width.
             int i = 0;
-            if (Vector.IsHardwareAccelerated)
-            {
-                for (; i <= current.Length - Vector<byte>.Count; i += Vector<byte>.Count)
-                    (new Vector<byte>(current[i..]) - new Vector<byte>(previous[i..])).CopyTo(line[i..]);
-            }
+            ref byte now = ref MemoryMarshal.GetReference(current), above = ref MemoryMarshal.GetReference(previous);
+            for (; i <= current.Length - Vector128<byte>.Count; i += Vector128<byte>.Count)
+                (Vector128.LoadUnsafe(ref now, (nuint)i) - Vector128.LoadUnsafe(ref above, (nuint)i))
+                    .StoreUnsafe(ref MemoryMarshal.GetReference(line), (nuint)i);
             for (; i < current.Length; ++i)
                 line[i] = (byte)(current[i] - previous[i]);
         }

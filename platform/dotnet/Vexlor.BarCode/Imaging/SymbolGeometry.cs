@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Concurrent;
 using System.Collections.Generic;
-using System.Linq;
 using System.Drawing;
 using System.Numerics;
 using System.Runtime.Intrinsics;
@@ -19,6 +18,10 @@ namespace Vexlor.BarCode.Imaging
     /// the bar colour or, when <see cref="Background"/>, in the back colour.</summary>
     internal readonly record struct CircleShape(float X, float Y, float Diameter, float Width, bool Background);
 
+    /// <summary>A dark rectangle of a symbol, in output pixels (the library's own type: lists of it are
+    /// compiled ahead of time, those of the drawing library's Rectangle in every new process).</summary>
+    internal readonly record struct BarShape(int X, int Y, int Width, int Height);
+
     /// <summary>
     /// One symbol in output pixels, its quiet zone included, with its top-left
     /// corner at the origin: the dark rectangles of its bars or modules, its
@@ -29,15 +32,16 @@ namespace Vexlor.BarCode.Imaging
     {
         public int Width { get; private set; }
         public int Height { get; private set; }
-        public List<Rectangle> Bars { get; } = new();
-        public List<HexagonShape> Hexagons { get; } = new();
-        public List<CircleShape> Circles { get; } = new();
+        public ShapeList<BarShape> Bars { get; } = new();
+        public ShapeList<HexagonShape> Hexagons { get; } = new();
+        public ShapeList<CircleShape> Circles { get; } = new();
 
-        /// <summary>Drawn over the modules in turn, in the back colour (Back) or the bar colour.</summary>
-        public List<(Rectangle Area, bool Back)> Overlays { get; } = new();
+        /// <summary>Drawn over the modules in turn, in the back colour (Back) or the bar colour; null for
+        /// none (made only when needed: a list of tuples is compiled at its first use in each process).</summary>
+        public ShapeList<(Rectangle Area, bool Back)> Overlays { get; private set; }
 
-        /// <summary>EAN and UPC digits, their left end and baseline.</summary>
-        public List<(string Text, float Left, float Baseline, SKTypeface Typeface, float Size)> Digits { get; } = new();
+        /// <summary>EAN and UPC digits, their left end and baseline; null for none.</summary>
+        public ShapeList<(string Text, float Left, float Baseline, SKTypeface Typeface, float Size)> Digits { get; private set; }
 
         /// <summary>Whether the symbol shows its code text itself (EAN and UPC).</summary>
         public bool OwnsText { get; private set; }
@@ -68,15 +72,18 @@ namespace Vexlor.BarCode.Imaging
                 Height = checked(2 * top + (int)MathF.Ceiling(shapes.Height * module));
                 return;
             }
+            // A row is as tall as the aspect ratio asks, else as the symbology draws it. (A plain loop: the
+            // runtime's Array.Fill and Sum over ints are compiled at their first use in each process.)
+            int rowHeight = settings.AspectRatio > 0 ? ModuleShape.RowHeight(module, settings.AspectRatio)
+                : symbol.RowModules > 0 ? Math.Max(1, (int)MathF.Round(symbol.RowModules * module)) : module;
             int[] rows = new int[symbol.Rows];
-            // A row is as tall as the aspect ratio asks, else as the symbology draws it.
-            Array.Fill(rows, settings.AspectRatio > 0 ? ModuleShape.RowHeight(module, settings.AspectRatio)
-                : symbol.RowModules > 0 ? Math.Max(1, (int)MathF.Round(symbol.RowModules * module)) : module);
+            for (int row = 0; row < rows.Length; ++row)
+                rows[row] = rowHeight;
             AddRuns(symbol, left, top, module, rows, null, 0);
             if (symbol.Emblem == SymbolEmblem.SwissCross)
                 AddSwissCross(left, top, symbol.Columns * module);
             Width = checked(left + symbol.Columns * module + symbol.QuietRight * module);
-            Height = checked(2 * top + rows.Sum());
+            Height = checked(2 * top + rowHeight * rows.Length);
         }
 
         /// <summary>
@@ -119,10 +126,10 @@ namespace Vexlor.BarCode.Imaging
             foreach ((int start, int length) in runs)
             {
                 int x = (Width - pattern) / 2 + start, y = (Height - pattern) / 2 + start;
-                Bars.Add(new Rectangle(x, margin, length, band));                      // top edge
-                Bars.Add(new Rectangle(x, Height - margin - band, length, band));      // bottom edge
-                Bars.Add(new Rectangle(margin, y, band, length));                      // left edge
-                Bars.Add(new Rectangle(Width - margin - band, y, band, length));       // right edge
+                Bars.Add(new BarShape(x, margin, length, band));                      // top edge
+                Bars.Add(new BarShape(x, Height - margin - band, length, band));      // bottom edge
+                Bars.Add(new BarShape(margin, y, band, length));                      // left edge
+                Bars.Add(new BarShape(Width - margin - band, y, band, length));       // right edge
             }
             OwnsText = true;
             if (settings.TextLocation == CodeLocation.None)
@@ -149,6 +156,7 @@ namespace Vexlor.BarCode.Imaging
             span += (square - span) % 2;
             arm += (span - arm) % 2;
             int x = left + (side - outer) / 2, y = top + (side - outer) / 2;
+            Overlays ??= new();
             Overlays.Add((new Rectangle(x, y, outer, outer), true));
             Overlays.Add((new Rectangle(x + margin, y + margin, square, square), false));
             int c = x + outer / 2, m = y + outer / 2;
@@ -191,7 +199,7 @@ namespace Vexlor.BarCode.Imaging
                 int y = barsTop;
                 for (int r = 0; r <= rows.Length; ++r)
                 {
-                    Bars.Add(new Rectangle(left, y, edges[symbol.Columns], bind));
+                    Bars.Add(new BarShape(left, y, edges[symbol.Columns], bind));
                     if (r < rows.Length)
                         y += bind + rows[r];
                 }
@@ -210,12 +218,12 @@ namespace Vexlor.BarCode.Imaging
             Height = checked(barsTop + barsHeight + (addOn ? 0 : Math.Max(descent, below ? textBand : 0)) + bearer);
             if (bearer > 0)
             {
-                Bars.Add(new Rectangle(0, 0, Width, bearer));
-                Bars.Add(new Rectangle(0, Height - bearer, Width, bearer));
+                Bars.Add(new BarShape(0, 0, Width, bearer));
+                Bars.Add(new BarShape(0, Height - bearer, Width, bearer));
                 if (sides)
                 {
-                    Bars.Add(new Rectangle(0, bearer, bearer, Height - 2 * bearer));
-                    Bars.Add(new Rectangle(Width - bearer, bearer, bearer, Height - 2 * bearer));
+                    Bars.Add(new BarShape(0, bearer, bearer, Height - 2 * bearer));
+                    Bars.Add(new BarShape(Width - bearer, bearer, bearer, Height - 2 * bearer));
                 }
             }
 
@@ -230,10 +238,17 @@ namespace Vexlor.BarCode.Imaging
                     : barsHeight;
                 SymbolGeometry second = Of(next, settings, module, Math.Max(module, nextBars));
                 int top = next.EanText == EanText.AddOn ? 0 : barsTop;
-                foreach (Rectangle bar in second.Bars)
-                    Bars.Add(new Rectangle(bar.X + nextLeft, bar.Y + top, bar.Width, bar.Height));
-                foreach (var d in second.Digits)
+                for (int i = 0; i < second.Bars.Count; ++i)
+                {
+                    BarShape bar = second.Bars[i];
+                    Bars.Add(new BarShape(bar.X + nextLeft, bar.Y + top, bar.Width, bar.Height));
+                }
+                for (int i = 0; i < (second.Digits?.Count ?? 0); ++i)
+                {
+                    var d = second.Digits[i];
+                    Digits ??= new();
                     Digits.Add((d.Text, d.Left + nextLeft, d.Baseline + top, d.Typeface, d.Size));
+                }
                 if (next.EanText == EanText.None && digits != null && !string.IsNullOrEmpty(next.HumanReadable))
                     AddText(next.HumanReadable, nextLeft + (next.QuietLeft + next.Columns / 2f) * module, baseline, digits, false);
                 Width = checked(nextLeft + second.Width);
@@ -244,6 +259,7 @@ namespace Vexlor.BarCode.Imaging
         private void AddText(string text, float centre, float baseline, Block font, bool small)
         {
             float size = small ? font.Size * 0.8f : font.Size;
+            Digits ??= new();
             Digits.Add((text, centre - TextWidth(font.Typeface, size, text) / 2, baseline, font.Typeface, size));
         }
 
@@ -339,7 +355,7 @@ namespace Vexlor.BarCode.Imaging
                         ++run;
                     int extra = guard && row == rows.Length - 1 ? descent : 0;
                     int x = edges?[column] ?? column * module, end = edges?[run] ?? run * module;
-                    Bars.Add(new Rectangle(left + x, y, end - x, rows[row] + extra));
+                    Bars.Add(new BarShape(left + x, y, end - x, rows[row] + extra));
                     column = run;
                 }
                 y += rows[row] + between;
@@ -366,12 +382,12 @@ namespace Vexlor.BarCode.Imaging
                         start = column;
                         continue;
                     }
-                    Bars.Add(new Rectangle(left + start * module, y, (column - start) * module, height));
+                    Bars.Add(new BarShape(left + start * module, y, (column - start) * module, height));
                     start = -1;
                 }
             }
             if (start >= 0)
-                Bars.Add(new Rectangle(left + start * module, y, (modules.Length - start) * module, height));
+                Bars.Add(new BarShape(left + start * module, y, (modules.Length - start) * module, height));
         }
 
         /// <summary>Bit i set for a dark module i of the first 64 (none past the end).</summary>

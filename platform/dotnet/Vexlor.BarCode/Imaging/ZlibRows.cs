@@ -307,13 +307,11 @@ namespace Vexlor.BarCode.Imaging
             var codes = new (uint, int)[288];
             for (int symbol = 0; symbol < 288; ++symbol)
             {
-                (uint first, int bits, int start) = symbol switch
-                {
-                    < 144 => (0x30u, 8, 0),
-                    < 256 => (0x190u, 9, 144),
-                    < 280 => (0u, 7, 256),
-                    _ => (0xC0u, 8, 280),
-                };
+                // Each range's first code, its length and its first symbol (not a tuple of three: the
+                // runtime compiles that type's constructor at its first use in each process).
+                int start = symbol switch { < 144 => 0, < 256 => 144, < 280 => 256, _ => 280 };
+                uint first = symbol switch { < 144 => 0x30u, < 256 => 0x190u, < 280 => 0u, _ => 0xC0u };
+                int bits = symbol switch { < 144 => 8, < 256 => 9, < 280 => 7, _ => 8 };
                 codes[symbol] = (Reverse(first + (uint)(symbol - start), bits), bits);
             }
             return codes;

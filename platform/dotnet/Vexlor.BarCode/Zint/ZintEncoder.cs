@@ -120,7 +120,9 @@ namespace Vexlor.BarCode.Zint
             int count = request.Segments.Count;
             if (count == 0 || count > 256)
                 throw new ArgumentException(count == 0 ? "there is no data to encode" : "more than 256 runs of data");
-            var pins = new List<GCHandle>(count + 2);
+            // An array, not a List: the runtime's List of GCHandle is compiled at its first use in each process.
+            var pins = new GCHandle[count + 2];
+            int pinned = 0;
             try
             {
                 var segments = stackalloc ZintNative.Segment[count];
@@ -129,7 +131,7 @@ namespace Vexlor.BarCode.Zint
                     (byte[] data, int eci) = request.Segments[i];
                     if (data.Length == 0)
                         throw new ArgumentException("a run of data is empty");
-                    segments[i] = new ZintNative.Segment { Data = Pin(data, pins), Length = data.Length, Eci = eci };
+                    segments[i] = new ZintNative.Segment { Data = Pin(data, pins, ref pinned), Length = data.Length, Eci = eci };
                 }
                 var native = new ZintNative.Request
                 {
@@ -141,8 +143,8 @@ namespace Vexlor.BarCode.Zint
                     OutputOptions = request.OutputOptions,
                     StructappIndex = request.StructuredIndex,
                     StructappCount = request.StructuredCount,
-                    StructappId = request.StructuredId is null ? null : Pin(Terminated(request.StructuredId), pins),
-                    Primary = request.Primary is null ? null : Pin(Terminated(request.Primary), pins),
+                    StructappId = request.StructuredId is null ? null : Pin(Terminated(request.StructuredId), pins, ref pinned),
+                    Primary = request.Primary is null ? null : Pin(Terminated(request.Primary), pins, ref pinned),
                     Segments = segments,
                     SegmentCount = count,
                     WantShapes = request.WantShapes ? 1 : 0,
@@ -168,8 +170,8 @@ namespace Vexlor.BarCode.Zint
             }
             finally
             {
-                foreach (GCHandle pin in pins)
-                    pin.Free();
+                for (int i = 0; i < pinned; ++i)
+                    pins[i].Free();
             }
         }
 
@@ -208,10 +210,10 @@ namespace Vexlor.BarCode.Zint
 
         private static byte[] Terminated(string ascii) => Encoding.UTF8.GetBytes(ascii + "\0");
 
-        private static byte* Pin(byte[] data, List<GCHandle> pins)
+        private static byte* Pin(byte[] data, GCHandle[] pins, ref int pinned)
         {
             GCHandle pin = GCHandle.Alloc(data, GCHandleType.Pinned);
-            pins.Add(pin);
+            pins[pinned++] = pin;
             return (byte*)pin.AddrOfPinnedObject();
         }
     }

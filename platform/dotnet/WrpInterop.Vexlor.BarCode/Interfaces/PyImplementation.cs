@@ -1,5 +1,5 @@
 using System;
-using System.Collections.Concurrent;
+using System.Threading;
 using System.Runtime.InteropServices;
 
 namespace Vexlor.Tandro.Interop
@@ -65,18 +65,42 @@ namespace Vexlor.Tandro.Interop
     /// <summary>References to Python objects that .NET let go of where it could not release them.</summary>
     public static class PyReferences
     {
-        private static readonly ConcurrentQueue<IntPtr> s_pending = new();
+        // A lock-free stack of its own (the order of release does not matter): the runtime's concurrent queue
+        // of pointers would be compiled at its first use in every new process, at the first release.
+        private sealed class Pending
+        {
+            public IntPtr Reference;
+            public Pending Next;
+        }
 
-        public static void ReleaseLater(IntPtr obj) => s_pending.Enqueue(obj);
+        private static object s_pending;  // the top Pending, or null
+        private static int s_count;
+
+        public static void ReleaseLater(IntPtr obj)
+        {
+            var pending = new Pending { Reference = obj };
+            object top;
+            do
+            {
+                top = Volatile.Read(ref s_pending);
+                pending.Next = (Pending)top;
+            } while (Interlocked.CompareExchange(ref s_pending, pending, top) != top);
+            Interlocked.Increment(ref s_count);
+        }
 
         /// <summary>How many wait for release.</summary>
-        public static int PendingCount => s_pending.Count;
+        public static int PendingCount => Volatile.Read(ref s_count);
 
         /// <summary>Releases what was let go of; only with the interpreter lock held.</summary>
         public static void ReleasePending()
         {
-            while (s_pending.TryDequeue(out IntPtr obj))
-                Python.DecRef(obj);
+            if (Volatile.Read(ref s_pending) == null)
+                return;
+            for (var pending = (Pending)Interlocked.Exchange(ref s_pending, null); pending != null; pending = pending.Next)
+            {
+                Interlocked.Decrement(ref s_count);
+                Python.DecRef(pending.Reference);
+            }
         }
     }
 

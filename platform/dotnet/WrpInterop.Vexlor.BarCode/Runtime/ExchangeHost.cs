@@ -124,7 +124,7 @@ namespace Vexlor.Tandro.Interop
         {
             ServicesStarted = true;
             Received(nameof(InitServices));
-            Warmup.Start();
+            ForkHandling.Start();
             return 0;
         }
 

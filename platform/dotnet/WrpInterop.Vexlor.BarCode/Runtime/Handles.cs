@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Concurrent;
 using System.Runtime.InteropServices;
 using System.Threading;
 
@@ -13,7 +12,7 @@ namespace Vexlor.Tandro.Interop
     /// </summary>
     public static class Handles
     {
-        private static readonly ConcurrentDictionary<IntPtr, byte> s_live = new();
+        private static readonly HandleSet s_live = new();
         private static long s_allocated;
         private static long s_freed;
 
@@ -23,7 +22,7 @@ namespace Vexlor.Tandro.Interop
             if (value is null)
                 return IntPtr.Zero;
             IntPtr handle = GCHandle.ToIntPtr(GCHandle.Alloc(value));
-            s_live[handle] = 0;
+            s_live.Add(handle);
             Interlocked.Increment(ref s_allocated);
             return handle;
         }
@@ -32,7 +31,7 @@ namespace Vexlor.Tandro.Interop
         {
             if (handle == IntPtr.Zero)
                 throw new ArgumentNullException(nameof(handle), "null .NET handle");
-            if (!s_live.ContainsKey(handle))
+            if (!s_live.Contains(handle))
                 throw new ArgumentException($"unknown .NET handle 0x{handle.ToInt64():x}", nameof(handle));
             return GCHandle.FromIntPtr(handle).Target;
         }
@@ -56,7 +55,7 @@ namespace Vexlor.Tandro.Interop
         {
             if (handle == IntPtr.Zero)
                 throw new ArgumentNullException(nameof(handle), "null .NET handle");
-            if (!s_live.TryRemove(handle, out _))
+            if (!s_live.Remove(handle))
                 throw new ArgumentException($"unknown or already released .NET handle 0x{handle.ToInt64():x}", nameof(handle));
             GCHandle.FromIntPtr(handle).Free();
             Interlocked.Increment(ref s_freed);
