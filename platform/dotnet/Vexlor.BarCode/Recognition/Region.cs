@@ -327,6 +327,10 @@ namespace Vexlor.BarCode.Recognition
             return Rectangle.FromLTRB(left, top, right, bottom);
         }
 
+        /// <summary>An angle measured in a sample turned back by <paramref name="turn"/>, as the picture has it.</summary>
+        public static double Turn(double angle, double turn) =>
+            turn == 0 ? angle : Math.Round(((angle + turn) % 360.0 + 360.0) % 360.0, 2) % 360.0;
+
         /// <summary>Degrees, clockwise, of the line from one point to another.</summary>
         public static double Angle(Point from, Point to)
         {

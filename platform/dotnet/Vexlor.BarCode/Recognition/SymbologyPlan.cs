@@ -136,6 +136,13 @@ namespace Vexlor.BarCode.Recognition
 
         public bool Wants(Symbology symbology) => _wanted.Contains(symbology);
 
+        /// <summary>The plan for the types asked for that read as the general type's symbols, alone.</summary>
+        public SymbologyPlan Only(Symbology general) =>
+            For(_wanted.Where(s => Symbologies.GeneralOf(s) == general).Select(Symbologies.NameOf), Array.Empty<string>());
+
+        /// <summary>True when a general type asked for is one of these.</summary>
+        public bool WantsAny(Func<Symbology, bool> which) => _generals.Any(which);
+
         /// <summary>Whether readings of the type are results: asked for, not only read for another's sake.</summary>
         public bool Reports(Symbology symbology) => _reported.Contains(symbology);
 
