@@ -9,9 +9,11 @@ the whole sweep (medians).
 """
 import argparse
 import io
+import os
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -19,6 +21,9 @@ import build_env  # noqa: F401  (the build on the path)
 import vexlor.barcode as barcode  # noqa: E402
 import zxingcpp  # noqa: E402
 from PIL import Image  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "library"))
+from turned_pictures import drawn, turned  # noqa: E402
 
 rec = barcode.barcoderecognition
 gen = barcode.generation
@@ -36,14 +41,6 @@ SYMBOLS = [
     ("Code 128, 2 px modules", E.CODE128, "TURNED-128", DT.CODE128, None, 1),
     ("MaxiCode, 4 px modules", E.MAXI_CODE, "Turned MaxiCode", DT.MAXI_CODE, None, 1),
 ]
-
-
-def drawn(encode_type, text, scale):
-    with gen.BarcodeGenerator(encode_type, text) as generator:
-        out = io.BytesIO()
-        generator.save(out, gen.BarCodeImageFormat.PNG)
-    picture = Image.open(io.BytesIO(out.getvalue())).convert("L")
-    return picture.resize((picture.width * scale, picture.height * scale), Image.NEAREST)
 
 
 def ours(png, decode_type, preset=None):
@@ -76,10 +73,7 @@ def main():
         ours_ms, theirs_ms = [], []
         missed = []
         for degrees in angles:
-            turned = picture.rotate(degrees, expand=True, fillcolor=255)
-            out = io.BytesIO()
-            turned.save(out, "PNG")
-            png = out.getvalue()
+            png = turned(picture, degrees)
             start = time.perf_counter()
             got = ours(png, decode_type)
             ours_ms.append((time.perf_counter() - start) * 1000)
@@ -91,7 +85,7 @@ def main():
                 missed.append(degrees)
             counts[1] += expected in ours(png, decode_type, "high_quality")
             counts[2] += expected in theirs
-            counts[3] += expected in zbar(turned) if decode_type in (DT.EAN13, DT.CODE128) else 0
+            counts[3] += expected in zbar(Image.open(io.BytesIO(png))) if decode_type in (DT.EAN13, DT.CODE128) else 0
         a, b = statistics.median(ours_ms), statistics.median(theirs_ms)
         zbar_count = f"{counts[3]:6d}" if decode_type in (DT.EAN13, DT.CODE128) else f"{'-':>6}"
         print(f"{name:28} {counts[0]:8d} {counts[1]:8d} {counts[2]:9d} {zbar_count}   {a:8.2f} {b:9.2f} {a / b:6.2f}"

@@ -12,27 +12,13 @@ import pytest
 from PIL import Image
 
 import vexlor.barcode as barcode
+from turned_pictures import drawn, turned
 from zxing_oracle import zxing_read
 
 rec = barcode.barcoderecognition
 gen = barcode.generation
 DT = rec.DecodeType
 E = gen.EncodeTypes
-
-
-def drawn(encode_type, text, scale):
-    """Our generator's picture, its pixels enlarged `scale` times."""
-    with gen.BarcodeGenerator(encode_type, text) as generator:
-        out = io.BytesIO()
-        generator.save(out, gen.BarCodeImageFormat.PNG)
-    picture = Image.open(io.BytesIO(out.getvalue())).convert("L")
-    return picture.resize((picture.width * scale, picture.height * scale), Image.NEAREST)
-
-
-def turned(picture, degrees):
-    out = io.BytesIO()
-    picture.rotate(degrees, expand=True, fillcolor=255).save(out, "PNG")
-    return out.getvalue()
 
 
 def read(png, decode_type, preset=None):
