@@ -49,7 +49,8 @@ namespace Vexlor.BarCode.Recognition
         /// they know.</summary>
         public bool SecondLook { get; private set; }
 
-        /// <summary>Pixels, along the sample's rows, by which a turned sample's middle lies past the area's middle pixel.</summary>
+        /// <summary>Pixels, along the sample's rows, by which a turned sample's middle lies past the area's
+        /// middle pixel.</summary>
         private double Shift { get; set; }
 
         /// <summary>Degrees, clockwise, by which what the picture shows is turned back in the sample: a
@@ -93,8 +94,9 @@ namespace Vexlor.BarCode.Recognition
             return new Sample(area, scale, margin, width, height, pixels);
         }
 
-        /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its centre
-        /// (moved by <paramref name="shift"/> pixels along the sample's rows), grown to hold all of it, with the area's ground (the mean of its border) where the area does not reach: lines and detectors
+        /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its
+        /// centre (moved by <paramref name="shift"/> pixels along the sample's rows), grown to hold all of it,
+        /// with the area's ground (the mean of its border) where the area does not reach: lines and detectors
         /// that look along rows and columns meet a turned symbol as if it were upright.</summary>
         public static Sample Turned(LuminanceImage image, Rectangle area, double turn, double shift = 0)
         {
@@ -209,8 +211,7 @@ namespace Vexlor.BarCode.Recognition
             if (Turn == 0)
                 return new((int)Math.Round(Area.X + (p.X - Margin) / Scale), (int)Math.Round(Area.Y + (p.Y - Margin) / Scale));
             double radians = Turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
-            double u = p.X - Width / 2, v = p.Y - Height / 2;
-            u += Shift;
+            double u = p.X - Width / 2 + Shift, v = p.Y - Height / 2;
             return new((int)Math.Round(Area.X + Area.Width / 2 + u * cos - v * sin),
                        (int)Math.Round(Area.Y + Area.Height / 2 + u * sin + v * cos));
         }
