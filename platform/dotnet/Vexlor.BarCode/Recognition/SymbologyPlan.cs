@@ -136,9 +136,9 @@ namespace Vexlor.BarCode.Recognition
 
         public bool Wants(Symbology symbology) => _wanted.Contains(symbology);
 
-        /// <summary>The plan for the types asked for that read as the general type's symbols, alone.</summary>
-        public SymbologyPlan Only(Symbology general) =>
-            For(_wanted.Where(s => Symbologies.GeneralOf(s) == general).Select(Symbologies.NameOf), Array.Empty<string>());
+        /// <summary>The plan for those of the types asked for that <paramref name="which"/> takes, alone.</summary>
+        public SymbologyPlan Only(Func<Symbology, bool> which) =>
+            For(_wanted.Where(which).Select(Symbologies.NameOf), Array.Empty<string>());
 
         /// <summary>True when a general type asked for is one of these.</summary>
         public bool WantsAny(Func<Symbology, bool> which) => _generals.Any(which);

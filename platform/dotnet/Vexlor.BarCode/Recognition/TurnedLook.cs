@@ -34,14 +34,22 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The turns, in degrees clockwise, to look at the area in (0: as it is, every direction
         /// tried), each with the plan to read it with; none where the area shows no turned symbol of the
-        /// types the plan reads along lines or rows.</summary>
-        public static IEnumerable<Look> Looks(LuminanceImage image, Rectangle area, SymbologyPlan plan)
+        /// types the plan reads along lines or rows and a check vouches for.</summary>
+        public static IEnumerable<Look> Looks(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options)
         {
-            foreach (Look look in Turns(image, area, plan))
-                yield return look;
+            // Only symbols that a check or error correction vouches for: a turned sample is one more chance
+            // for a few bars of anything to read as a symbology without a check (a Pharmacode in the lines of
+            // another symbol or of text at a slant).
+            SymbologyPlan vouched = plan.Only(s => Upright(Symbologies.GeneralOf(s))
+                                                   && (Symbologies.IsMatrix(s) || ReadingJudge.ConfidenceOf(s, options) >= 100));
+            if (!vouched.IsEmpty)
+            {
+                foreach (Look look in Turns(image, area, vouched))
+                    yield return look;
+            }
             if (plan.WantsAny(s => s == Symbology.MaxiCode))
             {
-                SymbologyPlan maxiCode = plan.Only(Symbology.MaxiCode);
+                SymbologyPlan maxiCode = plan.Only(s => Symbologies.GeneralOf(s) == Symbology.MaxiCode);
                 foreach (double turn in MaxiCodeLook.Turns(image, area))
                     yield return new Look(turn, 0, maxiCode);
             }
@@ -79,7 +87,7 @@ namespace Vexlor.BarCode.Recognition
                 {
                     // zxing-cpp's Data Matrix detector follows a turned symbol from more sides when it tries
                     // rotation, and reads it as it is better than turned again where modules are few pixels.
-                    turns.Add(new Look(0, 0, plan.Only(Symbology.DataMatrix)));
+                    turns.Add(new Look(0, 0, plan.Only(s => Symbologies.GeneralOf(s) == Symbology.DataMatrix)));
                 }
                 if (agreement >= GridAgreement && Math.Abs(turn) >= Followed && !turns.Exists(t => QuarterApart(t.Turn, turn)))
                     turns.Add(new Look(turn, 0, plan));
