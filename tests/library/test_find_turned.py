@@ -9,7 +9,7 @@ beyond about ten degrees, and its MaxiCode reader none turned)."""
 import io
 
 import pytest
-from PIL import Image
+from PIL import Image, ImageOps
 
 import vexlor.barcode as barcode
 from turned_pictures import drawn, turned
@@ -89,6 +89,15 @@ def test_a_turned_symbol_is_read_among_every_type_once(name, degrees):
     encode_type, text, _, read_as, expected, scale = SYMBOLS[name]
     found = read(turned(drawn(encode_type, text, scale), degrees), DT.ALL_SUPPORTED_TYPES)
     assert [(n, t) for n, t, _ in found] == [(read_as, expected or text)]
+
+
+@pytest.mark.parametrize("name, degrees", [("EAN-13", 37), ("MaxiCode", 37), ("Code 128", 100), ("Aztec", 51)])
+def test_a_turned_symbol_light_on_dark_is_read(name, degrees):
+    encode_type, text, decode_type, read_as, expected, scale = SYMBOLS[name]
+    picture = ImageOps.invert(drawn(encode_type, text, scale)).rotate(degrees, expand=True, fillcolor=0)
+    out = io.BytesIO()
+    picture.save(out, "PNG")
+    assert [(n, t) for n, t, _ in read(out.getvalue(), decode_type)] == [(read_as, expected or text)]
 
 
 def test_a_turned_symbol_on_a_page_with_another_upright_is_read_beside_it():

@@ -28,7 +28,9 @@ namespace Vexlor.BarCode.Recognition
             int threshold = Region.Threshold(image, area, out bool flat);
             if (flat || !HasBullseye(image, area, threshold))
                 return turns;
-            double outline = OutlineTurn(image, area, threshold);
+            // Light ink on a dark ground: its outline is that of the light pixels.
+            bool lightInk = Region.Ground(image, area) < threshold;
+            double outline = OutlineTurn(image, area, v => lightInk ? v >= threshold : v < threshold);
             for (int quarter = 0; quarter < 4; ++quarter)
             {
                 double turn = outline + 90.0 * quarter;
@@ -100,8 +102,8 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>The turn, in [0, 90) degrees, of the smallest rectangle about the area's ink: the
-        /// leftmost and rightmost dark pixels of each row hold its outline.</summary>
-        private static double OutlineTurn(LuminanceImage image, Rectangle area, int threshold)
+        /// leftmost and rightmost pixels of ink of each row hold its outline.</summary>
+        private static double OutlineTurn(LuminanceImage image, Rectangle area, Func<byte, bool> ink)
         {
             var points = new List<PointF>();
             for (int y = area.Top; y < area.Bottom; ++y)
@@ -109,7 +111,7 @@ namespace Vexlor.BarCode.Recognition
                 int left = -1, right = -1;
                 for (int x = area.Left; x < area.Right; ++x)
                 {
-                    if (image[x, y] < threshold)
+                    if (ink(image[x, y]))
                     {
                         if (left < 0)
                             left = x;

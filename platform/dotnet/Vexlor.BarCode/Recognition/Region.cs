@@ -106,6 +106,23 @@ namespace Vexlor.BarCode.Recognition
             return flat ? 128 : (low + high) / 2;
         }
 
+        /// <summary>The mean grey of the area's border: the paper a symbol lies on.</summary>
+        internal static byte Ground(LuminanceImage image, Rectangle area)
+        {
+            long sum = 0, count = 0;
+            for (int x = area.Left; x < area.Right; ++x)
+            {
+                sum += image[x, area.Top] + image[x, area.Bottom - 1];
+                count += 2;
+            }
+            for (int y = area.Top; y < area.Bottom; ++y)
+            {
+                sum += image[area.Left, y] + image[area.Right - 1, y];
+                count += 2;
+            }
+            return (byte)(sum / Math.Max(1, count));
+        }
+
         /// <summary>The least range of greys in which a binarizer can tell ink from paper: less lies
         /// within one step of a histogram and below a block's least range, and reads as paper alone.</summary>
         private const int LeastContrast = 16;

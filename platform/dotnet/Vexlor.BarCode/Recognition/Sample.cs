@@ -107,7 +107,7 @@ namespace Vexlor.BarCode.Recognition
             int width = inner + 2 * margin, height = innerHeight + 2 * margin;
             var pixels = new byte[checked(width * height)];
             Array.Fill(pixels, (byte)255);
-            byte ground = Ground(image, area);
+            byte ground = Region.Ground(image, area);
             byte[] source = image.Luminance;
             // Sample pixel (x, y) shows the picture about its middle pixel turned, read between pixels: the
             // middle pixels meet, so that a quarter turn lands on whole pixels (modules of two pixels read
@@ -136,23 +136,6 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             return new Sample(area, 1.0, margin, width, height, pixels) { Turn = turn, Shift = shift, SecondLook = true };
-        }
-
-        /// <summary>The mean grey of the area's border: the paper a symbol lies on.</summary>
-        private static byte Ground(LuminanceImage image, Rectangle area)
-        {
-            long sum = 0, count = 0;
-            for (int x = area.Left; x < area.Right; ++x)
-            {
-                sum += image[x, area.Top] + image[x, area.Bottom - 1];
-                count += 2;
-            }
-            for (int y = area.Top; y < area.Bottom; ++y)
-            {
-                sum += image[area.Left, y] + image[area.Right - 1, y];
-                count += 2;
-            }
-            return (byte)(sum / Math.Max(1, count));
         }
 
         /// <summary>The area as <see cref="Of"/> gives it, with paper over the boxes (symbols found).</summary>
