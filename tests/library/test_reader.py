@@ -568,9 +568,9 @@ def test_region_angle_follows_a_turned_matrix_symbol(encode_type, decode_type, d
 
 
 @pytest.mark.parametrize("preset, found", [
-    ("high_performance", []), ("normal_quality", []), ("high_quality", ["UPRIGHT"]), ("max_quality", ["UPRIGHT"]),
+    ("high_performance", []), ("normal_quality", ["UPRIGHT"]), ("high_quality", ["UPRIGHT"]), ("max_quality", ["UPRIGHT"]),
 ])
-def test_only_the_thorough_presets_find_an_upright_linear_symbol(preset, found):
+def test_every_preset_but_the_fastest_finds_an_upright_linear_symbol(preset, found):
     with Reader(io.BytesIO(turned(ours(E.CODE128, "UPRIGHT"), 90)), DT.CODE128) as reader:
         reader.quality_settings = getattr(rec.QualitySettings, preset)
         results = reader.read_bar_codes()

@@ -147,6 +147,17 @@ namespace Vexlor.BarCode.Recognition
                     ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
                 }
             }
+            // A symbol turned beyond what the detectors follow: looked at again turned back by the angle its edges
+            // show (see TurnedLook), only where the upright passes found nothing.
+            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
+            {
+                foreach ((double turn, double shift, SymbologyPlan looked) in TurnedLook.Looks(image, area, plan, options))
+                {
+                    ReadSample(image, Sample.Turned(image, area, turn, shift), looked, options, found);
+                    if (found.Any(ReadingJudge.MayStand) || Stop(options))
+                        return;
+                }
+            }
             // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
             double larger = options.Scale * 2;
             if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.MayStand) && !options.SinglePass
@@ -190,8 +201,9 @@ namespace Vexlor.BarCode.Recognition
                     {
                         SourceSchedule.EachPass => plan.WantedOf(source, failed)
                             .Where(s => !inversionRead || Symbologies.IsMatrix(s)).ToList(),
-                        // Readers of the picture as it is: never shown it enlarged.
-                        SourceSchedule.EachInversion when !inversionRead && sample.Scale == 1.0 => plan.WantedOf(source, failed),
+                        // Readers of the picture as it is: never shown it enlarged, nor again.
+                        SourceSchedule.EachInversion when !inversionRead && sample.Scale == 1.0 && !sample.SecondLook
+                            => plan.WantedOf(source, failed),
                         _ => Array.Empty<Symbology>(),
                     };
                     Run(source, input, wanted, failed, found);

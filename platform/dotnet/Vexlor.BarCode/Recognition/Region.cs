@@ -127,6 +127,23 @@ namespace Vexlor.BarCode.Recognition
             }
         }
 
+        /// <summary>The mean grey of the area's border: the paper a symbol lies on.</summary>
+        internal static byte Ground(LuminanceImage image, Rectangle area)
+        {
+            long sum = 0, count = 0;
+            for (int x = area.Left; x < area.Right; ++x)
+            {
+                sum += image[x, area.Top] + image[x, area.Bottom - 1];
+                count += 2;
+            }
+            for (int y = area.Top; y < area.Bottom; ++y)
+            {
+                sum += image[area.Left, y] + image[area.Right - 1, y];
+                count += 2;
+            }
+            return (byte)(sum / Math.Max(1, count));
+        }
+
         /// <summary>The least range of greys in which a binarizer can tell ink from paper: less lies
         /// within one step of a histogram and below a block's least range, and reads as paper alone.</summary>
         private const int LeastContrast = 16;
@@ -343,6 +360,10 @@ namespace Vexlor.BarCode.Recognition
             int bottom = Math.Clamp(corners.Max(p => p.Y), top + 1, image.Height);
             return Rectangle.FromLTRB(left, top, right, bottom);
         }
+
+        /// <summary>An angle measured in a sample turned back by <paramref name="turn"/>, as the picture has it.</summary>
+        public static double Turn(double angle, double turn) =>
+            turn == 0 ? angle : Math.Round(((angle + turn) % 360.0 + 360.0) % 360.0, 2) % 360.0;
 
         /// <summary>Degrees, clockwise, of the line from one point to another.</summary>
         public static double Angle(Point from, Point to)

@@ -11,6 +11,7 @@ namespace Vexlor.BarCode.Recognition
     /// The area of the picture the decoders see: resampled by the scale and framed
     /// by a margin of paper, so that a symbol touching the picture's edge still has
     /// the quiet zone its detector looks for. Inverting it leaves the margin light.
+    /// A turned sample shows the area turned about its centre (<see cref="Turn"/>).
     /// </summary>
     internal sealed class Sample
     {
@@ -44,6 +45,18 @@ namespace Vexlor.BarCode.Recognition
         public LuminanceSource Source { get; }
 
         public bool Inverted { get; private set; }
+
+        /// <summary>A look again where nothing was found (a turned sample): the decoders try every direction
+        /// they know.</summary>
+        public bool SecondLook { get; private set; }
+
+        /// <summary>Pixels, along the sample's rows, by which a turned sample's middle lies past the area's
+        /// middle pixel.</summary>
+        private double Shift { get; set; }
+
+        /// <summary>Degrees, clockwise, by which what the picture shows is turned back in the sample: a
+        /// symbol at angle a in the picture lies at a - Turn here.</summary>
+        public double Turn { get; private set; }
 
         public static Sample Of(LuminanceImage image, Rectangle area, double scale)
         {
@@ -81,6 +94,50 @@ namespace Vexlor.BarCode.Recognition
                 scale = inner / (double)area.Width;
             }
             return new Sample(area, scale, margin, width, height, pixels);
+        }
+
+        /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its
+        /// centre (moved by <paramref name="shift"/> pixels along the sample's rows), grown to hold all of it,
+        /// with the area's ground (the mean of its border) where the area does not reach: lines and detectors
+        /// that look along rows and columns meet a turned symbol as if it were upright.</summary>
+        public static Sample Turned(LuminanceImage image, Rectangle area, double turn, double shift = 0)
+        {
+            double radians = turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
+            int inner = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * cos) + Math.Abs(area.Height * sin)));
+            int innerHeight = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * sin) + Math.Abs(area.Height * cos)));
+            int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
+            int width = inner + 2 * margin, height = innerHeight + 2 * margin;
+            var pixels = new byte[checked(width * height)];
+            Array.Fill(pixels, (byte)255);
+            byte ground = Region.Ground(image, area);
+            byte[] source = image.Luminance;
+            // Sample pixel (x, y) shows the picture about its middle pixel turned, read between pixels: the
+            // middle pixels meet, so that a quarter turn lands on whole pixels (modules of two pixels read
+            // halfway between pixels are grey at both edges, and some decoders lose them).
+            int cx = width / 2, cy = height / 2;
+            double ax = area.X + area.Width / 2 + shift * cos, ay = area.Y + area.Height / 2 + shift * sin;
+            for (int y = margin; y < height - margin; ++y)
+            {
+                int v = y - cy;
+                int row = y * width;
+                for (int x = margin; x < width - margin; ++x)
+                {
+                    int u = x - cx;
+                    double px = ax + u * cos - v * sin, py = ay + u * sin + v * cos;
+                    int x0 = (int)Math.Floor(px + 1e-9), y0 = (int)Math.Floor(py + 1e-9);
+                    if (x0 < area.Left || y0 < area.Top || x0 + 1 >= area.Right || y0 + 1 >= area.Bottom)
+                    {
+                        pixels[row + x] = ground;
+                        continue;
+                    }
+                    double fx = px - x0, fy = py - y0;
+                    int i = y0 * image.Width + x0;
+                    double top = source[i] + (source[i + 1] - source[i]) * fx;
+                    double bottom = source[i + image.Width] + (source[i + image.Width + 1] - source[i + image.Width]) * fx;
+                    pixels[row + x] = (byte)(top + (bottom - top) * fy + 0.5);
+                }
+            }
+            return new Sample(area, 1.0, margin, width, height, pixels) { Turn = turn, Shift = shift, SecondLook = true };
         }
 
         /// <summary>The area as <see cref="Of"/> gives it, with paper over the boxes (symbols found).</summary>
@@ -138,7 +195,14 @@ namespace Vexlor.BarCode.Recognition
 
         public Point ToImage(Point p) => ToImage(new PointF(p.X, p.Y));
 
-        public Point ToImage(PointF p) =>
-            new((int)Math.Round(Area.X + (p.X - Margin) / Scale), (int)Math.Round(Area.Y + (p.Y - Margin) / Scale));
+        public Point ToImage(PointF p)
+        {
+            if (Turn == 0)
+                return new((int)Math.Round(Area.X + (p.X - Margin) / Scale), (int)Math.Round(Area.Y + (p.Y - Margin) / Scale));
+            double radians = Turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
+            double u = p.X - Width / 2 + Shift, v = p.Y - Height / 2;
+            return new((int)Math.Round(Area.X + Area.Width / 2 + u * cos - v * sin),
+                       (int)Math.Round(Area.Y + Area.Height / 2 + u * sin + v * cos));
+        }
     }
 }

@@ -136,6 +136,13 @@ namespace Vexlor.BarCode.Recognition
 
         public bool Wants(Symbology symbology) => _wanted.Contains(symbology);
 
+        /// <summary>The plan for those of the types asked for that <paramref name="which"/> takes, alone.</summary>
+        public SymbologyPlan Only(Func<Symbology, bool> which) =>
+            For(_wanted.Where(which).Select(Symbologies.NameOf), Array.Empty<string>());
+
+        /// <summary>True when a general type asked for is one of these.</summary>
+        public bool WantsAny(Func<Symbology, bool> which) => _generals.Any(which);
+
         /// <summary>Whether readings of the type are results: asked for, not only read for another's sake.</summary>
         public bool Reports(Symbology symbology) => _reported.Contains(symbology);
 

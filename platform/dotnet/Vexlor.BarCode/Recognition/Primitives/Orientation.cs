@@ -23,11 +23,16 @@ namespace Vexlor.BarCode.Recognition.Primitives
 
         /// <summary>The direction, in degrees in [0, 90), of the edges of a grid of square modules: those
         /// across a matrix symbol's rows and those across its columns agree on it.</summary>
-        public static double Grid(GreyImage image, Rectangle area)
+        public static double Grid(GreyImage image, Rectangle area) => SquareGrid(image, area, 6_000).Degrees;
+
+        /// <summary><see cref="Grid"/> over about <paramref name="samples"/> pixels, and how strongly the edges
+        /// agree on it (0 none, 1 all at right angles to one another).</summary>
+        public static (double Degrees, double Agreement) SquareGrid(GreyImage image, Rectangle area, double samples)
         {
-            var sums = Gradients(image, area, 6_000);
+            var sums = Gradients(image, area, samples);
             double degrees = 0.25 * Math.Atan2(sums.Sin4, sums.Cos4) * 180.0 / Math.PI;
-            return degrees < 0 ? degrees + 90.0 : degrees;
+            double agreement = sums.Strength == 0 ? 0 : Math.Sqrt(sums.Cos4 * sums.Cos4 + sums.Sin4 * sums.Sin4) / sums.Strength;
+            return (degrees < 0 ? degrees + 90.0 : degrees, agreement);
         }
 
         private readonly record struct Sums(double Xx, double Yy, double Xy, double Strength, double Cos4, double Sin4)

@@ -48,7 +48,7 @@ namespace Vexlor.BarCode.Recognition.Worker
                                                            EngineOptions options)
         {
             var native = new NativeReader.Options(
-                TryHarder: !options.SinglePass, TryRotate: options.TryHarder, TryDownscale: true,
+                TryHarder: !options.SinglePass, TryRotate: options.TryHarder || sample.SecondLook, TryDownscale: true,
                 Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
             int left = options.Budget.Remaining;
             try
@@ -76,7 +76,8 @@ namespace Vexlor.BarCode.Recognition.Worker
                 : symbol.EciText ? EciEncodings.Designated(symbol.Text)
                 : symbol.Text.Length == 0 ? System.Text.Encoding.Latin1.GetString(symbol.Bytes) : symbol.Text;
             Point[] corners = symbol.Corners.Select(sample.ToImage).ToArray();
-            double angle = Region.Angle(symbol.Corners[0], symbol.Corners[1]);
+            // Measured in the sample: a turned sample's turn added.
+            double angle = Region.Turn(Region.Angle(symbol.Corners[0], symbol.Corners[1]), sample.Turn);
             var details = new SymbolDetails
             {
                 SymbologyIdentifier = identifier,

@@ -1,0 +1,110 @@
+using System;
+using System.Collections.Generic;
+using System.Drawing;
+using Vexlor.BarCode.Recognition.Pictures;
+using Vexlor.BarCode.Recognition.Primitives;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>
+    /// The turns by which an area where the upright passes found nothing is looked at again:
+    /// zxing-cpp's and ZXing.Net's lines run along rows (and, trying harder, columns) and
+    /// follow a linear symbol some degrees off them, and their Data Matrix and Aztec detectors
+    /// lose a symbol turned between the quarters. The edges of the area tell the turn: one
+    /// direction across the bars of a linear symbol, two at right angles about a matrix
+    /// symbol's modules. A sample turned back by it shows such a symbol upright. MaxiCode's
+    /// turns are <see cref="MaxiCodeLook"/>'s, each looked at for MaxiCode alone.
+    /// </summary>
+    internal static class TurnedLook
+    {
+        /// <summary>Degrees off upright (or a quarter turn, for a matrix symbol) that the
+        /// detectors follow themselves.</summary>
+        private const double Followed = 3.0;
+
+        /// <summary>How strongly the edges must agree on one direction (a linear symbol) or on a
+        /// square grid: noise and paper's texture agree on neither.</summary>
+        private const double LinearAgreement = 0.3, GridAgreement = 0.12;
+
+        /// <summary>A grid too faint to turn a sample by (modules of two pixels, themselves turned by a
+        /// picture's nearest pixels), enough to look at the area for Data Matrix in every direction.</summary>
+        private const double FaintGridAgreement = 0.06;
+
+        /// <summary>The largest turned sample (pixels) looked at.</summary>
+        private const long MostPixels = 1L << 23;
+
+        /// <summary>The turns, in degrees clockwise, to look at the area in (0: as it is, every direction
+        /// tried), each with the plan to read it with; none where the area shows no turned symbol of the
+        /// types the plan reads along lines or rows and a check vouches for.</summary>
+        public static IEnumerable<Look> Looks(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options)
+        {
+            // Only symbols that a check or error correction vouches for: a turned sample is one more chance
+            // for a few bars of anything to read as a symbology without a check (a Pharmacode in the lines of
+            // another symbol or of text at a slant).
+            SymbologyPlan vouched = plan.Only(s => Upright(Symbologies.GeneralOf(s))
+                                                   && (Symbologies.IsMatrix(s) || ReadingJudge.ConfidenceOf(s, options) >= 100));
+            if (!vouched.IsEmpty)
+            {
+                foreach (Look look in Turns(image, area, vouched))
+                    yield return look;
+            }
+            if (plan.WantsAny(s => s == Symbology.MaxiCode))
+            {
+                SymbologyPlan maxiCode = plan.Only(s => Symbologies.GeneralOf(s) == Symbology.MaxiCode);
+                foreach (double turn in MaxiCodeLook.Turns(image, area))
+                    yield return new Look(turn, 0, maxiCode);
+            }
+        }
+
+        /// <summary>A turn to look at an area in, the shift of its middle (pixels along its rows), and the plan
+        /// to read it with.</summary>
+        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan);
+
+        private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan)
+        {
+            var turns = new List<Look>();
+            if ((long)area.Width * area.Height * 2 > MostPixels || area.Width < 8 || area.Height < 8)
+                return turns;
+            var grey = new GreyImage(image.Luminance, image.Width, image.Height, Affine.Identity);
+            if (plan.WantsAny(s => !Symbologies.IsMatrix(s) && Upright(s)))
+            {
+                (double across, double agreement) = Orientation.Across(grey, area);
+                // Bars across the x axis: a turn of 180 degrees reads as well backwards.
+                double turn = across > 90.0 ? across - 180.0 : across;
+                if (agreement >= LinearAgreement && Math.Abs(turn) >= Followed)
+                {
+                    // Bars of two pixels turned by a picture's nearest pixels come out as steps that read as
+                    // the wrong widths along lines at some phases of the turned sample's pixels (its pixels on
+                    // the picture's, at 45 degrees): two phases half a pixel apart, off the picture's pixels.
+                    turns.Add(new Look(turn, 0.25, plan));
+                    turns.Add(new Look(turn, 0.75, plan));
+                }
+            }
+            if (plan.WantsAny(s => Symbologies.IsMatrix(s) && s != Symbology.MaxiCode && Upright(s)))
+            {
+                (double grid, double agreement) = Orientation.SquareGrid(grey, area, 20_000);
+                double turn = grid > 45.0 ? grid - 90.0 : grid;
+                if (Math.Abs(turn) >= Followed && agreement >= FaintGridAgreement && plan.WantsAny(s => s == Symbology.DataMatrix))
+                {
+                    // zxing-cpp's Data Matrix detector follows a turned symbol from more sides when it tries
+                    // rotation, and reads it as it is better than turned again where modules are few pixels.
+                    turns.Add(new Look(0, 0, plan.Only(s => Symbologies.GeneralOf(s) == Symbology.DataMatrix)));
+                }
+                if (agreement >= GridAgreement && Math.Abs(turn) >= Followed && !turns.Exists(t => QuarterApart(t.Turn, turn)))
+                    turns.Add(new Look(turn, 0, plan));
+            }
+            return turns;
+        }
+
+        /// <summary>Read by the decoders that look along rows and columns (the worker's, ZXing.Net's, the
+        /// run-length codes'); our own readers follow a turned symbol themselves.</summary>
+        private static bool Upright(Symbology general) =>
+            Symbologies.WorkerOf(general) != Worker.NativeReader.Format.None || Symbologies.ZXingOf(general) != null
+            || Linear.RunLengthCodes.Reads(general);
+
+        private static bool QuarterApart(double a, double b)
+        {
+            double d = Math.Abs(a - b) % 90.0;
+            return Math.Min(d, 90.0 - d) < 2.0;
+        }
+    }
+}
