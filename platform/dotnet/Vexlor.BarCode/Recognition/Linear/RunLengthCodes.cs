@@ -37,8 +37,12 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// a symbology here allows; blur and ink that spreads bring it a little nearer).</summary>
         private const double LeastWideRatio = 1.7;
 
-        /// <summary>How far one character's narrow width may lie from the symbol's usual one, either way.</summary>
-        private const double CharacterScale = 1.8;
+        /// <summary>How far an element may lie from the symbol's usual narrow or wide width: narrow elements
+        /// vary more, as blur and ink that spreads make narrow spaces wider and narrow bars narrower.</summary>
+        private static readonly (double Least, double Most) NarrowSpread = (0.5, 1.75), WideSpread = (0.6, 1.6);
+
+        /// <summary>How much wider than the widest narrow element of the symbol its narrowest wide one must be.</summary>
+        private const double LeastSeparation = 1.2;
 
         // Element widths in modules, bar first; the wider of a start or stop pattern's wide elements
         // (Matrix 2 of 5's four-module bar) is only wide here: what tells it is where it stands.
@@ -113,31 +117,23 @@ namespace Vexlor.BarCode.Recognition.Linear
             var text = new StringBuilder(body / size);
             var narrow = new List<double>();
             var wide = new List<double>();
-            var scales = new List<double>();
             for (int at = layout.Start.Length; at < layout.Start.Length + body; at += size)
             {
                 if (Best(widths, at, layout.Table) is not { } found)
                     return null;
                 text.Append(layout.Characters[found.Index]);
                 string pattern = layout.Table[found.Index];
-                double narrowSum = 0;
-                int narrowCount = 0;
                 for (int i = 0; i < size; ++i)
-                {
                     (pattern[i] == 'N' ? narrow : wide).Add(widths[at + i]);
-                    if (pattern[i] == 'N')
-                    {
-                        narrowSum += widths[at + i];
-                        ++narrowCount;
-                    }
-                }
-                scales.Add(narrowSum / narrowCount);
             }
             double usualNarrow = Median(narrow), usualWide = Median(wide);
             if (usualWide < LeastWideRatio * usualNarrow)
                 return null;
-            // Characters of one symbol share its module: bars of anything else cut into characters do not.
-            if (scales.Any(s => s > CharacterScale * usualNarrow || s * CharacterScale < usualNarrow))
+            // Characters of one symbol share its module: bars of anything else cut into characters do not, nor
+            // do runs the binarized line has where its grey hardly crosses between ink and paper.
+            if (narrow.Any(w => w < NarrowSpread.Least * usualNarrow || w > NarrowSpread.Most * usualNarrow)
+                || wide.Any(w => w < WideSpread.Least * usualWide || w > WideSpread.Most * usualWide)
+                || wide.Min() < LeastSeparation * narrow.Max())
                 return null;
             double cut = Math.Sqrt(usualNarrow * usualWide);
             return Holds(widths, 0, layout.Start, cut, usualNarrow, usualWide)
@@ -153,7 +149,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             for (int i = 0; i < pattern.Length; ++i)
             {
                 double w = widths[at + i];
-                bool fits = pattern[i] == 'N' ? w < cut && w * CharacterScale >= usualNarrow : w > cut && w <= 2 * usualWide;
+                bool fits = pattern[i] == 'N' ? w < cut && w >= NarrowSpread.Least * usualNarrow : w > cut && w <= 2 * usualWide;
                 if (!fits)
                     return false;
             }
