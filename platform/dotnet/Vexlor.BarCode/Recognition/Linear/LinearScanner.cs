@@ -223,7 +223,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                 while (last + 2 < runs.Count && runs[last + 1] < wide)
                     last += 2;
                 if (last - first >= 6)
-                    grey ??= source.getRow(y, null);
+                    grey ??= AcrossRows(source, y);
                 if (last - first >= 6 && RunLengthCodes.Decode(EdgeWidths.Of(starts, runs, first, last, grey), _runLength) is { } found)
                 {
                     float left = starts[first], right = starts[last] + runs[last] - 1;
@@ -233,6 +233,20 @@ namespace Vexlor.BarCode.Recognition.Linear
                 first = last;
             }
             return any;
+        }
+
+        /// <summary>The grey of the line, each pixel the mean of it and those above and below it: bars cross
+        /// the lines, so their edges stay where they are while noise halves.</summary>
+        private static byte[] AcrossRows(LuminanceSource source, int y)
+        {
+            byte[] line = source.getRow(y, null);
+            if (y == 0 || y == source.Height - 1)
+                return line;
+            byte[] above = source.getRow(y - 1, null), below = source.getRow(y + 1, null);
+            var mean = new byte[line.Length];
+            for (int x = 0; x < line.Length; ++x)
+                mean[x] = (byte)((above[x] + 2 * line[x] + below[x] + 2) / 4);
+            return mean;
         }
 
         private void Note(Symbology symbology, string text, byte[] codewords, string identifier, bool transposed, bool reversed,

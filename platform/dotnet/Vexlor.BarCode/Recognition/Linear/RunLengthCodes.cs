@@ -89,7 +89,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             // A patch is read the way it runs: backwards, patches II and III would read as IV and VI.
             if (wanted.Contains(Symbology.PatchCode) && widths.Count == 7 && Patch(widths.ToArray()) is { } patch)
                 return (Symbology.PatchCode, patch);
-            double[] forward = widths.ToArray(), backward = widths.Reverse().ToArray();
+            double[] forward = WithoutSpread(widths), backward = forward.Reverse().ToArray();
             foreach (double[] read in new[] { forward, backward })
             {
                 foreach (Layout layout in s_layouts)
@@ -100,6 +100,26 @@ namespace Vexlor.BarCode.Recognition.Linear
             }
             return null;
         }
+
+        /// <summary>The widths with ink that spreads (or shrinks) taken out: blur leaves narrow bars between
+        /// spaces short of full ink, and the halfway grey makes them narrower and the spaces about them wider
+        /// by as much. Most bars and most spaces of these symbologies are narrow, so half the difference of
+        /// the usual bar and the usual space is that much.</summary>
+        private static double[] WithoutSpread(IReadOnlyList<double> widths)
+        {
+            var bars = new List<double>();
+            var spaces = new List<double>();
+            for (int i = 0; i < widths.Count; ++i)
+                (i % 2 == 0 ? bars : spaces).Add(widths[i]);
+            double spread = (Median(bars) - Median(spaces)) / 2;
+            var even = new double[widths.Count];
+            for (int i = 0; i < widths.Count; ++i)
+                even[i] = Math.Max(MinimumWidth, widths[i] + (i % 2 == 0 ? -spread : spread));
+            return even;
+        }
+
+        /// <summary>The least width (pixels) an element keeps when the spread is taken out.</summary>
+        private const double MinimumWidth = 0.1;
 
         private static string Patch(double[] widths)
         {
