@@ -8,7 +8,7 @@ namespace Vexlor.BarCode.Recognition.Linear
     /// <summary>
     /// The linear symbologies whose characters are plain patterns of narrow and
     /// wide elements, read from the widths of the elements along a scan line
-    /// (fractions of a pixel: <see cref="EdgeWidths"/>): Code 11 and the 2 of 5
+    /// (fractions of a pixel: <see cref="EdgeWidths"/>): Code 11, MSI and the 2 of 5
     /// family that is not interleaved (Standard, also called Industrial; IATA;
     /// Matrix; DataLogic), and the patches.
     /// Each character is told narrow from wide by its own widths: the pattern of
@@ -25,7 +25,7 @@ namespace Vexlor.BarCode.Recognition.Linear
         public static readonly Symbology[] Symbologies =
         {
             Symbology.Standard2of5, Symbology.IATA2of5, Symbology.Matrix2of5, Symbology.DataLogic2of5, Symbology.Code11,
-            Symbology.PatchCode,
+            Symbology.MSI, Symbology.PatchCode,
         };
 
         public static bool Reads(Symbology symbology) => Array.IndexOf(Symbologies, symbology) >= 0;
@@ -53,6 +53,10 @@ namespace Vexlor.BarCode.Recognition.Linear
             "113311", "311131", "131131", "331111", "113131", "313111", "133111", "111331", "311311", "131311");
         private static readonly string[] s_code11 = Widths(
             "111121", "211121", "121121", "221111", "112121", "212111", "122111", "111221", "211211", "211111", "112111");
+        /// <summary>MSI: the digit's four bits, high first, each a bar and a space: narrow then wide for 0, wide then narrow for 1.</summary>
+        private static readonly string[] s_msi = Enumerable.Range(0, 10)
+            .Select(d => string.Concat(Enumerable.Range(0, 4).Select(bit => (d >> (3 - bit) & 1) == 1 ? "WN" : "NW")))
+            .ToArray();
         private const string Digits = "0123456789";
 
         /// <summary>The patches by their four bars (the spaces between are narrow), named as the generator takes them.</summary>
@@ -73,6 +77,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             new(Symbology.Matrix2of5, Widths("411111"), s_matrix, Digits, Widths("41111")),
             new(Symbology.DataLogic2of5, Widths("1111"), s_matrix, Digits, Widths("311")),
             new(Symbology.Code11, Widths("112211"), s_code11, "0123456789-", Widths("11221")),
+            new(Symbology.MSI, Widths("21"), s_msi, Digits, Widths("121")),
         };
 
         private static string[] Widths(params string[] modules) => modules.Select(Widths).ToArray();
@@ -80,8 +85,8 @@ namespace Vexlor.BarCode.Recognition.Linear
         private static string Widths(string modules) => new(modules.Select(m => m == '1' ? 'N' : 'W').ToArray());
 
         /// <summary>(symbology, text) of a symbol of the wanted symbologies whose elements (bar first,
-        /// ending on a bar) are these widths; null for none. Code 11's text is every character read: which
-        /// of them are check characters <see cref="Code11Checks"/> decides.</summary>
+        /// ending on a bar) are these widths; null for none. Code 11's and MSI's text is every character read:
+        /// which of them are check characters <see cref="Code11Checks"/> and <see cref="MsiCheck"/> decide.</summary>
         public static (Symbology Symbology, string Text)? Decode(IReadOnlyList<double> widths, ICollection<Symbology> wanted)
         {
             if (widths.Count < 7 || widths.Count % 2 == 0 || widths.Any(w => !(w > 0)))
@@ -89,7 +94,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             // A patch is read the way it runs: backwards, patches II and III would read as IV and VI.
             if (wanted.Contains(Symbology.PatchCode) && widths.Count == 7 && Patch(widths.ToArray()) is { } patch)
                 return (Symbology.PatchCode, patch);
-            double[] forward = WithoutSpread(widths), backward = forward.Reverse().ToArray();
+            double[] forward = widths.ToArray(), backward = forward.Reverse().ToArray();
             foreach (double[] read in new[] { forward, backward })
             {
                 foreach (Layout layout in s_layouts)
@@ -103,17 +108,20 @@ namespace Vexlor.BarCode.Recognition.Linear
 
         /// <summary>The widths with ink that spreads (or shrinks) taken out: blur leaves narrow bars between
         /// spaces short of full ink, and the halfway grey makes them narrower and the spaces about them wider
-        /// by as much. Most bars and most spaces of these symbologies are narrow, so half the difference of
-        /// the usual bar and the usual space is that much.</summary>
-        private static double[] WithoutSpread(IReadOnlyList<double> widths)
+        /// by as much, half the difference of the usual narrow bar and the usual narrow space.</summary>
+        private static double[] WithoutSpread(double[] widths, Layout layout, int[] characters)
         {
             var bars = new List<double>();
             var spaces = new List<double>();
-            for (int i = 0; i < widths.Count; ++i)
-                (i % 2 == 0 ? bars : spaces).Add(widths[i]);
-            double spread = (Median(bars) - Median(spaces)) / 2;
-            var even = new double[widths.Count];
-            for (int i = 0; i < widths.Count; ++i)
+            string pattern = layout.Start + string.Concat(characters.Select(c => layout.Table[c])) + layout.Stop;
+            for (int i = 0; i < widths.Length; ++i)
+            {
+                if (pattern[i] == 'N')
+                    (i % 2 == 0 ? bars : spaces).Add(widths[i]);
+            }
+            double spread = bars.Count > 0 && spaces.Count > 0 ? (Median(bars) - Median(spaces)) / 2 : 0;
+            var even = new double[widths.Length];
+            for (int i = 0; i < widths.Length; ++i)
                 even[i] = Math.Max(MinimumWidth, widths[i] + (i % 2 == 0 ? -spread : spread));
             return even;
         }
@@ -128,23 +136,23 @@ namespace Vexlor.BarCode.Recognition.Linear
         }
 
         /// <summary>The characters between the layout's start and stop patterns, or null when the widths
-        /// are not such a symbol.</summary>
+        /// are not such a symbol. The characters are told once on the widths as measured, to know which
+        /// elements are narrow, and again with the spread of the ink taken out.</summary>
         private static string Text(double[] widths, Layout layout)
         {
-            int size = layout.Table[0].Length, body = widths.Length - layout.Start.Length - layout.Stop.Length;
-            if (body <= 0 || body % size != 0)
+            if (Characters(widths, layout) is not { } measured)
                 return null;
-            var text = new StringBuilder(body / size);
+            double[] even = WithoutSpread(widths, layout, measured);
+            if (Characters(even, layout) is not { } characters)
+                return null;
             var narrow = new List<double>();
             var wide = new List<double>();
-            for (int at = layout.Start.Length; at < layout.Start.Length + body; at += size)
+            int size = layout.Table[0].Length;
+            for (int c = 0; c < characters.Length; ++c)
             {
-                if (Best(widths, at, layout.Table) is not { } found)
-                    return null;
-                text.Append(layout.Characters[found.Index]);
-                string pattern = layout.Table[found.Index];
+                string pattern = layout.Table[characters[c]];
                 for (int i = 0; i < size; ++i)
-                    (pattern[i] == 'N' ? narrow : wide).Add(widths[at + i]);
+                    (pattern[i] == 'N' ? narrow : wide).Add(even[layout.Start.Length + c * size + i]);
             }
             double usualNarrow = Median(narrow), usualWide = Median(wide);
             if (usualWide < LeastWideRatio * usualNarrow)
@@ -156,9 +164,26 @@ namespace Vexlor.BarCode.Recognition.Linear
                 || wide.Min() < LeastSeparation * narrow.Max())
                 return null;
             double cut = Math.Sqrt(usualNarrow * usualWide);
-            return Holds(widths, 0, layout.Start, cut, usualNarrow, usualWide)
-                   && Holds(widths, widths.Length - layout.Stop.Length, layout.Stop, cut, usualNarrow, usualWide)
-                ? text.ToString() : null;
+            if (!Holds(even, 0, layout.Start, cut, usualNarrow, usualWide)
+                || !Holds(even, even.Length - layout.Stop.Length, layout.Stop, cut, usualNarrow, usualWide))
+                return null;
+            return new string(characters.Select(c => layout.Characters[c]).ToArray());
+        }
+
+        /// <summary>The table entry each character between the start and stop patterns fits; null when one fits none.</summary>
+        private static int[] Characters(double[] widths, Layout layout)
+        {
+            int size = layout.Table[0].Length, body = widths.Length - layout.Start.Length - layout.Stop.Length;
+            if (body <= 0 || body % size != 0)
+                return null;
+            var characters = new int[body / size];
+            for (int c = 0; c < characters.Length; ++c)
+            {
+                if (Best(widths, layout.Start.Length + c * size, layout.Table) is not { } found)
+                    return null;
+                characters[c] = found.Index;
+            }
+            return characters;
         }
 
         /// <summary>The start or stop pattern against the symbol's own narrow and wide widths: its narrow
