@@ -1,3 +1,6 @@
+using System;
+using Vexlor.BarCode.Symbols;
+
 namespace Vexlor.BarCode.Recognition.Linear
 {
     /// <summary>
@@ -17,29 +20,14 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// <summary>(text, check digit, confidence, whether a check digit holds) of the digits read; null when refused.</summary>
         public static (string Text, string Check, int Confidence, bool Holds)? Split(string read, Choice checksum)
         {
-            bool holds = read.Length >= 2 && Of(read[..^1]) == read[^1];
+            // MSI's modulo 10 check digit is Luhn's; the run-length reader gives digits only.
+            bool holds = read.Length >= 2 && CheckDigits.Luhn(read.AsSpan(0, read.Length - 1)) == read[^1];
             return checksum switch
             {
                 Choice.Off => (read, "", 80, false),
                 Choice.On => holds ? (read[..^1], read[^1..], 100, true) : null,
                 _ => (read, "", 80, holds),
             };
-        }
-
-        /// <summary>The check digit of the data: from the right, every other digit doubled (its digits
-        /// summed), the others as they are; the digit that brings the sum to a multiple of ten.</summary>
-        public static char Of(string data)
-        {
-            int sum = 0;
-            for (int i = data.Length - 1, doubled = 1; i >= 0; --i, doubled ^= 1)
-            {
-                int digit = data[i] - '0';
-                if (digit is < 0 or > 9)
-                    return '\0';
-                int value = doubled == 1 ? 2 * digit : digit;
-                sum += value / 10 + value % 10;
-            }
-            return (char)('0' + (10 - sum % 10) % 10);
         }
     }
 }
