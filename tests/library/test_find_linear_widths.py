@@ -86,6 +86,14 @@ def test_our_symbols_resampled_read(encode_type, name, text, factor):
     assert names_and_texts(worn(ours(encode_type, text), factor)) == [(name, text)]
 
 
+@pytest.mark.parametrize("factor", (0.6, 0.85))
+@pytest.mark.parametrize("encode_type, name, text", CODES, ids=CODE_IDS)
+def test_our_symbols_of_the_least_wide_to_narrow_ratio_resampled_read(encode_type, name, text, factor):
+    def ratio_two(parameters):
+        parameters.wide_narrow_ratio = 2
+    assert names_and_texts(worn(ours(encode_type, text, ratio_two), factor)) == [(name, text)]
+
+
 # The blur and noise of the corpus's pictures, on modules of 1.5 to 2.5 pixels.
 WEAR = [(0.75, 0.6, 0), (0.9, 0.8, 0), (1.25, 1.0, 0), (0.6, 0, 25), (0.85, 0, 25), (1.1, 0.6, 20)]
 

@@ -21,7 +21,8 @@ namespace Vexlor.BarCode.Recognition.Linear
     /// </summary>
     internal static class RunLengthCodes
     {
-        /// <summary>The symbologies read here (ZXing.Net has no decoder for them).</summary>
+        /// <summary>The symbologies read here: ZXing.Net has no decoder for them but MSI's, which measures in
+        /// whole pixels and refuses symbols of fewer than three digits.</summary>
         public static readonly Symbology[] Symbologies =
         {
             Symbology.Standard2of5, Symbology.IATA2of5, Symbology.Matrix2of5, Symbology.DataLogic2of5, Symbology.Code11,
@@ -32,6 +33,11 @@ namespace Vexlor.BarCode.Recognition.Linear
 
         /// <summary>How much wider than a character's widest narrow element its narrowest wide one must be.</summary>
         private const double CharacterSeparation = 1.3;
+
+        /// <summary>The same, the first time the characters are told, on the widths as measured: only to know
+        /// which elements are narrow, and so how far the ink spread (thin bars beside wide spaces are nearer
+        /// alike then).</summary>
+        private const double FirstSeparation = 1.0;
 
         /// <summary>The least ratio of the symbol's usual wide element to its usual narrow one (2 is the least
         /// a symbology here allows; blur and ink that spreads bring it a little nearer).</summary>
@@ -66,7 +72,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             ("NNWNNNW", "Patch IV"), ("NNNNWNW", "Patch VI"), ("NNWNWNN", "Patch T"),
         };
 
-        /// <summary>A symbology's start pattern(s), characters and stop pattern(s). Matrix 2 of 5's start and stop
+        /// <summary>A symbology's start pattern, characters and stop pattern. Matrix 2 of 5's start and stop
         /// bar is four modules wide by one encoder, three by another: both are wide.</summary>
         private sealed record Layout(Symbology Symbology, string Start, string[] Table, string Characters, string Stop);
 
@@ -140,10 +146,10 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// elements are narrow, and again with the spread of the ink taken out.</summary>
         private static string Text(double[] widths, Layout layout)
         {
-            if (Characters(widths, layout) is not { } measured)
+            if (Characters(widths, layout, FirstSeparation) is not { } measured)
                 return null;
             double[] even = WithoutSpread(widths, layout, measured);
-            if (Characters(even, layout) is not { } characters)
+            if (Characters(even, layout, CharacterSeparation) is not { } characters)
                 return null;
             var narrow = new List<double>();
             var wide = new List<double>();
@@ -171,7 +177,7 @@ namespace Vexlor.BarCode.Recognition.Linear
         }
 
         /// <summary>The table entry each character between the start and stop patterns fits; null when one fits none.</summary>
-        private static int[] Characters(double[] widths, Layout layout)
+        private static int[] Characters(double[] widths, Layout layout, double separation)
         {
             int size = layout.Table[0].Length, body = widths.Length - layout.Start.Length - layout.Stop.Length;
             if (body <= 0 || body % size != 0)
@@ -179,7 +185,7 @@ namespace Vexlor.BarCode.Recognition.Linear
             var characters = new int[body / size];
             for (int c = 0; c < characters.Length; ++c)
             {
-                if (Best(widths, layout.Start.Length + c * size, layout.Table) is not { } found)
+                if (Best(widths, layout.Start.Length + c * size, layout.Table, separation) is not { } found)
                     return null;
                 characters[c] = found.Index;
             }
@@ -204,7 +210,8 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// <summary>The pattern of the table (index) that the widths from <paramref name="at"/> fit: every wide
         /// element clearly wider than every narrow one. Of the patterns (with different numbers of wide
         /// elements) that fit, the one whose narrow and wide elements lie furthest apart.</summary>
-        private static (int Index, double Separation)? Best(double[] widths, int at, string[] table)
+        private static (int Index, double Separation)? Best(double[] widths, int at, string[] table,
+                                                           double least = CharacterSeparation)
         {
             (int Index, double Separation)? best = null;
             for (int p = 0; p < table.Length; ++p)
@@ -220,7 +227,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                         narrowestWide = Math.Min(narrowestWide, w);
                 }
                 double separation = narrowestWide / widestNarrow;
-                if (separation >= CharacterSeparation && (best == null || separation > best.Value.Separation))
+                if (separation >= least && (best == null || separation > best.Value.Separation))
                     best = (p, separation);
             }
             return best;
