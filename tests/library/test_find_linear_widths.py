@@ -29,6 +29,7 @@ CODES = [
     (E.IATA2OF_5, "IATA2of5", "12345678"),
     (E.DATA_LOGIC_2OF_5, "DataLogic2of5", "12345678"),
     (E.CODE11, "Code11", "12345"),
+    (E.MSI, "MSI", "1234567"),  # read by the same reader
 ]
 CODE_IDS = [name for _, name, _ in CODES]
 
