@@ -8,6 +8,7 @@ else, is found."""
 import io
 import os
 import random
+import subprocess
 
 import pytest
 from PIL import Image, ImageChops, ImageFilter
@@ -121,6 +122,18 @@ BWIP = [
 @pytest.mark.parametrize("picture, name, text", BWIP, ids=[case[0] for case in BWIP])
 def test_bwip_js_symbols_resampled_read(picture, name, text, factor):
     assert names_and_texts(worn(bwip(picture), factor)) == [(name, text)]
+
+
+@pytest.mark.parametrize("scale", ("0.9", "1.3"))
+@pytest.mark.parametrize("symbology, name", [
+    (7, "Standard2of5"), (2, "Matrix2of5"), (4, "IATA2of5"), (6, "DataLogic2of5"), (1, "Code11"), (47, "MSI"),
+], ids=lambda case: str(case))
+def test_zint_symbols_at_a_scale_of_fractions_of_a_pixel_read(tmp_path, symbology, name, scale):
+    """zint rounds each element to whole pixels: modules of 1.8 and 2.6 pixels drawn as runs of 1 to 3."""
+    path = tmp_path / "zint.png"
+    subprocess.run(["zint", "-b", str(symbology), "-d", "1234567", f"--scale={scale}", "--quietzones", "--notext",
+                    "-o", str(path)], check=True, capture_output=True, timeout=60)
+    assert names_and_texts(path.read_bytes()) == [(name, "1234567")]
 
 
 def test_a_matrix_2_of_5_with_three_module_start_and_stop_bars_is_that_symbol():

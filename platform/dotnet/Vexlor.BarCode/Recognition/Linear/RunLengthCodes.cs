@@ -125,7 +125,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                 if (pattern[i] == 'N')
                     (i % 2 == 0 ? bars : spaces).Add(widths[i]);
             }
-            double spread = bars.Count > 0 && spaces.Count > 0 ? (Median(bars) - Median(spaces)) / 2 : 0;
+            double spread = bars.Count > 0 && spaces.Count > 0 ? (bars.Average() - spaces.Average()) / 2 : 0;
             var even = new double[widths.Length];
             for (int i = 0; i < widths.Length; ++i)
                 even[i] = Math.Max(MinimumWidth, widths[i] + (i % 2 == 0 ? -spread : spread));
@@ -160,7 +160,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                 for (int i = 0; i < size; ++i)
                     (pattern[i] == 'N' ? narrow : wide).Add(even[layout.Start.Length + c * size + i]);
             }
-            double usualNarrow = Median(narrow), usualWide = Median(wide);
+            double usualNarrow = narrow.Average(), usualWide = wide.Average();
             if (usualWide < LeastWideRatio * usualNarrow)
                 return null;
             // Characters of one symbol share its module: bars of anything else cut into characters do not, nor
@@ -169,7 +169,8 @@ namespace Vexlor.BarCode.Recognition.Linear
                 || wide.Any(w => w < WideSpread.Least * usualWide || w > WideSpread.Most * usualWide)
                 || wide.Min() < LeastSeparation * narrow.Max())
                 return null;
-            double cut = Math.Sqrt(usualNarrow * usualWide);
+            // Halfway: a width drawn or measured to the nearest pixel is off by as much either way.
+            double cut = (usualNarrow + usualWide) / 2;
             if (!Holds(even, 0, layout.Start, cut, usualNarrow, usualWide)
                 || !Holds(even, even.Length - layout.Stop.Length, layout.Stop, cut, usualNarrow, usualWide))
                 return null;
@@ -231,12 +232,6 @@ namespace Vexlor.BarCode.Recognition.Linear
                     best = (p, separation);
             }
             return best;
-        }
-
-        private static double Median(List<double> values)
-        {
-            values.Sort();
-            return values.Count == 0 ? 0 : values[values.Count / 2];
         }
     }
 }
