@@ -30,6 +30,10 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>What the symbol says besides its text.</summary>
         public SymbolDetails Details { get; init; } = new();
 
+        /// <summary>The last character of the text is the check digit of those before it, where the symbology's
+        /// check digit is optional (MSI): the reading may then be shorter than one without a check.</summary>
+        public bool CheckDigitHolds { get; init; }
+
         /// <summary>A linear symbol: the box about the lines that read it, before its region grew to the
         /// bars' ends (which may reach a symbol printed right above or below); null for others.</summary>
         public Rectangle? ReadSpan { get; init; }

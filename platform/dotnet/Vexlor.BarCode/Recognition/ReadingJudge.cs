@@ -12,7 +12,8 @@ namespace Vexlor.BarCode.Recognition
     /// <list type="bullet">
     /// <item>it has a text and a region (a reading nobody can place cannot be weighed against the others);</item>
     /// <item>a symbology without a check is as long as <see cref="MinimumLength"/> asks: a few bars of
-    /// anything decode as one or two characters of one of them;</item>
+    /// anything decode as one or two characters of one of them. A reading whose optional check digit holds
+    /// (MSI's) needs one character of data before it;</item>
     /// <item>a reading without a check is not one character over and over: that is a comb, or the
     /// rows of a lattice of hexagons or dots, read along a line;</item>
     /// <item>a reading without a check (confidence below strong) never lies over one a check or error
@@ -69,7 +70,8 @@ namespace Vexlor.BarCode.Recognition
             return unchecked1D && !verified ? 80 : 100;
         }
 
-        private static bool LongEnough(Detection d) => d.Text.Length >= MinimumLength(d.Symbology)
+        private static bool LongEnough(Detection d) =>
+            (d.Text.Length >= MinimumLength(d.Symbology) || d.CheckDigitHolds && d.Text.Length >= 1)
             && (Vouched(d) || d.Text.Length < 2 || d.Text.AsSpan().IndexOfAnyExcept(d.Text[0]) >= 0);
 
         private static bool Placed(Detection d) => d.Bounds.Width > 0 && d.Bounds.Height > 0

@@ -82,7 +82,7 @@ namespace Vexlor.BarCode.Recognition
                 Both(Symbology.DeutschePostLeitcode, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
                 Both(Symbology.ItalianPost25, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
                 Both(Symbology.OPC, BarcodeFormat.ITF, WorkerFormat.ITF, Symbology.Interleaved2of5),
-                Managed(Symbology.MSI, BarcodeFormat.MSI),
+                Managed(Symbology.MSI),
                 Managed(Symbology.Standard2of5),
                 Managed(Symbology.IATA2of5),
                 Managed(Symbology.Matrix2of5),

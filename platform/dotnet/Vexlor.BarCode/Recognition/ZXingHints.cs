@@ -21,11 +21,9 @@ namespace Vexlor.BarCode.Recognition
                 hints[DecodeHintType.TRY_HARDER] = true;
             // Data without an ECI is ISO 8859-1 by every symbology's standard: never a guessed character set.
             hints[DecodeHintType.CHARACTER_SET] = "ISO-8859-1";
+            // MSI's check digit is judged apart (its reader is our run-length one).
             if (options.Checksum == Choice.On)
-            {
                 hints[DecodeHintType.ASSUME_CODE_39_CHECK_DIGIT] = true;
-                hints[DecodeHintType.ASSUME_MSI_CHECK_DIGIT] = true;
-            }
             if (plan.FullAscii)
                 hints[DecodeHintType.USE_CODE_39_EXTENDED_MODE] = true;
             return hints;

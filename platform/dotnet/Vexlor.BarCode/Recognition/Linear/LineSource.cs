@@ -10,8 +10,8 @@ namespace Vexlor.BarCode.Recognition.Linear
 {
     /// <summary>
     /// Linear symbols along the lines of a sample (<see cref="LinearScanner"/>): ZXing.Net's
-    /// row decoders and the run-length codes, which share the lines. Reads the symbologies
-    /// no other source does (MSI, Pharmacode, the run-length codes) and, where the worker
+    /// row decoders and the run-length codes (MSI among them), which share the lines. Reads the
+    /// symbologies no other source does (MSI, Pharmacode, the run-length codes) and, where the worker
     /// failed on a picture, the worker's linear ones.
     /// </summary>
     internal sealed class LineSource : ISymbolSource
@@ -80,6 +80,14 @@ namespace Vexlor.BarCode.Recognition.Linear
                 (text, string checkCharacters, confidence) = split;
                 details.CheckCharacters = checkCharacters;
             }
+            bool checkHolds = false;
+            if (name == Symbology.MSI)
+            {
+                if (MsiCheck.Split(text, options.Checksum) is not { } split)
+                    return null;
+                (text, string check, confidence, checkHolds) = split;
+                details.CheckCharacters = check;
+            }
             return new Detection
             {
                 Symbology = name.Value,
@@ -92,6 +100,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                 Confidence = quiet ? confidence : 0,
                 ReadingQuality = Region.Contrast(image, bounds, sample.Inverted),
                 Details = details,
+                CheckDigitHolds = checkHolds,
                 ReadSpan = Region.Span(ends),
                 StackedRow = reading.Symbology == Symbology.Code128
                              && Region.HasRule(image, bounds, reading.Transposed, sample.Inverted),

@@ -116,7 +116,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                     row = new BitArray(width);
                     continue;
                 }
-                bool found = ReadLine(reader, y, row, transposed, candidates);
+                bool found = ReadLine(reader, source, y, row, transposed, candidates);
                 // A symbol seen once is looked at again on the rows about it.
                 if (found && step > 1)
                 {
@@ -126,7 +126,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                             continue;
                         BitArray other = binarizer.getBlackRow(near, new BitArray(width));
                         if (other != null)
-                            ReadLine(reader, near, other, transposed, candidates);
+                            ReadLine(reader, source, near, other, transposed, candidates);
                     }
                 }
             }
@@ -134,9 +134,10 @@ namespace Vexlor.BarCode.Recognition.Linear
         }
 
         /// <summary>Every symbol along one line, both ways; true when one was read.</summary>
-        private bool ReadLine(MultiFormatOneDReader reader, int y, BitArray row, bool transposed, List<Reading> candidates)
+        private bool ReadLine(MultiFormatOneDReader reader, LuminanceSource source, int y, BitArray row, bool transposed,
+                              List<Reading> candidates)
         {
-            bool any = _runLength.Count > 0 && ReadRuns(y, row, transposed, candidates);
+            bool any = _runLength.Count > 0 && ReadRuns(source, y, row, transposed, candidates);
             if (!_zxing)
                 return any;
             for (int pass = 0; pass < 2; ++pass)
@@ -188,8 +189,9 @@ namespace Vexlor.BarCode.Recognition.Linear
         }
 
         /// <summary>The symbols of the run-length symbologies along a line: each stretch of bars
-        /// between wide spaces (wider than thrice the line's usual run) is one candidate.</summary>
-        private bool ReadRuns(int y, BitArray row, bool transposed, List<Reading> candidates)
+        /// between wide spaces (wider than five times the line's usual run) is one candidate, its
+        /// widths measured on the line's grey.</summary>
+        private bool ReadRuns(LuminanceSource source, int y, BitArray row, bool transposed, List<Reading> candidates)
         {
             var runs = new List<int>();
             var starts = new List<int>();
@@ -211,6 +213,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                 return false;
             int[] inner = runs.Skip(1).Take(runs.Count - 2).OrderBy(r => r).ToArray();
             int wide = 5 * Math.Max(1, inner[inner.Length / 2]);
+            byte[] grey = null;
             bool any = false;
             for (int first = 1; first < runs.Count - 1; first += 2)
             {
@@ -219,8 +222,9 @@ namespace Vexlor.BarCode.Recognition.Linear
                 int last = first;
                 while (last + 2 < runs.Count && runs[last + 1] < wide)
                     last += 2;
-                var symbol = runs.GetRange(first, last - first + 1);
-                if (RunLengthCodes.Decode(symbol, _runLength) is { } found)
+                if (last - first >= 6)
+                    grey ??= AcrossRows(source, y);
+                if (last - first >= 6 && RunLengthCodes.Decode(EdgeWidths.Of(starts, runs, first, last, grey), _runLength) is { } found)
                 {
                     float left = starts[first], right = starts[last] + runs[last] - 1;
                     Note(found.Symbology, found.Text, null, null, transposed, false, y, left, right, candidates);
@@ -229,6 +233,20 @@ namespace Vexlor.BarCode.Recognition.Linear
                 first = last;
             }
             return any;
+        }
+
+        /// <summary>The grey of the line, each pixel the mean of it and those above and below it: bars cross
+        /// the lines, so their edges stay where they are while noise halves.</summary>
+        private static byte[] AcrossRows(LuminanceSource source, int y)
+        {
+            byte[] line = source.getRow(y, null);
+            if (y == 0 || y == source.Height - 1)
+                return line;
+            byte[] above = source.getRow(y - 1, null), below = source.getRow(y + 1, null);
+            var mean = new byte[line.Length];
+            for (int x = 0; x < line.Length; ++x)
+                mean[x] = (byte)((above[x] + 2 * line[x] + below[x] + 2) / 4);
+            return mean;
         }
 
         private void Note(Symbology symbology, string text, byte[] codewords, string identifier, bool transposed, bool reversed,
