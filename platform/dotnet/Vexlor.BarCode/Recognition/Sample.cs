@@ -9,7 +9,9 @@ namespace Vexlor.BarCode.Recognition
     /// <summary>
     /// The area of the picture the decoders see: resampled by the scale and framed
     /// by a margin of paper, so that a symbol touching the picture's edge still has
-    /// the quiet zone its detector looks for. Inverting it leaves the margin light.
+    /// the quiet zone its detector looks for. The margin is the area's lightest grey,
+    /// not white: paper printed or lit dim (ink 0 on paper 60) framed in white reads
+    /// as ink to a detector's thresholds. Inverting it leaves the margin light.
     /// </summary>
     internal sealed class Sample
     {
@@ -56,7 +58,7 @@ namespace Vexlor.BarCode.Recognition
             int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
             int width = inner + 2 * margin, height = innerHeight + 2 * margin;
             var pixels = new byte[checked(width * height)];
-            Array.Fill(pixels, (byte)255);
+            Array.Fill(pixels, Lightest(image, area));
             byte[] source = image.Luminance;
             if (inner == area.Width && innerHeight == area.Height)
             {
@@ -95,22 +97,55 @@ namespace Vexlor.BarCode.Recognition
                     (int)Math.Ceiling((box.Bottom - area.Y) * sample.Scale) + sample.Margin + 1);
                 covered.Intersect(inner);
                 for (int y = covered.Top; y < covered.Bottom; ++y)
-                    sample.Pixels.AsSpan(y * sample.Width + covered.Left, covered.Width).Fill(255);
+                    sample.Pixels.AsSpan(y * sample.Width + covered.Left, covered.Width).Fill(sample.Paper);
             }
             return sample;
         }
 
-        /// <summary>Turns light for dark within the margin, or back.</summary>
+        /// <summary>The grey of the margin: the paper of the sample as it stands.</summary>
+        public byte Paper => Pixels[0];
+
+        /// <summary>Turns light for dark within the margin, or back; the margin takes the lightest grey
+        /// of the sample as it now stands (the worker does the same, see worker.cpp).</summary>
         public void Invert()
         {
+            byte lightest = 0;
             for (int y = Margin; y < Height - Margin; ++y)
             {
                 Span<byte> row = Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin);
                 for (int x = 0; x < row.Length; ++x)
+                {
                     row[x] = (byte)(255 - row[x]);
+                    lightest = Math.Max(lightest, row[x]);
+                }
             }
+            FillMargin(lightest);
             Inverted = !Inverted;
             _transposed = null;
+        }
+
+        private void FillMargin(byte paper)
+        {
+            Pixels.AsSpan(0, Margin * Width).Fill(paper);
+            Pixels.AsSpan((Height - Margin) * Width).Fill(paper);
+            for (int y = Margin; y < Height - Margin; ++y)
+            {
+                Pixels.AsSpan(y * Width, Margin).Fill(paper);
+                Pixels.AsSpan((y + 1) * Width - Margin, Margin).Fill(paper);
+            }
+        }
+
+        /// <summary>The lightest grey of the area.</summary>
+        private static byte Lightest(LuminanceImage image, Rectangle area)
+        {
+            byte lightest = 0;
+            for (int y = area.Top; y < area.Bottom && lightest < 255; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.X, area.Width);
+                foreach (byte v in row)
+                    lightest = Math.Max(lightest, v);
+            }
+            return lightest;
         }
 
         /// <summary>The sample with rows for columns, made on first use: lines across upright bars.</summary>
