@@ -147,11 +147,13 @@ namespace Vexlor.BarCode.Recognition
                     ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
                 }
             }
-            // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
-            double larger = options.Scale * 2;
-            if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.MayStand) && !options.SinglePass
-                && whole.Width * larger * whole.Height * larger <= EnlargeBudget && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, larger), plan, options, found);
+            // Nothing found: look again at the scale the settings keep for that (see EngineOptions): enlarged
+            // where no module size was given, for modules of a pixel or two; as it is where the size given was
+            // not the symbol's.
+            if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
+                && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
+                && !Stop(options))
+                ReadSample(image, Sample.Of(image, area, again), plan, options, found);
         }
 
         private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found)
@@ -190,8 +192,7 @@ namespace Vexlor.BarCode.Recognition
                     {
                         SourceSchedule.EachPass => plan.WantedOf(source, failed)
                             .Where(s => !inversionRead || Symbologies.IsMatrix(s)).ToList(),
-                        // Readers of the picture as it is: never shown it enlarged.
-                        SourceSchedule.EachInversion when !inversionRead && sample.Scale == 1.0 => plan.WantedOf(source, failed),
+                        SourceSchedule.EachInversion when !inversionRead => plan.WantedOf(source, failed),
                         _ => Array.Empty<Symbology>(),
                     };
                     Run(source, input, wanted, failed, found);
