@@ -68,19 +68,28 @@ namespace Vexlor.BarCode.Recognition
             }
             else
             {
-                var columns = new int[inner];
-                for (int x = 0; x < inner; ++x)
-                    columns[x] = area.X + Math.Min(area.Width - 1, (int)(x / scale));
-                for (int y = 0; y < innerHeight; ++y)
-                {
-                    int from = (area.Y + Math.Min(area.Height - 1, (int)(y / scale))) * image.Width;
-                    int to = (y + margin) * width + margin;
-                    for (int x = 0; x < inner; ++x)
-                        pixels[to + x] = source[from + columns[x]];
-                }
+                Resample(image, area, scale, inner, innerHeight, pixels, margin * width + margin, width);
                 scale = inner / (double)area.Width;
             }
             return new Sample(area, scale, margin, width, height, pixels);
+        }
+
+        /// <summary>The area resampled by the scale (each pixel the nearest of the picture's) to width x height,
+        /// written row by row into <paramref name="into"/> from <paramref name="offset"/> on, rows a stride apart.</summary>
+        public static void Resample(LuminanceImage image, Rectangle area, double scale, int width, int height, byte[] into,
+                                    int offset, int stride)
+        {
+            var columns = new int[width];
+            for (int x = 0; x < width; ++x)
+                columns[x] = area.X + Math.Min(area.Width - 1, (int)(x / scale));
+            byte[] source = image.Luminance;
+            for (int y = 0; y < height; ++y)
+            {
+                int from = (area.Y + Math.Min(area.Height - 1, (int)(y / scale))) * image.Width;
+                int to = offset + y * stride;
+                for (int x = 0; x < width; ++x)
+                    into[to + x] = source[from + columns[x]];
+            }
         }
 
         /// <summary>The area as <see cref="Of"/> gives it, with paper over the boxes (symbols found).</summary>

@@ -65,17 +65,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
             LuminanceImage image = input.Image;
             int width = Math.Max(1, (int)Math.Round(area.Width * scale)), height = Math.Max(1, (int)Math.Round(area.Height * scale));
             var pixels = new byte[checked(width * height)];
-            var columns = new int[width];
-            for (int x = 0; x < width; ++x)
-                columns[x] = area.X + Math.Min(area.Width - 1, (int)(x / scale));
-            for (int y = 0; y < height; ++y)
+            Sample.Resample(image, area, scale, width, height, pixels, 0, width);
+            if (input.Inverted)
             {
-                int from = (area.Y + Math.Min(area.Height - 1, (int)(y / scale))) * image.Width;
-                for (int x = 0; x < width; ++x)
-                {
-                    byte v = image.Luminance[from + columns[x]];
-                    pixels[y * width + x] = input.Inverted ? (byte)(255 - v) : v;
-                }
+                for (int i = 0; i < pixels.Length; ++i)
+                    pixels[i] = (byte)(255 - pixels[i]);
             }
             foreach (Rectangle symbol in painted)
             {
