@@ -35,14 +35,14 @@ LINEAR = {"DATABAR_OMNI_DIRECTIONAL", "DATABAR_LIMITED", "DATABAR_EXPANDED", "EA
 SIZES = [(X.SMALL, 1), (X.SMALL, 2), (X.SMALL, 3), (X.LARGE, 10), (X.LARGE, 3), (X.NORMAL, 3), (X.AUTO, 3)]
 
 
-def drawn(name, pixels):
+def drawn(name, pixels, tall=True):
     text, setup, *_ = TABLE[name]
     with gen.BarcodeGenerator(getattr(gen.EncodeTypes, name), text) as generator:
         bars = generator.parameters.barcode
         if setup:
             setup(bars)
         bars.x_dimension.pixels = pixels
-        if name in LINEAR:
+        if name in LINEAR and tall:
             bars.bar_height.pixels = 30 * pixels
         out = io.BytesIO()
         generator.save(out, gen.BarCodeImageFormat.PNG)
@@ -72,6 +72,16 @@ def test_each_x_dimension_preset_reads_the_modules_it_is_for_and_ordinary_ones(n
     expected = ordinary_reads[name]
     assert expected, f"{name} at 3 px reads"
     assert read(drawn(name, pixels), decode_type, preset) == expected
+
+
+@pytest.mark.parametrize("preset", [X.AUTO, X.LARGE])
+@pytest.mark.parametrize("name", ["EAN13", "EAN8", "ISBN", "CODE39", "SSCC18"])
+def test_a_linear_symbol_of_large_modules_and_short_bars_reads_whole(name, preset):
+    """Bars as tall as the generator draws them at 12 px modules, digits under them: the wide spaces
+    are paper enough to part the symbol into patches of ink, none of which reads alone."""
+    decode_type = getattr(rec.DecodeType, name)
+    expected = read(drawn(name, 3), decode_type)
+    assert expected and read(drawn(name, 12, tall=False), decode_type, preset) == expected
 
 
 # ---- contrast -----------------------------------------------------------------------------------

@@ -71,6 +71,16 @@ namespace Vexlor.BarCode.Recognition
                 }
                 for (int i = 0; i < parts.Length; ++i)
                     perArea[parts[i].i].AddRange(perPart[i]);
+                // An area read in parts where they found nothing is read whole: a linear symbol of large modules
+                // (10 px) with digits under its bars is cut where its wide spaces are paper.
+                for (int i = 0; i < searched.Length && !Stop(options); ++i)
+                {
+                    var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
+                    if (own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
+                        continue;
+                    perArea[i].Clear();
+                    ReadArea(image, searched[i], searched[i], plan, options, perArea[i]);
+                }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
             for (int i = 0; i < searched.Length && plan.Runs(schedule => schedule == SourceSchedule.EachArea); ++i)
