@@ -163,10 +163,14 @@ namespace Vexlor.BarCode.Recognition
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
                 && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
                 && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, again), plan, options, found);
+                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownReaders: again == 1.0);
         }
 
-        private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found)
+        /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)
+        /// only where <paramref name="ownReaders"/>: at the scale the settings ask for and the picture's own, not
+        /// enlarged where nothing was found with no size given (that costs them twice the time on a picture of noise).</summary>
+        private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
+                                       bool ownReaders = true)
         {
             int before = found.Count;
             var passes = Passes(options).ToList();
@@ -202,7 +206,7 @@ namespace Vexlor.BarCode.Recognition
                     {
                         SourceSchedule.EachPass => plan.WantedOf(source, failed)
                             .Where(s => !inversionRead || Symbologies.IsMatrix(s)).ToList(),
-                        SourceSchedule.EachInversion when !inversionRead => plan.WantedOf(source, failed),
+                        SourceSchedule.EachInversion when !inversionRead && ownReaders => plan.WantedOf(source, failed),
                         _ => Array.Empty<Symbology>(),
                     };
                     Run(source, input, wanted, failed, found);
