@@ -24,6 +24,10 @@ namespace Vexlor.BarCode.Recognition
         /// helps modules of a pixel or two, which a large picture rarely holds.</summary>
         private const long EnlargeBudget = 1L << 20;
 
+        /// <summary>The most pixels our own readers are shown an area enlarged to (a symbol of 1 px modules
+        /// alone on its picture): on larger ones they cost more than they find.</summary>
+        private const long OwnEnlargeBudget = 1L << 18;
+
         public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
                                            EngineOptions options)
         {
@@ -163,12 +167,14 @@ namespace Vexlor.BarCode.Recognition
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
                 && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
                 && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownReaders: again == 1.0);
+                ReadSample(image, Sample.Of(image, area, again), plan, options, found,
+                           ownReaders: again == 1.0 || whole.Width * again * whole.Height * again <= OwnEnlargeBudget);
         }
 
         /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)
-        /// only where <paramref name="ownReaders"/>: at the scale the settings ask for and the picture's own, not
-        /// enlarged where nothing was found with no size given (that costs them twice the time on a picture of noise).</summary>
+        /// only where <paramref name="ownReaders"/>: at the scale the settings ask for and the picture's own, and
+        /// enlarged where nothing was found with no size given only in a small area (on a 400 px picture of noise
+        /// they doubled the read's time).</summary>
         private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
                                        bool ownReaders = true)
         {
