@@ -118,6 +118,18 @@ def test_a_symbol_of_low_contrast_reads_as_zxing_cpp_reads_it(name, encoder, ink
     assert [t for _, t in read(out.getvalue(), getattr(rec.DecodeType, name))] == [text]
 
 
+@pytest.mark.parametrize("scale, blur, jpeg", [(0.8, 0, False), (1.3, 0.7, False), (1.3, 1.2, True), (1.7, 1.2, False)])
+def test_bwip_js_ean13_on_grey_paper_resampled_and_blurred_reads(scale, blur, jpeg):
+    """Ink 0 on paper 100, the picture resized (grey edges) and blurred, as a camera or scanner gives it."""
+    picture = Image.open(PICTURES / "contrast_bwip_ean13.png").convert("L")
+    picture = picture.resize((round(picture.width * scale), round(picture.height * scale)), Image.BILINEAR)
+    picture = picture.point(lambda v: round(100 * v / 255)).filter(ImageFilter.GaussianBlur(blur))
+    out = io.BytesIO()
+    picture.save(out, "JPEG" if jpeg else "PNG", quality=75)
+    assert zxing_read(out.getvalue()).text == "4006381333931"
+    assert read(out.getvalue(), rec.DecodeType.EAN13) == [("EAN13", "4006381333931")]
+
+
 # ---- a PDF417 photographed ----------------------------------------------------------------------
 
 def perspective(corners, to):
