@@ -21,7 +21,8 @@ namespace Vexlor.BarCode.Recognition
     internal static class Engine
     {
         /// <summary>The most pixels an area is enlarged to when nothing was found in it: enlarging
-        /// helps modules of a pixel or two, which a large picture rarely holds.</summary>
+        /// helps modules of a pixel or two, which a large picture rarely holds. Also the largest area
+        /// read whole again where its parts found nothing.</summary>
         private const long EnlargeBudget = 1L << 20;
 
         /// <summary>The most pixels our own readers are shown an area enlarged to (a symbol of 1 px modules
@@ -75,12 +76,14 @@ namespace Vexlor.BarCode.Recognition
                 }
                 for (int i = 0; i < parts.Length; ++i)
                     perArea[parts[i].i].AddRange(perPart[i]);
-                // An area read in parts where they found nothing is read whole: a linear symbol of large modules
-                // (10 px) with digits under its bars is cut where its wide spaces are paper.
+                // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
+                // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
+                // (A larger one, a strip of noise, would cost twice the time for nothing.)
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
-                    if (own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
+                    if ((long)searched[i].Width * searched[i].Height > EnlargeBudget
+                        || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
                         continue;
                     perArea[i].Clear();
                     ReadArea(image, searched[i], searched[i], plan, options, perArea[i]);
