@@ -25,8 +25,9 @@ namespace Vexlor.BarCode.Recognition
         /// read whole again where its parts found nothing.</summary>
         private const long EnlargeBudget = 1L << 20;
 
-        /// <summary>The most pixels our own readers are shown an area enlarged to (a symbol of 1 px modules
-        /// alone on its picture): on larger ones they cost more than they find.</summary>
+        /// <summary>The most pixels our own readers are shown an area enlarged to where nothing was found
+        /// with no module size given (a symbol of 1 px modules alone on its picture); with a size given, up to
+        /// <see cref="EnlargeBudget"/>. On larger ones they cost more than they find.</summary>
         private const long OwnEnlargeBudget = 1L << 18;
 
         public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
@@ -170,17 +171,17 @@ namespace Vexlor.BarCode.Recognition
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
                 && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
                 && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, again), plan, options, found,
-                           ownReaders: again == 1.0 || whole.Width * again * whole.Height * again <= OwnEnlargeBudget);
+                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
         }
 
         /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)
-        /// only where <paramref name="ownReaders"/>: at the scale the settings ask for and the picture's own, and
-        /// enlarged where nothing was found with no size given only in a small area (on a 400 px picture of noise
-        /// they doubled the read's time).</summary>
+        /// an enlarged one only up to <paramref name="ownEnlargedUpTo"/> pixels: on a larger one their time grows
+        /// past bounds (a 1500 px picture of noise enlarged twice took them minutes), and they read its area as it
+        /// is where nothing was found. Enlarged where nothing was found with no size given, only a small area.</summary>
         private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
-                                       bool ownReaders = true)
+                                       long ownEnlargedUpTo = EnlargeBudget)
         {
+            bool ownReaders = sample.Scale <= 1.0 || (long)sample.Width * sample.Height <= ownEnlargedUpTo;
             int before = found.Count;
             var passes = Passes(options).ToList();
             if (options.SinglePass)
