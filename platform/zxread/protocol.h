@@ -36,7 +36,7 @@ struct Request
     uint32_t magic;
     int32_t width;
     int32_t height;
-    int32_t margin;            // the paper framing the picture, left light when inverting
+    int32_t margin;            // the paper framing the picture, kept the lightest grey when inverting
     Hints hints;
     int32_t passCount;
     Pass passes[kMostPasses];

@@ -136,13 +136,26 @@ ZXing::DecodeHints OptionsOf(const Hints& h, const Pass& pass)
     return options;
 }
 
-/// Light for dark within the margin.
+/// Light for dark within the margin; the margin becomes the lightest grey within, the paper of
+/// the picture as it now stands (a white frame about dim paper reads as ink to the binarizers).
 void Invert(uint8_t* pixels, int width, int height, int margin)
 {
+    uint8_t lightest = 0;
     for (int y = margin; y < height - margin; ++y) {
         uint8_t* row = pixels + static_cast<size_t>(y) * width;
-        for (int x = margin; x < width - margin; ++x)
+        for (int x = margin; x < width - margin; ++x) {
             row[x] = static_cast<uint8_t>(255 - row[x]);
+            lightest = std::max(lightest, row[x]);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(y) * width;
+        if (y < margin || y >= height - margin) {
+            std::fill(row, row + width, lightest);
+        } else {
+            std::fill(row, row + std::min(margin, width), lightest);
+            std::fill(row + std::max(0, width - margin), row + width, lightest);
+        }
     }
 }
 

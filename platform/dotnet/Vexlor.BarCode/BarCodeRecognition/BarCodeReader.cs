@@ -249,7 +249,7 @@ namespace Vexlor.BarCode.BarCodeRecognition
                 Inverse = QualitySettings.ChoiceOf(q.InverseImage),
                 ComplexBackground = QualitySettings.ChoiceOf(q.ComplexBackground),
                 Scale = q.Scale,
-                EnlargeWhenNothingFound = q.XDimension == XDimensionMode.Auto,
+                ScaleWhenNothingFound = q.ScaleWhenNothingFound,
                 AllowIncorrect = q.AllowIncorrectBarcodes,
                 Checksum = b.ChecksumValidation switch
                 {

@@ -57,6 +57,16 @@ namespace Vexlor.BarCode.BarCodeRecognition
             _ => 1.0,
         };
 
+        /// <summary>The scale an area is read again at when nothing was found: enlarged for modules of a pixel
+        /// or two where no size was given; as it is where a preset's guess of the size was not the symbol's (a
+        /// symbol of ordinary size reads under either preset). A minimal x-dimension is taken as given.</summary>
+        internal double? ScaleWhenNothingFound => XDimension switch
+        {
+            XDimensionMode.Auto => 2.0,
+            XDimensionMode.Small or XDimensionMode.Large => 1.0,
+            _ => null,
+        };
+
         internal static Choice ChoiceOf(InverseImageMode mode) =>
             mode switch { InverseImageMode.Disabled => Choice.Off, InverseImageMode.Enabled => Choice.On, _ => Choice.Auto };
 

@@ -21,8 +21,14 @@ namespace Vexlor.BarCode.Recognition
     internal static class Engine
     {
         /// <summary>The most pixels an area is enlarged to when nothing was found in it: enlarging
-        /// helps modules of a pixel or two, which a large picture rarely holds.</summary>
+        /// helps modules of a pixel or two, which a large picture rarely holds. Also the largest area
+        /// read whole again where its parts found nothing.</summary>
         private const long EnlargeBudget = 1L << 20;
+
+        /// <summary>The most pixels our own readers are shown an area enlarged to where nothing was found
+        /// with no module size given (a symbol of 1 px modules alone on its picture); with a size given, up to
+        /// <see cref="EnlargeBudget"/>. On larger ones they cost more than they find.</summary>
+        private const long OwnEnlargeBudget = 1L << 18;
 
         public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
                                            EngineOptions options)
@@ -71,6 +77,18 @@ namespace Vexlor.BarCode.Recognition
                 }
                 for (int i = 0; i < parts.Length; ++i)
                     perArea[parts[i].i].AddRange(perPart[i]);
+                // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
+                // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
+                // (A larger one, a strip of noise, would cost twice the time for nothing.)
+                for (int i = 0; i < searched.Length && !Stop(options); ++i)
+                {
+                    var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
+                    if ((long)searched[i].Width * searched[i].Height > EnlargeBudget
+                        || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
+                        continue;
+                    perArea[i].Clear();
+                    ReadArea(image, searched[i], searched[i], plan, options, perArea[i]);
+                }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
             for (int i = 0; i < searched.Length && plan.Runs(schedule => schedule == SourceSchedule.EachArea); ++i)
@@ -158,15 +176,23 @@ namespace Vexlor.BarCode.Recognition
                         return;
                 }
             }
-            // Modules of a pixel or two escape the detectors: with no size given, look again enlarged.
-            double larger = options.Scale * 2;
-            if (options.EnlargeWhenNothingFound && !found.Any(ReadingJudge.MayStand) && !options.SinglePass
-                && whole.Width * larger * whole.Height * larger <= EnlargeBudget && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, larger), plan, options, found);
+            // Nothing found: look again at the scale the settings keep for that (see EngineOptions): enlarged
+            // where no module size was given, for modules of a pixel or two; as it is where the size given was
+            // not the symbol's.
+            if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
+                && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
+                && !Stop(options))
+                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
         }
 
-        private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found)
+        /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)
+        /// an enlarged one only up to <paramref name="ownEnlargedUpTo"/> pixels: on a larger one their time grows
+        /// past bounds (a 1500 px picture of noise enlarged twice took them minutes), and they read its area as it
+        /// is where nothing was found. Enlarged where nothing was found with no size given, only a small area.</summary>
+        private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
+                                       long ownEnlargedUpTo = EnlargeBudget)
         {
+            bool ownReaders = sample.Scale <= 1.0 || (long)sample.Width * sample.Height <= ownEnlargedUpTo;
             int before = found.Count;
             var passes = Passes(options).ToList();
             if (options.SinglePass)
@@ -201,8 +227,8 @@ namespace Vexlor.BarCode.Recognition
                     {
                         SourceSchedule.EachPass => plan.WantedOf(source, failed)
                             .Where(s => !inversionRead || Symbologies.IsMatrix(s)).ToList(),
-                        // Readers of the picture as it is: never shown it enlarged, nor again.
-                        SourceSchedule.EachInversion when !inversionRead && sample.Scale == 1.0 && !sample.SecondLook
+                        // Our own readers follow slants themselves: never shown a turned look.
+                        SourceSchedule.EachInversion when !inversionRead && ownReaders && !sample.SecondLook
                             => plan.WantedOf(source, failed),
                         _ => Array.Empty<Symbology>(),
                     };

@@ -36,8 +36,9 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>The factor the picture is resampled by before the search (module size hint).</summary>
         public double Scale { get; init; } = 1.0;
 
-        /// <summary>Look again with the picture enlarged when nothing was found (no module size given).</summary>
-        public bool EnlargeWhenNothingFound { get; init; }
+        /// <summary>The factor an area is read again by when nothing was found in it; null for none. An
+        /// enlargement is kept within a budget of pixels and skipped in a single pass; a smaller one is not.</summary>
+        public double? ScaleWhenNothingFound { get; init; }
 
         /// <summary>Check digits: Auto keeps each symbology's default.</summary>
         public Choice Checksum { get; init; }

@@ -98,6 +98,15 @@ namespace Vexlor.BarCode.Recognition
             return flat ? 128 : (low + high) / 2;
         }
 
+        /// <summary>The lightest grey of the box: the paper a sample's margin takes.</summary>
+        internal static byte Lightest(LuminanceImage image, Rectangle box)
+        {
+            int low = 255, high = 0;
+            Vector<byte> least = Vector<byte>.AllBitsSet, most = Vector<byte>.Zero;
+            Extremes(image, box, ref least, ref most, ref low, ref high);
+            return (byte)high;
+        }
+
         /// <summary>The darkest and lightest grey of the box's rows and those given, a vector at a time:
         /// vectors of least and most greys (all 255 and 0 to start), gathered lane by lane into low and
         /// high at the end, and the ends of rows shorter than a vector straight into low and high.</summary>

@@ -10,7 +10,9 @@ namespace Vexlor.BarCode.Recognition
     /// <summary>
     /// The area of the picture the decoders see: resampled by the scale and framed
     /// by a margin of paper, so that a symbol touching the picture's edge still has
-    /// the quiet zone its detector looks for. Inverting it leaves the margin light.
+    /// the quiet zone its detector looks for. The margin is the area's lightest grey,
+    /// not white: paper printed or lit dim (ink 0 on paper 60) framed in white reads
+    /// as ink to a detector's thresholds. Inverting it leaves the margin light.
     /// A turned sample shows the area turned about its centre (<see cref="Turn"/>).
     /// </summary>
     internal sealed class Sample
@@ -71,7 +73,7 @@ namespace Vexlor.BarCode.Recognition
             int width = inner + 2 * margin, height = innerHeight + 2 * margin;
             // Paper, then the area over it: a picture's worth of zeros first would be written twice.
             var pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
-            Array.Fill(pixels, (byte)255);
+            Array.Fill(pixels, Region.Lightest(image, area));
             byte[] source = image.Luminance;
             if (inner == area.Width && innerHeight == area.Height)
             {
@@ -81,16 +83,7 @@ namespace Vexlor.BarCode.Recognition
             }
             else
             {
-                var columns = new int[inner];
-                for (int x = 0; x < inner; ++x)
-                    columns[x] = area.X + Math.Min(area.Width - 1, (int)(x / scale));
-                for (int y = 0; y < innerHeight; ++y)
-                {
-                    int from = (area.Y + Math.Min(area.Height - 1, (int)(y / scale))) * image.Width;
-                    int to = (y + margin) * width + margin;
-                    for (int x = 0; x < inner; ++x)
-                        pixels[to + x] = source[from + columns[x]];
-                }
+                Resample(image, area, scale, inner, innerHeight, pixels, margin * width + margin, width);
                 scale = inner / (double)area.Width;
             }
             return new Sample(area, scale, margin, width, height, pixels);
@@ -108,7 +101,7 @@ namespace Vexlor.BarCode.Recognition
             int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
             int width = inner + 2 * margin, height = innerHeight + 2 * margin;
             var pixels = new byte[checked(width * height)];
-            Array.Fill(pixels, (byte)255);
+            Array.Fill(pixels, Region.Lightest(image, area));
             byte ground = Region.Ground(image, area);
             byte[] source = image.Luminance;
             // Sample pixel (x, y) shows the picture about its middle pixel turned, read between pixels: the
@@ -140,6 +133,24 @@ namespace Vexlor.BarCode.Recognition
             return new Sample(area, 1.0, margin, width, height, pixels) { Turn = turn, Shift = shift, SecondLook = true };
         }
 
+        /// <summary>The area resampled by the scale (each pixel the nearest of the picture's) to width x height,
+        /// written row by row into <paramref name="into"/> from <paramref name="offset"/> on, rows a stride apart.</summary>
+        public static void Resample(LuminanceImage image, Rectangle area, double scale, int width, int height, byte[] into,
+                                    int offset, int stride)
+        {
+            var columns = new int[width];
+            for (int x = 0; x < width; ++x)
+                columns[x] = area.X + Math.Min(area.Width - 1, (int)(x / scale));
+            byte[] source = image.Luminance;
+            for (int y = 0; y < height; ++y)
+            {
+                int from = (area.Y + Math.Min(area.Height - 1, (int)(y / scale))) * image.Width;
+                int to = offset + y * stride;
+                for (int x = 0; x < width; ++x)
+                    into[to + x] = source[from + columns[x]];
+            }
+        }
+
         /// <summary>The area as <see cref="Of"/> gives it, with paper over the boxes (symbols found).</summary>
         public static Sample Without(LuminanceImage image, Rectangle area, double scale, IEnumerable<Rectangle> boxes)
         {
@@ -154,26 +165,53 @@ namespace Vexlor.BarCode.Recognition
                     (int)Math.Ceiling((box.Bottom - area.Y) * sample.Scale) + sample.Margin + 1);
                 covered.Intersect(inner);
                 for (int y = covered.Top; y < covered.Bottom; ++y)
-                    sample.Pixels.AsSpan(y * sample.Width + covered.Left, covered.Width).Fill(255);
+                    sample.Pixels.AsSpan(y * sample.Width + covered.Left, covered.Width).Fill(sample.Paper);
             }
             return sample;
         }
 
-        /// <summary>Turns light for dark within the margin, or back.</summary>
+        /// <summary>The grey of the margin: the paper of the sample as it stands.</summary>
+        public byte Paper => Pixels[0];
+
+        /// <summary>Turns light for dark within the margin, or back; the margin takes the lightest grey
+        /// of the sample as it now stands (the worker does the same, see worker.cpp).</summary>
         public void Invert()
         {
+            // 255 - v is v's bits turned over: a vector at a time, the lightest grey gathered alongside.
+            var most = Vector<byte>.Zero;
+            byte lightest = 0;
             for (int y = Margin; y < Height - Margin; ++y)
             {
                 Span<byte> row = Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin);
-                // 255 - v is v's bits turned over: a vector at a time.
                 int x = 0;
                 for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
-                    Vector.OnesComplement(new Vector<byte>(row.Slice(x))).CopyTo(row.Slice(x));
+                {
+                    var turned = Vector.OnesComplement(new Vector<byte>(row.Slice(x)));
+                    turned.CopyTo(row.Slice(x));
+                    most = Vector.Max(most, turned);
+                }
                 for (; x < row.Length; ++x)
+                {
                     row[x] = (byte)(255 - row[x]);
+                    lightest = Math.Max(lightest, row[x]);
+                }
             }
+            for (int k = 0; k < Vector<byte>.Count; ++k)
+                lightest = Math.Max(lightest, most[k]);
+            FillMargin(lightest);
             Inverted = !Inverted;
             _transposed = null;
+        }
+
+        private void FillMargin(byte paper)
+        {
+            Pixels.AsSpan(0, Margin * Width).Fill(paper);
+            Pixels.AsSpan((Height - Margin) * Width).Fill(paper);
+            for (int y = Margin; y < Height - Margin; ++y)
+            {
+                Pixels.AsSpan(y * Width, Margin).Fill(paper);
+                Pixels.AsSpan((y + 1) * Width - Margin, Margin).Fill(paper);
+            }
         }
 
         /// <summary>The sample with rows for columns, made on first use: lines across upright bars.</summary>

@@ -16,9 +16,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class OwnSearch
     {
-        /// <summary>The areas each read has shown the readers already: the engine shows an area again
-        /// enlarged for the general decoders, which tells these readers nothing new.</summary>
-        private static readonly ConditionalWeakTable<EngineOptions, HashSet<(Rectangle, bool)>> s_searched = new();
+        /// <summary>The areas each read has shown the readers already, at which scale: the engine shows
+        /// an area again at the same scale (without the symbols found), which tells these readers nothing new.</summary>
+        private static readonly ConditionalWeakTable<EngineOptions, HashSet<(Rectangle, bool, double)>> s_searched = new();
 
         private OwnSearch(SymbolSearch search) => Search = search;
 
@@ -31,20 +31,23 @@ namespace Vexlor.BarCode.Recognition.Symbols
         public static OwnSearch Of(SourceInput input)
         {
             Rectangle area = input.Area;
-            HashSet<(Rectangle, bool)> searched = s_searched.GetValue(input.Options, _ => new HashSet<(Rectangle, bool)>());
+            // The scale the settings ask for (a module size expected): modules of a pixel or two enlarged,
+            // large ones made smaller, as the general decoders see them.
+            double scale = input.Sample?.Scale ?? 1.0;
+            HashSet<(Rectangle, bool, double)> searched = s_searched.GetValue(input.Options, _ => new HashSet<(Rectangle, bool, double)>());
             lock (searched)
             {
-                if (!searched.Add((area, input.Inverted)))
+                if (!searched.Add((area, input.Inverted, scale)))
                     return null;
             }
             IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found = input.Found;
             var covered = found.Where((f, i) => !MayBeRow(i, found)).Select(f => f.Bounds).ToList();
             SymbolSearch Search(List<Rectangle> painted, SymbolSearch unpainted)
             {
-                bool copied = input.Inverted || painted.Count > 0;
-                GreyImage picture = copied ? Copy(input, painted)
+                bool copied = input.Inverted || painted.Count > 0 || scale != 1.0;
+                GreyImage picture = copied ? Copy(input, painted, scale)
                     : new GreyImage(input.Image.Luminance, input.Image.Width, input.Image.Height, Affine.Identity);
-                Rectangle within = copied ? new Rectangle(0, 0, area.Width, area.Height) : area;
+                Rectangle within = copied ? new Rectangle(0, 0, picture.Width, picture.Height) : area;
                 return new SymbolSearch(picture, within, input.Plan.Wants, input.Stop) { FoundBefore = found, Unpainted = unpainted };
             }
             // A composite's 2D component lies right above its linear component, within the quiet zone painted over.
@@ -53,33 +56,35 @@ namespace Vexlor.BarCode.Recognition.Symbols
             return new OwnSearch(Search(covered, unpainted));
         }
 
-        /// <summary>A copy of the area: inverted for light symbols on dark ground, and with the symbols
-        /// <paramref name="painted"/> over (and their quiet zones), so that the readers pass over them quickly.</summary>
-        private static GreyImage Copy(SourceInput input, List<Rectangle> painted)
+        /// <summary>A copy of the area, resampled by the scale: inverted for light symbols on dark ground, and
+        /// with the symbols <paramref name="painted"/> over (and their quiet zones), so that the readers pass
+        /// over them quickly.</summary>
+        private static GreyImage Copy(SourceInput input, List<Rectangle> painted, double scale)
         {
             Rectangle area = input.Area;
-            var pixels = new byte[area.Width * area.Height];
             LuminanceImage image = input.Image;
-            for (int y = 0; y < area.Height; ++y)
+            int width = Math.Max(1, (int)Math.Round(area.Width * scale)), height = Math.Max(1, (int)Math.Round(area.Height * scale));
+            var pixels = new byte[checked(width * height)];
+            Sample.Resample(image, area, scale, width, height, pixels, 0, width);
+            if (input.Inverted)
             {
-                if (input.Inverted)
-                {
-                    for (int x = 0; x < area.Width; ++x)
-                        pixels[y * area.Width + x] = (byte)(255 - image[area.X + x, area.Y + y]);
-                }
-                else
-                {
-                    Array.Copy(image.Luminance, (area.Y + y) * image.Width + area.X, pixels, y * area.Width, area.Width);
-                }
+                for (int i = 0; i < pixels.Length; ++i)
+                    pixels[i] = (byte)(255 - pixels[i]);
             }
             foreach (Rectangle symbol in painted)
             {
                 int margin = Math.Max(4, Math.Min(symbol.Width, symbol.Height) / 10);
                 var cover = Rectangle.Intersect(Rectangle.Inflate(symbol, margin, margin), area);
-                for (int y = cover.Top; y < cover.Bottom; ++y)
-                    Array.Fill(pixels, (byte)255, (y - area.Y) * area.Width + cover.Left - area.X, cover.Width);
+                if (cover.Width <= 0 || cover.Height <= 0)
+                    continue;
+                var scaled = Rectangle.Intersect(Rectangle.FromLTRB(
+                    (int)Math.Floor((cover.Left - area.X) * scale), (int)Math.Floor((cover.Top - area.Y) * scale),
+                    (int)Math.Ceiling((cover.Right - area.X) * scale), (int)Math.Ceiling((cover.Bottom - area.Y) * scale)),
+                    new Rectangle(0, 0, width, height));
+                for (int y = scaled.Top; y < scaled.Bottom; ++y)
+                    Array.Fill(pixels, (byte)255, y * width + scaled.Left, scaled.Width);
             }
-            return new GreyImage(pixels, area.Width, area.Height, new Affine(1, 0, area.X, 0, 1, area.Y));
+            return new GreyImage(pixels, width, height, new Affine(1 / scale, 0, area.X, 0, 1 / scale, area.Y));
         }
 
         /// <summary>Code 128 symbols one above another, as wide, may be the rows of a Codablock-F symbol:

@@ -8,7 +8,8 @@ namespace Vexlor.BarCode.Recognition.Worker
     /// <summary>
     /// Whether a PDF417 symbol is the compact (truncated) kind, which zxing-cpp
     /// does not say. Its rows, read from the start pattern on, end in a bar of one
-    /// module where the full kind has its right row indicator and its stop pattern.
+    /// module where the full kind has its right row indicator and its stop pattern
+    /// (whose last 17 modules, measured where they lie, fit no codeword and bar).
     /// A row is followed along the symbol's own axis, which in perspective is not
     /// square to its left edge: of lines fanned out from a point of the left edge,
     /// those that cross every codeword of the row reach farthest (a line at a slant
@@ -133,9 +134,15 @@ namespace Vexlor.BarCode.Recognition.Worker
                 return null;
             double reach = runs.Take(end + 1).Sum() / module;
             // The stop pattern opens with a bar of seven modules, wider than any of a codeword (six at most):
-            // that bar says "full" even where blur keeps the rest from fitting.
-            if (Fits(runs, end + 1 - s_stop.Length, s_stop, module) || runs[end + 1 - s_stop.Length] / module > 6.4)
-                return (false, reach);
+            // that bar says "full" even where blur keeps the rest from fitting. Modules are measured at the
+            // start pattern and again at the end, where in perspective they are narrower or wider.
+            int stop = end + 1 - s_stop.Length;
+            double endModule = runs.Skip(stop).Take(s_stop.Length).Sum() / 17.0;
+            foreach (double m in new[] { module, endModule })
+            {
+                if (Fits(runs, stop, s_stop, m) || runs[stop] / m > 6.4)
+                    return (false, reach);
+            }
             return (runs[end] / module is > 0.5 and < 1.6 ? true : null, reach);
         }
 
