@@ -24,19 +24,18 @@ namespace Vexlor.BarCode.Recognition.Primitives
             var small = new List<Finder>();
             // A finder's centre is three modules tall: every other row meets it in modules of a pixel.
             int step = area.Height > 600 ? 3 : 2;
-            var row = new byte[area.Width];
             for (int y = area.Top; y < area.Bottom; y += step)
             {
                 if ((y - area.Top) % 128 == 0 && stop())
                     break;
-                Array.Copy(picture.Pixels, y * picture.Width + area.Left, row, 0, area.Width);
-                ScanLine line = ScanLine.Read(row, global, y);
+                ScanLine line = ScanLine.Read(picture.Pixels, y * picture.Width + area.Left, area.Width, global, y);
                 for (int i = 0; i + 5 <= line.RunCount; ++i)
                 {
                     if (!line.IsDark(i))
                         continue;
-                    foreach ((List<Finder> found, int centre) in new[] { (large, 3), (small, 1) })
+                    for (int kind = 0; kind < 2; ++kind)
                     {
+                        (List<Finder> found, int centre) = kind == 0 ? (large, 3) : (small, 1);
                         if (found.Count >= most || !Ratios(line, i, centre))
                             continue;
                         float x = area.Left + (line.RunStart(i + 2) + line.RunEnd(i + 2)) / 2;
