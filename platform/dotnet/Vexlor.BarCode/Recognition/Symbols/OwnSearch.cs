@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using System.Numerics;
 using System.Runtime.CompilerServices;
 using Vexlor.BarCode.Recognition.Pictures;
 using Vexlor.BarCode.Recognition.Primitives;
@@ -58,18 +59,21 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private static GreyImage Copy(SourceInput input, List<Rectangle> painted)
         {
             Rectangle area = input.Area;
-            var pixels = new byte[area.Width * area.Height];
+            // Every byte is written next: no zeroing.
+            byte[] pixels = GC.AllocateUninitializedArray<byte>(area.Width * area.Height);
             LuminanceImage image = input.Image;
             for (int y = 0; y < area.Height; ++y)
             {
+                Span<byte> row = pixels.AsSpan(y * area.Width, area.Width);
+                image.Luminance.AsSpan((area.Y + y) * image.Width + area.X, area.Width).CopyTo(row);
                 if (input.Inverted)
                 {
-                    for (int x = 0; x < area.Width; ++x)
-                        pixels[y * area.Width + x] = (byte)(255 - image[area.X + x, area.Y + y]);
-                }
-                else
-                {
-                    Array.Copy(image.Luminance, (area.Y + y) * image.Width + area.X, pixels, y * area.Width, area.Width);
+                    // 255 - v is v's bits turned over: a vector at a time.
+                    int x = 0;
+                    for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                        Vector.OnesComplement(new Vector<byte>(row.Slice(x))).CopyTo(row.Slice(x));
+                    for (; x < row.Length; ++x)
+                        row[x] = (byte)~row[x];
                 }
             }
             foreach (Rectangle symbol in painted)
