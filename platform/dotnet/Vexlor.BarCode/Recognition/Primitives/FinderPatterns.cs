@@ -16,9 +16,11 @@ namespace Vexlor.BarCode.Recognition.Primitives
         internal readonly record struct Finder(PointF Centre, float Module);
 
         /// <summary>The finders of an area whose runs across the middle go 1:1:3:1:1, and the small ones
-        /// whose runs go 1:1:1:1:1, at most <paramref name="most"/> of each, in one pass over its rows.</summary>
-        public static (List<Finder> Large, List<Finder> Small) Find(GreyImage picture, Rectangle area, int global, int most,
-                                                                    Func<bool> stop)
+        /// whose runs go 1:1:1:1:1, at most <paramref name="most"/> of each, in one pass over its rows:
+        /// <paramref name="row"/> gives the scan line of the area's row v (from its top), as other readers
+        /// see it too.</summary>
+        public static (List<Finder> Large, List<Finder> Small) Find(GreyImage picture, Rectangle area, Func<int, ScanLine> row,
+                                                                    int most, Func<bool> stop)
         {
             var large = new List<Finder>();
             var small = new List<Finder>();
@@ -28,7 +30,7 @@ namespace Vexlor.BarCode.Recognition.Primitives
             {
                 if ((y - area.Top) % 128 == 0 && stop())
                     break;
-                ScanLine line = ScanLine.Read(picture.Pixels, y * picture.Width + area.Left, area.Width, global, y);
+                ScanLine line = row(y - area.Top);
                 for (int i = 0; i + 5 <= line.RunCount; ++i)
                 {
                     if (!line.IsDark(i))
