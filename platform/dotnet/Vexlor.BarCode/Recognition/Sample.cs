@@ -1,8 +1,8 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
-using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
+using Vexlor.BarCode.Recognition.Primitives;
 using ZXing;
 
 namespace Vexlor.BarCode.Recognition
@@ -177,27 +177,9 @@ namespace Vexlor.BarCode.Recognition
         /// of the sample as it now stands (the worker does the same, see worker.cpp).</summary>
         public void Invert()
         {
-            // 255 - v is v's bits turned over: a vector at a time, the lightest grey gathered alongside.
-            var most = Vector<byte>.Zero;
             byte lightest = 0;
             for (int y = Margin; y < Height - Margin; ++y)
-            {
-                Span<byte> row = Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin);
-                int x = 0;
-                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
-                {
-                    var turned = Vector.OnesComplement(new Vector<byte>(row.Slice(x)));
-                    turned.CopyTo(row.Slice(x));
-                    most = Vector.Max(most, turned);
-                }
-                for (; x < row.Length; ++x)
-                {
-                    row[x] = (byte)(255 - row[x]);
-                    lightest = Math.Max(lightest, row[x]);
-                }
-            }
-            for (int k = 0; k < Vector<byte>.Count; ++k)
-                lightest = Math.Max(lightest, most[k]);
+                lightest = Math.Max(lightest, GreyLevels.Invert(Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin)));
             FillMargin(lightest);
             Inverted = !Inverted;
             _transposed = null;

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using System.Numerics;
 using System.Text;
 using Vexlor.BarCode.Recognition.Pictures;
 
@@ -110,16 +111,20 @@ namespace Vexlor.BarCode.Recognition.Postal
             Rectangle area = frame.Area;
             int across = frame.Lying ? area.Width : area.Height;
             var inked = new bool[across];
-            for (int y = area.Top; y < area.Bottom; ++y)
+            if (frame.Lying)
             {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
-                if (!frame.Lying)
+                // A column with ink anywhere shows it first somewhere from the top.
+                int[] firstInk = FirstInk(image, area, threshold, true);
+                for (int x = 0; x < across; ++x)
+                    inked[x] = firstInk[x] != int.MaxValue;
+            }
+            else
+            {
+                for (int y = area.Top; y < area.Bottom; ++y)
                 {
+                    ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
                     inked[y - area.Top] = row.IndexOfAnyInRange((byte)0, (byte)(threshold - 1)) >= 0;
-                    continue;
                 }
-                for (int x = 0; x < row.Length; ++x)
-                    inked[x] |= row[x] < threshold;
             }
             for (int start = -1, i = 0; i <= across; ++i)
             {
@@ -187,33 +192,31 @@ namespace Vexlor.BarCode.Recognition.Postal
         {
             Rectangle area = frame.Area;
             int along = frame.Lying ? area.Height : area.Width, first = frame.Lying ? area.Top : area.Left;
-            // Each column's first and last dark row, found a row of the picture at a time.
-            var tops = new int[along];
-            var bottoms = new int[along];
-            Array.Fill(tops, int.MaxValue);
-            Array.Fill(bottoms, -1);
-            for (int y = area.Top; y < area.Bottom; ++y)
+            // Each column's first and last dark row.
+            int[] tops, bottoms;
+            if (!frame.Lying)
             {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
-                if (frame.Lying)
+                tops = FirstInk(image, area, threshold, true);
+                bottoms = FirstInk(image, area, threshold, false);
+                for (int x = 0; x < along; ++x)
+                    bottoms[x] = bottoms[x] == int.MaxValue ? -1 : bottoms[x];
+            }
+            else
+            {
+                tops = new int[along];
+                bottoms = new int[along];
+                Array.Fill(tops, int.MaxValue);
+                Array.Fill(bottoms, -1);
+                for (int y = area.Top; y < area.Bottom; ++y)
                 {
                     // The frame's column is the row; its top is the rightmost ink.
+                    ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
                     int left = row.IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
                     if (left >= 0)
                     {
                         int right = row.LastIndexOfAnyInRange((byte)0, (byte)(threshold - 1));
                         tops[y - area.Top] = area.Right - 1 - right;
                         bottoms[y - area.Top] = area.Right - 1 - left;
-                    }
-                    continue;
-                }
-                for (int x = 0; x < row.Length; ++x)
-                {
-                    if (row[x] < threshold)
-                    {
-                        if (tops[x] == int.MaxValue)
-                            tops[x] = y;
-                        bottoms[x] = y;
                     }
                 }
             }
@@ -237,6 +240,40 @@ namespace Vexlor.BarCode.Recognition.Postal
                 }
             }
             return bars;
+        }
+
+        /// <summary>Each column's first dark row of the area, from the top or from the bottom; int.MaxValue
+        /// for a column with none. Rows are passed a vector at a time, and a column looked at alone only
+        /// where it first shows ink: on a busy picture most columns do so within a few rows.</summary>
+        private static int[] FirstInk(LuminanceImage image, Rectangle area, int threshold, bool fromTop)
+        {
+            int width = area.Width, left = width;
+            var rows = new int[width];
+            Array.Fill(rows, int.MaxValue);
+            var seen = new byte[width];
+            var dark = new Vector<byte>((byte)Math.Clamp(threshold, 0, 255));
+            for (int i = 0; i < area.Height && left > 0; ++i)
+            {
+                int y = fromTop ? area.Top + i : area.Bottom - 1 - i;
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, width);
+                for (int x = 0; x < width; x += Vector<byte>.Count)
+                {
+                    int lanes = Math.Min(Vector<byte>.Count, width - x);
+                    if (lanes == Vector<byte>.Count && Vector.AndNot(Vector.LessThan(new Vector<byte>(row.Slice(x)), dark),
+                                                                     new Vector<byte>(seen, x)) == Vector<byte>.Zero)
+                        continue;
+                    for (int k = x; k < x + lanes; ++k)
+                    {
+                        if (seen[k] == 0 && row[k] < threshold)
+                        {
+                            rows[k] = y;
+                            seen[k] = 255;
+                            --left;
+                        }
+                    }
+                }
+            }
+            return rows;
         }
 
         /// <summary>Each bar's state from where it ends against the tracker band that all bars share.</summary>

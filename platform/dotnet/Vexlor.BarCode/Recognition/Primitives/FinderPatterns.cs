@@ -16,27 +16,28 @@ namespace Vexlor.BarCode.Recognition.Primitives
         internal readonly record struct Finder(PointF Centre, float Module);
 
         /// <summary>The finders of an area whose runs across the middle go 1:1:3:1:1, and the small ones
-        /// whose runs go 1:1:1:1:1, at most <paramref name="most"/> of each, in one pass over its rows.</summary>
-        public static (List<Finder> Large, List<Finder> Small) Find(GreyImage picture, Rectangle area, int global, int most,
-                                                                    Func<bool> stop)
+        /// whose runs go 1:1:1:1:1, at most <paramref name="most"/> of each, in one pass over its rows:
+        /// <paramref name="row"/> gives the scan line of the area's row v (from its top), as other readers
+        /// see it too.</summary>
+        public static (List<Finder> Large, List<Finder> Small) Find(GreyImage picture, Rectangle area, Func<int, ScanLine> row,
+                                                                    int most, Func<bool> stop)
         {
             var large = new List<Finder>();
             var small = new List<Finder>();
             // A finder's centre is three modules tall: every other row meets it in modules of a pixel.
             int step = area.Height > 600 ? 3 : 2;
-            var row = new byte[area.Width];
             for (int y = area.Top; y < area.Bottom; y += step)
             {
                 if ((y - area.Top) % 128 == 0 && stop())
                     break;
-                Array.Copy(picture.Pixels, y * picture.Width + area.Left, row, 0, area.Width);
-                ScanLine line = ScanLine.Read(row, global, y);
+                ScanLine line = row(y - area.Top);
                 for (int i = 0; i + 5 <= line.RunCount; ++i)
                 {
                     if (!line.IsDark(i))
                         continue;
-                    foreach ((List<Finder> found, int centre) in new[] { (large, 3), (small, 1) })
+                    for (int kind = 0; kind < 2; ++kind)
                     {
+                        (List<Finder> found, int centre) = kind == 0 ? (large, 3) : (small, 1);
                         if (found.Count >= most || !Ratios(line, i, centre))
                             continue;
                         float x = area.Left + (line.RunStart(i + 2) + line.RunEnd(i + 2)) / 2;

@@ -118,11 +118,12 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 {
                     // Scharr's weights, which treat every direction alike.
                     int up = (y - 1) * image.Width + x, here = up + image.Width, down = here + image.Width;
-                    double gx = 3 * (p[up + 1] - p[up - 1] + p[down + 1] - p[down - 1]) + 10 * (p[here + 1] - p[here - 1]);
-                    double gy = 3 * (p[down - 1] - p[up - 1] + p[down + 1] - p[up + 1]) + 10 * (p[down] - p[up]);
-                    double m = gx * gx + gy * gy;
-                    if (m < 40000)
+                    // In whole numbers first (exact, and most samples are no edge), then as doubles for the sums.
+                    int ix = 3 * (p[up + 1] - p[up - 1] + p[down + 1] - p[down - 1]) + 10 * (p[here + 1] - p[here - 1]);
+                    int iy = 3 * (p[down - 1] - p[up - 1] + p[down + 1] - p[up + 1]) + 10 * (p[down] - p[up]);
+                    if (ix * ix + iy * iy < 40000)
                         continue;
+                    double gx = ix, gy = iy, m = gx * gx + gy * gy;
                     if (edged != null)
                         edged[(y - area.Top) / cell * columns + (x - area.Left) / cell] = true;
                     sxx += gx * gx;

@@ -1,4 +1,7 @@
 using System;
+using System.Buffers;
+using System.Numerics;
+using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
@@ -12,12 +15,16 @@ namespace Vexlor.BarCode.Recognition.Primitives
     {
         private const int Block = 16, Reach = 2;
 
+        // The row's grey levels lie at _pixels[_offset .. _offset + Length).
         private readonly byte[] _pixels;
+        private readonly int _offset;
         private readonly byte[] _thresholds;
 
-        private ScanLine(byte[] pixels, byte[] thresholds, float[] starts, int runs, bool firstDark, int y)
+        private ScanLine(byte[] pixels, int offset, int length, byte[] thresholds, float[] starts, int runs, bool firstDark, int y)
         {
             _pixels = pixels;
+            _offset = offset;
+            Length = length;
             _thresholds = thresholds;
             Starts = starts;
             RunCount = runs;
@@ -35,18 +42,18 @@ namespace Vexlor.BarCode.Recognition.Primitives
 
         public int Y { get; }
 
-        public int Length => _pixels.Length;
+        public int Length { get; }
 
         public bool IsDark(int run) => (run & 1) == 0 == FirstDark;
 
         /// <summary>Whether the pixel at x along the row is ink.</summary>
-        public bool Dark(int x) => _pixels[x] < _thresholds[x / Block];
+        public bool Dark(int x) => _pixels[_offset + x] < _thresholds[x / Block];
 
         /// <summary>The grey level at x along the row.</summary>
-        public byte Grey(int x) => _pixels[x];
+        public byte Grey(int x) => _pixels[_offset + x];
 
         /// <summary>The threshold at x along the row.</summary>
-        public int ThresholdAt(int x) => _thresholds[Math.Clamp(x, 0, _pixels.Length - 1) / Block];
+        public int ThresholdAt(int x) => _thresholds[Math.Clamp(x, 0, Length - 1) / Block];
 
         public float RunStart(int run) => Starts[run];
 
@@ -84,24 +91,35 @@ namespace Vexlor.BarCode.Recognition.Primitives
         }
 
         /// <summary>The runs of a row of grey levels; <paramref name="global"/> serves where the row is too even.</summary>
-        public static ScanLine Read(byte[] pixels, int global, int y)
+        public static ScanLine Read(byte[] pixels, int global, int y) => Read(pixels, 0, pixels.Length, global, y);
+
+        /// <summary>The runs of the <paramref name="length"/> grey levels from <paramref name="offset"/> on (a row
+        /// of a picture, read in place).</summary>
+        public static ScanLine Read(byte[] pixels, int offset, int length, int global, int y)
         {
-            int width = pixels.Length, blocks = (width + Block - 1) / Block;
-            var low = new byte[blocks];
-            var high = new byte[blocks];
-            for (int b = 0; b < blocks; ++b)
+            ReadOnlySpan<byte> row = pixels.AsSpan(offset, length);
+            int width = length, blocks = (width + Block - 1) / Block;
+            Span<byte> low = blocks <= 1024 ? stackalloc byte[blocks] : new byte[blocks];
+            Span<byte> high = blocks <= 1024 ? stackalloc byte[blocks] : new byte[blocks];
+            int whole = width / Block;
+            for (int b = 0; b < whole; ++b)
+            {
+                Vector128<byte> v = Vector128.Create(row.Slice(b * Block, Block));
+                (low[b], high[b]) = (Least(v), Most(v));
+            }
+            for (int b = whole; b < blocks; ++b)
             {
                 int min = 255, max = 0;
-                for (int x = b * Block, end = Math.Min(width, x + Block); x < end; ++x)
+                for (int x = b * Block; x < width; ++x)
                 {
-                    int v = pixels[x];
+                    int v = row[x];
                     if (v < min) min = v;
                     if (v > max) max = v;
                 }
                 low[b] = (byte)min;
                 high[b] = (byte)max;
             }
-            var thresholds = new byte[blocks];
+            byte[] thresholds = GC.AllocateUninitializedArray<byte>(blocks);
             for (int b = 0; b < blocks; ++b)
             {
                 int min = 255, max = 0;
@@ -112,27 +130,65 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 }
                 thresholds[b] = (byte)(max - min < GlobalThreshold.MinContrast ? global : (min + max + 1) / 2);
             }
-            var starts = new float[width + 1];
+            float[] rented = ArrayPool<float>.Shared.Rent(width + 1);
+            Span<float> starts = rented;
+            starts[0] = 0;
             int runs = 1;
-            bool firstDark = pixels[0] < thresholds[0], dark = firstDark;
-            for (int b = 0; b < blocks; ++b)
+            bool firstDark = row[0] < thresholds[0], dark = firstDark;
+            void Edge(ReadOnlySpan<byte> row, Span<float> starts, int x, int t)
             {
-                int t = thresholds[b], end = Math.Min(width, (b + 1) * Block);
-                for (int x = Math.Max(1, b * Block); x < end; ++x)
+                // Between the centres of pixels x-1 and x, where the grey meets the threshold.
+                int v = row[x], before = row[x - 1];
+                float fraction = before == v ? 0.5f : Math.Clamp((t - 0.5f - before) / (v - before), 0f, 1f);
+                starts[runs++] = x - 0.5f + fraction;
+            }
+            // A whole block at a compare: its pixels' ink as bits, and where they differ from the pixel before.
+            for (int b = 0; b < whole; ++b)
+            {
+                int t = thresholds[b];
+                uint ink = Vector128.LessThan(Vector128.Create(row.Slice(b * Block, Block)), Vector128.Create((byte)t))
+                    .ExtractMostSignificantBits();
+                uint changes = (ink ^ ((ink << 1) | (dark ? 1u : 0u))) & 0xFFFF;
+                if (b == 0)
+                    changes &= ~1u;
+                dark = (ink & 0x8000) != 0;
+                for (; changes != 0; changes &= changes - 1)
+                    Edge(row, starts, b * Block + BitOperations.TrailingZeroCount(changes), t);
+            }
+            for (int b = whole; b < blocks; ++b)
+            {
+                int t = thresholds[b];
+                for (int x = Math.Max(1, b * Block); x < width; ++x)
                 {
-                    int v = pixels[x];
-                    if (v < t == dark)
+                    if (row[x] < t == dark)
                         continue;
-                    // Between the centres of pixels x-1 and x, where the grey meets the threshold.
-                    int before = pixels[x - 1];
-                    float fraction = before == v ? 0.5f : Math.Clamp((t - 0.5f - before) / (v - before), 0f, 1f);
-                    starts[runs++] = x - 0.5f + fraction;
+                    Edge(row, starts, x, t);
                     dark = !dark;
                 }
             }
             starts[runs] = width;
-            Array.Resize(ref starts, runs + 1);
-            return new ScanLine(pixels, thresholds, starts, runs, firstDark, y);
+            float[] kept = GC.AllocateUninitializedArray<float>(runs + 1);
+            starts.Slice(0, runs + 1).CopyTo(kept);
+            ArrayPool<float>.Shared.Return(rented);
+            return new ScanLine(pixels, offset, length, thresholds, kept, runs, firstDark, y);
+        }
+
+        /// <summary>The darkest of sixteen grey levels: halves folded onto each other within each 64-bit lane.</summary>
+        private static byte Least(Vector128<byte> v)
+        {
+            v = Vector128.Min(v, Vector128.ShiftRightLogical(v.AsUInt64(), 32).AsByte());
+            v = Vector128.Min(v, Vector128.ShiftRightLogical(v.AsUInt64(), 16).AsByte());
+            v = Vector128.Min(v, Vector128.ShiftRightLogical(v.AsUInt64(), 8).AsByte());
+            return Math.Min(v.GetElement(0), v.GetElement(8));
+        }
+
+        /// <summary>The lightest of sixteen grey levels.</summary>
+        private static byte Most(Vector128<byte> v)
+        {
+            v = Vector128.Max(v, Vector128.ShiftRightLogical(v.AsUInt64(), 32).AsByte());
+            v = Vector128.Max(v, Vector128.ShiftRightLogical(v.AsUInt64(), 16).AsByte());
+            v = Vector128.Max(v, Vector128.ShiftRightLogical(v.AsUInt64(), 8).AsByte());
+            return Math.Max(v.GetElement(0), v.GetElement(8));
         }
     }
 }

@@ -64,13 +64,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
             Rectangle area = input.Area;
             LuminanceImage image = input.Image;
             int width = Math.Max(1, (int)Math.Round(area.Width * scale)), height = Math.Max(1, (int)Math.Round(area.Height * scale));
-            var pixels = new byte[checked(width * height)];
+            // Every byte is written next: no zeroing.
+            byte[] pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
             Sample.Resample(image, area, scale, width, height, pixels, 0, width);
             if (input.Inverted)
-            {
-                for (int i = 0; i < pixels.Length; ++i)
-                    pixels[i] = (byte)(255 - pixels[i]);
-            }
+                GreyLevels.Invert(pixels);
             foreach (Rectangle symbol in painted)
             {
                 int margin = Math.Max(4, Math.Min(symbol.Width, symbol.Height) / 10);

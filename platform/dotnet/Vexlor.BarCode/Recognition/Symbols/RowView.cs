@@ -72,7 +72,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             ScanLine line = _lines[v];
             if (line != null)
                 return line;
-            line = ScanLine.Read(Row(v), _global, v);
+            line = _straight ? ScanLine.Read(_picture.Pixels, (_area.Y + v) * _picture.Width + _area.X, Width, _global, v)
+                : ScanLine.Read(TurnedRow(v), _global, v);
             long bytes = 2L * Width + 4L * line.RunCount;
             if (_kept + bytes <= KeptBytes)
             {
@@ -85,14 +86,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>Whether the pixel at (u, v) of the view is ink.</summary>
         public bool Dark(int u, int v) => u >= 0 && v >= 0 && u < Width && v < Height && Line(v).Dark(u);
 
-        private byte[] Row(int v)
+        /// <summary>Row v of a turned view, sampled from the picture (a straight view's rows are read in place).</summary>
+        private byte[] TurnedRow(int v)
         {
-            var row = new byte[Width];
-            if (_straight)
-            {
-                Array.Copy(_picture.Pixels, (_area.Y + v) * _picture.Width + _area.X, row, 0, Width);
-                return row;
-            }
+            byte[] row = GC.AllocateUninitializedArray<byte>(Width);
             double sv = v + 0.5;
             double x = _local.A * 0.5 + _local.B * sv + _local.C, y = _local.D * 0.5 + _local.E * sv + _local.F;
             for (int u = 0; u < Width; ++u, x += _local.A, y += _local.D)

@@ -15,6 +15,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private readonly Func<Symbology, bool> _wants;
         private readonly Func<bool> _stop;
         private List<RowView> _rowViews;
+        private RowView _straight;
         private int? _global;
         private (List<FinderPatterns.Finder> Large, List<FinderPatterns.Finder> Small)? _finders;
 
@@ -115,7 +116,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             {
                 int? global = Global();
                 _finders = global == null ? (new List<FinderPatterns.Finder>(), new List<FinderPatterns.Finder>())
-                    : FinderPatterns.Find(Picture, Area, global.Value, 64, Stop);
+                    : FinderPatterns.Find(Picture, Area, Straight().Line, 64, Stop);
             }
             return centre == 1 ? _finders.Value.Small : _finders.Value.Large;
         }
@@ -130,6 +131,15 @@ namespace Vexlor.BarCode.Recognition.Symbols
                      (seen, runs) => find(runs, seen.Rows, seen.Gap), seen => seen.Rows.All.Count,
                      seen => seen.Rows.Confirmed, (view, seen) => report(view, seen.Rows), found, minRuns);
 
+        /// <summary>The area as it lies, its rows read once for every reader; null for an area too even to
+        /// hold a symbol.</summary>
+        public RowView Straight()
+        {
+            if (_straight == null && Global() is int global)
+                _straight = new RowView(Picture, Area, 0, global);
+            return _straight;
+        }
+
         /// <summary>Pictures whose rows run across the bars of a symbol of rows: the area as it lies
         /// and, when most of its edges run at a slant, turned upright.</summary>
         public IReadOnlyList<RowView> RowViews()
@@ -143,7 +153,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             // Within half a degree of the rows, a row crosses every bar of even a wide symbol's row of
             // two modules anyway; closer than that, the edges' own corners sway the estimate.
             double off = Math.Min(degrees, 180 - degrees);
-            _rowViews.Add(new RowView(Picture, Area, 0, global));
+            _rowViews.Add(Straight());
             // The corners where short rows meet sway the estimate by a degree or two: a symbol that
             // close to upright is looked for as it lies first.
             if (agreement >= 0.2 && off > 0.5)
