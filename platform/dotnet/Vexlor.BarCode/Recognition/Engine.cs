@@ -158,24 +158,24 @@ namespace Vexlor.BarCode.Recognition
             var explained = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
             if (explained.Count > 0 && !options.SinglePass && (long)whole.Width * whole.Height <= LeftoverBudget)
             {
+                var unread = new List<Rectangle>();
                 foreach (Rectangle patch in LeftoverInk.Find(image, area, explained, 6))
                 {
                     if (Stop(options))
                         return;
-                    ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
+                    if (!ReadPatch(image, patch, plan, options, found))
+                        unread.Add(patch);
                 }
-            }
-            // A symbol turned beyond what the detectors follow: looked at again turned back by the angle its edges
-            // show (see TurnedLook), only where the upright passes found nothing.
-            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
-            {
-                foreach ((double turn, double shift, SymbologyPlan looked) in TurnedLook.Looks(image, area, plan, options))
+                // The wide spaces of a linear symbol turned a quarter part it into patches that meet: read as one.
+                foreach (Rectangle joined in LeftoverInk.Joined(unread))
                 {
-                    ReadSample(image, Sample.Turned(image, area, turn, shift), looked, options, found);
-                    if (found.Any(ReadingJudge.MayStand) || Stop(options))
+                    if (Stop(options))
                         return;
+                    ReadPatch(image, joined, plan, options, found);
                 }
             }
+            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options) && LookAgain(image, area, plan, options, found))
+                return;
             // Nothing found: look again at the scale the settings keep for that (see EngineOptions): enlarged
             // where no module size was given, for modules of a pixel or two; as it is where the size given was
             // not the symbol's.
@@ -183,6 +183,36 @@ namespace Vexlor.BarCode.Recognition
                 && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
                 && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
+        }
+
+        /// <summary>Reads a patch of leftover ink on its own, and looked at again where that found nothing (a
+        /// turned symbol beside an upright one: the area found something, so the area is not looked at again).
+        /// True when something was found.</summary>
+        private static bool ReadPatch(LuminanceImage image, Rectangle patch, SymbologyPlan plan, EngineOptions options,
+                                      List<Detection> found)
+        {
+            int before = found.Count;
+            ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
+            return found.Skip(before).Any(ReadingJudge.MayStand) || (!Stop(options) && LookAgain(image, patch, plan, options, found));
+        }
+
+        /// <summary>A symbol the upright passes missed in the area, looked at again (see <see cref="TurnedLook"/>):
+        /// turned beyond what the detectors follow, turned back by the angle its edges show; or upright in noise,
+        /// with its rows averaged along its bars. True when something was found.</summary>
+        private static bool LookAgain(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options,
+                                      List<Detection> found)
+        {
+            int before = found.Count;
+            foreach (TurnedLook.Look look in TurnedLook.Looks(image, area, plan, options))
+            {
+                Sample sample = look.AlongBars ? Sample.AlongBars(image, area) : Sample.Turned(image, area, look.Turn, look.Shift);
+                ReadSample(image, sample, look.Plan, options, found);
+                if (found.Skip(before).Any(ReadingJudge.MayStand))
+                    return true;
+                if (Stop(options))
+                    break;
+            }
+            return false;
         }
 
         /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)

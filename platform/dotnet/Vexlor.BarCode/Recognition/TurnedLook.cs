@@ -12,7 +12,8 @@ namespace Vexlor.BarCode.Recognition
     /// follow a linear symbol some degrees off them, and their Data Matrix and Aztec detectors
     /// lose a symbol turned between the quarters. The edges of the area tell the turn: one
     /// direction across the bars of a linear symbol, two at right angles about a matrix
-    /// symbol's modules. A sample turned back by it shows such a symbol upright. MaxiCode's
+    /// symbol's modules. A sample turned back by it shows such a symbol upright; upright bars
+    /// unread are looked at again with the noise along them averaged out. MaxiCode's
     /// turns are <see cref="MaxiCodeLook"/>'s, each looked at for MaxiCode alone.
     /// </summary>
     internal static class TurnedLook
@@ -57,7 +58,7 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>A turn to look at an area in, the shift of its middle (pixels along its rows), and the plan
         /// to read it with.</summary>
-        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan);
+        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan, bool AlongBars = false);
 
         private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan)
         {
@@ -77,6 +78,12 @@ namespace Vexlor.BarCode.Recognition
                     // the picture's, at 45 degrees): two phases half a pixel apart, off the picture's pixels.
                     turns.Add(new Look(turn, 0.25, plan));
                     turns.Add(new Look(turn, 0.75, plan));
+                }
+                else if (agreement >= LinearAgreement)
+                {
+                    // Upright bars the lines did not read: in noise (a grey of sigma 35 on 2 px modules) a line's
+                    // edges come and go; rows averaged along the bars keep the edges and lose the noise.
+                    turns.Add(new Look(0, 0, plan, AlongBars: true));
                 }
             }
             if (plan.WantsAny(s => Symbologies.IsMatrix(s) && s != Symbology.MaxiCode && Upright(s)))
