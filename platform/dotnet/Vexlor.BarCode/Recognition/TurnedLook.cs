@@ -30,6 +30,9 @@ namespace Vexlor.BarCode.Recognition
         /// picture's nearest pixels), enough to look at the area for Data Matrix in every direction.</summary>
         private const double FaintGridAgreement = 0.06;
 
+        /// <summary>Degrees off a quarter turn that a linear symbol's turn is taken as one.</summary>
+        private const double QuarterTolerance = 0.5;
+
         /// <summary>The largest turned sample (pixels) looked at.</summary>
         private const long MostPixels = 1L << 23;
 
@@ -76,6 +79,10 @@ namespace Vexlor.BarCode.Recognition
                     // Bars of two pixels turned by a picture's nearest pixels come out as steps that read as
                     // the wrong widths along lines at some phases of the turned sample's pixels (its pixels on
                     // the picture's, at 45 degrees): two phases half a pixel apart, off the picture's pixels.
+                    // A quarter turn first on the picture's own pixels: off them by a quarter pixel, bars of one
+                    // and a half pixels are smeared across their edges.
+                    if (Math.Abs(Math.Abs(turn) - 90.0) < QuarterTolerance)
+                        turns.Add(new Look(turn, 0, plan));
                     turns.Add(new Look(turn, 0.25, plan));
                     turns.Add(new Look(turn, 0.75, plan));
                 }
