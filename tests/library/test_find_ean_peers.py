@@ -1,9 +1,8 @@
 """EAN/UPC pictures a peer reads at the default preset: our generator's
 symbols, drawn without digits, in Gaussian noise that breaks a line's edges
 (zxing-cpp reads none of these; zbar does), and an upright symbol beside one
-turned a quarter whose modules are a pixel and a half (the turned one's wide
-spaces part its ink into patches, and nothing is looked at turned where the
-page's upright symbol was found)."""
+turned a quarter, resampled (the turned one is looked at turned only once
+the upright one is found, and its wide spaces may part its ink into patches)."""
 import io
 
 import numpy as np
@@ -61,12 +60,9 @@ def page(upright, turned, degrees, scale):
 
 
 @pytest.mark.parametrize("degrees", [90, 270])
-@pytest.mark.parametrize("upright, turned", [
-    ((E.EAN13, "400638133393"), (E.UPCA, "72527270270")),
-    ((E.UPCA, "72527270270"), (E.EAN13, "400638133393")),
-])
-def test_a_symbol_turned_a_quarter_beside_an_upright_one_is_read(upright, turned, degrees):
-    picture = page(drawn(*upright, 2), drawn(*turned, 2), degrees, 0.75)
+@pytest.mark.parametrize("x_dimension, scale", [(1, 1.5), (2, 0.75), (1, 2.0), (3, 0.5)])
+def test_a_symbol_turned_a_quarter_beside_an_upright_one_is_read(x_dimension, scale, degrees):
+    picture = page(drawn(E.UPCA, "72527270270", x_dimension), drawn(E.EAN13, "400638133393", x_dimension), degrees, scale)
     assert read(picture) == [("EAN13", "4006381333931"), ("UPCA", "725272702703")]
 
 

@@ -152,6 +152,10 @@ namespace Vexlor.BarCode.Recognition
                 before = found.Count;
                 ReadSample(image, Sample.Without(image, area, options.Scale, shown), plan, options, found);
             }
+            // A symbol turned beyond what the detectors follow, or upright in noise: looked at again (see
+            // LookAgain) where the upright passes found nothing; what that finds leaves ink for the next step.
+            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
+                LookAgain(image, area, plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
             // without a check) explains no ink: it may be a few modules of a symbol not yet found.
@@ -174,26 +178,36 @@ namespace Vexlor.BarCode.Recognition
                     ReadPatch(image, joined, plan, options, found);
                 }
             }
-            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options) && LookAgain(image, area, plan, options, found))
-                return;
-            // Nothing found: look again at the scale the settings keep for that (see EngineOptions): enlarged
-            // where no module size was given, for modules of a pixel or two; as it is where the size given was
-            // not the symbol's.
+            ReadEnlarged(image, area, whole, plan, options, found);
+        }
+
+        /// <summary>Nothing found: looks again at the scale the settings keep for that (see EngineOptions): enlarged
+        /// where no module size was given, for modules of a pixel or two; as it is where the size given was not
+        /// the symbol's.</summary>
+        private static void ReadEnlarged(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan,
+                                         EngineOptions options, List<Detection> found)
+        {
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
                 && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
                 && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
         }
 
-        /// <summary>Reads a patch of leftover ink on its own, and looked at again where that found nothing (a
-        /// turned symbol beside an upright one: the area found something, so the area is not looked at again).
-        /// True when something was found.</summary>
+        /// <summary>Reads a patch of leftover ink on its own, looked at again and enlarged where that found nothing
+        /// as an area alone would be (a turned symbol beside an upright one, or a small one beside a turned one:
+        /// the area found something, so the area is not). True when something was found.</summary>
         private static bool ReadPatch(LuminanceImage image, Rectangle patch, SymbologyPlan plan, EngineOptions options,
                                       List<Detection> found)
         {
             int before = found.Count;
+            bool Read() => found.Skip(before).Any(ReadingJudge.MayStand);
             ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
-            return found.Skip(before).Any(ReadingJudge.MayStand) || (!Stop(options) && LookAgain(image, patch, plan, options, found));
+            if (Read() || Stop(options) || LookAgain(image, patch, plan, options, found) || Stop(options))
+                return Read();
+            var alone = new List<Detection>();
+            ReadEnlarged(image, patch, patch, plan, options, alone);
+            found.AddRange(alone.Where(d => !found.Any(f => Same(f, d))));
+            return Read();
         }
 
         /// <summary>A symbol the upright passes missed in the area, looked at again (see <see cref="TurnedLook"/>):

@@ -30,6 +30,10 @@ namespace Vexlor.BarCode.Recognition
         /// picture's nearest pixels), enough to look at the area for Data Matrix in every direction.</summary>
         private const double FaintGridAgreement = 0.06;
 
+        /// <summary>The mean step down the columns (grey levels) from which upright bars are taken to stand in
+        /// noise (a sigma of about 15): the rows averaged along them then help.</summary>
+        private const double NoisyStep = 16.0;
+
         /// <summary>Degrees off a quarter turn that a linear symbol's turn is taken as one.</summary>
         private const double QuarterTolerance = 0.5;
 
@@ -86,11 +90,11 @@ namespace Vexlor.BarCode.Recognition
                     turns.Add(new Look(turn, 0.25, plan));
                     turns.Add(new Look(turn, 0.75, plan));
                 }
-                else if (agreement >= LinearAgreement)
+                else if (agreement >= LinearAgreement && NoiseDownColumns(image, area) >= NoisyStep)
                 {
                     // Upright bars the lines did not read: in noise (a grey of sigma 35 on 2 px modules) a line's
                     // edges come and go; rows averaged along the bars keep the edges and lose the noise.
-                    turns.Add(new Look(0, 0, plan, AlongBars: true));
+                    turns.Add(new Look(0, 0, plan.Only(s => !Symbologies.IsMatrix(s)), AlongBars: true));
                 }
             }
             if (plan.WantsAny(s => Symbologies.IsMatrix(s) && s != Symbology.MaxiCode && Upright(s)))
@@ -107,6 +111,24 @@ namespace Vexlor.BarCode.Recognition
                     turns.Add(new Look(turn, 0, plan));
             }
             return turns;
+        }
+
+        /// <summary>The mean step in grey between a pixel and the one below it, over a grid of the area's pixels:
+        /// along upright bars only noise steps (about 1.1 sigma), but for the bars' ends.</summary>
+        private static double NoiseDownColumns(LuminanceImage image, Rectangle area)
+        {
+            byte[] grey = image.Luminance;
+            int step = Math.Max(1, (int)Math.Sqrt((double)area.Width * area.Height / 20_000));
+            long sum = 0, count = 0;
+            for (int y = area.Top; y + 1 < area.Bottom; y += step)
+            {
+                for (int x = area.Left, at = y * image.Width; x < area.Right; x += step)
+                {
+                    sum += Math.Abs(grey[at + x] - grey[at + image.Width + x]);
+                    ++count;
+                }
+            }
+            return count == 0 ? 0 : sum / (double)count;
         }
 
         /// <summary>Read by the decoders that look along rows and columns (the worker's, ZXing.Net's, the
