@@ -152,37 +152,81 @@ namespace Vexlor.BarCode.Recognition
                 before = found.Count;
                 ReadSample(image, Sample.Without(image, area, options.Scale, shown), plan, options, found);
             }
+            // A symbol turned beyond what the detectors follow, or upright in noise: looked at again (see
+            // LookAgain) where the upright passes found nothing; what that finds leaves ink for the next step.
+            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
+                LookAgain(image, area, plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
             // without a check) explains no ink: it may be a few modules of a symbol not yet found.
             var explained = found.Where(ReadingJudge.MayStand).Select(d => d.Bounds).ToList();
             if (explained.Count > 0 && !options.SinglePass && (long)whole.Width * whole.Height <= LeftoverBudget)
             {
+                var unread = new List<Rectangle>();
                 foreach (Rectangle patch in LeftoverInk.Find(image, area, explained, 6))
                 {
                     if (Stop(options))
                         return;
-                    ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
+                    if (!ReadPatch(image, patch, plan, options, found))
+                        unread.Add(patch);
                 }
-            }
-            // A symbol turned beyond what the detectors follow: looked at again turned back by the angle its edges
-            // show (see TurnedLook), only where the upright passes found nothing.
-            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
-            {
-                foreach ((double turn, double shift, SymbologyPlan looked) in TurnedLook.Looks(image, area, plan, options))
+                // The wide spaces of a linear symbol turned a quarter part it into patches that meet: read as one.
+                foreach (Rectangle joined in LeftoverInk.Joined(unread))
                 {
-                    ReadSample(image, Sample.Turned(image, area, turn, shift), looked, options, found);
-                    if (found.Any(ReadingJudge.MayStand) || Stop(options))
+                    if (Stop(options))
                         return;
+                    ReadPatch(image, joined, plan, options, found);
                 }
             }
-            // Nothing found: look again at the scale the settings keep for that (see EngineOptions): enlarged
-            // where no module size was given, for modules of a pixel or two; as it is where the size given was
-            // not the symbol's.
+            ReadEnlarged(image, area, whole, plan, options, found);
+        }
+
+        /// <summary>Nothing found: looks again at the scale the settings keep for that (see EngineOptions): enlarged
+        /// where no module size was given, for modules of a pixel or two; as it is where the size given was not
+        /// the symbol's.</summary>
+        private static void ReadEnlarged(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan,
+                                         EngineOptions options, List<Detection> found)
+        {
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
                 && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
                 && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
+        }
+
+        /// <summary>Reads a patch of leftover ink on its own, looked at again and enlarged where that found nothing
+        /// as an area alone would be (a turned symbol beside an upright one, or a small one beside a turned one:
+        /// the area found something, so the area is not). True when something was found.</summary>
+        private static bool ReadPatch(LuminanceImage image, Rectangle patch, SymbologyPlan plan, EngineOptions options,
+                                      List<Detection> found)
+        {
+            int before = found.Count;
+            bool Read() => found.Skip(before).Any(ReadingJudge.MayStand);
+            ReadSample(image, Sample.Of(image, patch, options.Scale), plan, options, found);
+            if (Read() || Stop(options) || LookAgain(image, patch, plan, options, found) || Stop(options))
+                return Read();
+            var alone = new List<Detection>();
+            ReadEnlarged(image, patch, patch, plan, options, alone);
+            found.AddRange(alone.Where(d => !found.Any(f => Same(f, d))));
+            return Read();
+        }
+
+        /// <summary>A symbol the upright passes missed in the area, looked at again (see <see cref="TurnedLook"/>):
+        /// turned beyond what the detectors follow, turned back by the angle its edges show; or upright in noise,
+        /// with its rows averaged along its bars. True when something was found.</summary>
+        private static bool LookAgain(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options,
+                                      List<Detection> found)
+        {
+            int before = found.Count;
+            foreach (TurnedLook.Look look in TurnedLook.Looks(image, area, plan, options))
+            {
+                Sample sample = look.AlongBars ? Sample.AlongBars(image, area) : Sample.Turned(image, area, look.Turn, look.Shift);
+                ReadSample(image, sample, look.Plan, options, found);
+                if (found.Skip(before).Any(ReadingJudge.MayStand))
+                    return true;
+                if (Stop(options))
+                    break;
+            }
+            return false;
         }
 
         /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)

@@ -73,5 +73,26 @@ namespace Vexlor.BarCode.Recognition
             }
             return boxes.OrderByDescending(b => b.Width * b.Height).Take(most).ToList();
         }
+
+        /// <summary>The boxes of each group of two or more patches that meet (each box grown by its margin of
+        /// cells meets the next): the parts of one symbol whose light gaps were wider than the join.</summary>
+        public static List<Rectangle> Joined(IReadOnlyList<Rectangle> patches)
+        {
+            var groups = new List<(Rectangle Box, int Count)>();
+            foreach (Rectangle patch in patches)
+            {
+                var box = patch;
+                int count = 1;
+                // A box grown by one patch may now meet groups it did not: merged until none meets.
+                for (int i = groups.FindIndex(g => g.Box.IntersectsWith(box)); i >= 0; i = groups.FindIndex(g => g.Box.IntersectsWith(box)))
+                {
+                    box = Rectangle.Union(box, groups[i].Box);
+                    count += groups[i].Count;
+                    groups.RemoveAt(i);
+                }
+                groups.Add((box, count));
+            }
+            return groups.Where(g => g.Count > 1).Select(g => g.Box).ToList();
+        }
     }
 }

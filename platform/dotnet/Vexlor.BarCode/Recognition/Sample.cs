@@ -133,6 +133,25 @@ namespace Vexlor.BarCode.Recognition
             return new Sample(area, 1.0, margin, width, height, pixels) { Turn = turn, Shift = shift, SecondLook = true };
         }
 
+        /// <summary>The area as it is, each pixel the mean of it and those above and below it (1-2-1): upright
+        /// bars keep their edges while a picture's noise falls by 40 %. A look again where nothing was found.</summary>
+        public static Sample AlongBars(LuminanceImage image, Rectangle area)
+        {
+            Sample plain = Of(image, area, 1.0);
+            byte[] pixels = plain.Pixels;
+            byte[] source = image.Luminance;
+            int stride = image.Width;
+            for (int y = 0; y < area.Height; ++y)
+            {
+                int from = (area.Y + y) * stride + area.X;
+                int above = y > 0 ? from - stride : from, below = y + 1 < area.Height ? from + stride : from;
+                int to = (y + plain.Margin) * plain.Width + plain.Margin;
+                for (int x = 0; x < area.Width; ++x)
+                    pixels[to + x] = (byte)((source[above + x] + 2 * source[from + x] + source[below + x] + 2) / 4);
+            }
+            return new Sample(area, 1.0, plain.Margin, plain.Width, plain.Height, pixels) { SecondLook = true };
+        }
+
         /// <summary>The area resampled by the scale (each pixel the nearest of the picture's) to width x height,
         /// written row by row into <paramref name="into"/> from <paramref name="offset"/> on, rows a stride apart.</summary>
         public static void Resample(LuminanceImage image, Rectangle area, double scale, int width, int height, byte[] into,

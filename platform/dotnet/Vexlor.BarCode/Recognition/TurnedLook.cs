@@ -12,7 +12,8 @@ namespace Vexlor.BarCode.Recognition
     /// follow a linear symbol some degrees off them, and their Data Matrix and Aztec detectors
     /// lose a symbol turned between the quarters. The edges of the area tell the turn: one
     /// direction across the bars of a linear symbol, two at right angles about a matrix
-    /// symbol's modules. A sample turned back by it shows such a symbol upright. MaxiCode's
+    /// symbol's modules. A sample turned back by it shows such a symbol upright; upright bars
+    /// unread are looked at again with the noise along them averaged out. MaxiCode's
     /// turns are <see cref="MaxiCodeLook"/>'s, each looked at for MaxiCode alone.
     /// </summary>
     internal static class TurnedLook
@@ -28,6 +29,13 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>A grid too faint to turn a sample by (modules of two pixels, themselves turned by a
         /// picture's nearest pixels), enough to look at the area for Data Matrix in every direction.</summary>
         private const double FaintGridAgreement = 0.06;
+
+        /// <summary>The mean step down the columns (grey levels) from which upright bars are taken to stand in
+        /// noise (a sigma of about 15): the rows averaged along them then help.</summary>
+        private const double NoisyStep = 16.0;
+
+        /// <summary>Degrees off a quarter turn that a linear symbol's turn is taken as one.</summary>
+        private const double QuarterTolerance = 0.5;
 
         /// <summary>The largest turned sample (pixels) looked at.</summary>
         private const long MostPixels = 1L << 23;
@@ -57,7 +65,7 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>A turn to look at an area in, the shift of its middle (pixels along its rows), and the plan
         /// to read it with.</summary>
-        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan);
+        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan, bool AlongBars = false);
 
         private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan)
         {
@@ -75,8 +83,18 @@ namespace Vexlor.BarCode.Recognition
                     // Bars of two pixels turned by a picture's nearest pixels come out as steps that read as
                     // the wrong widths along lines at some phases of the turned sample's pixels (its pixels on
                     // the picture's, at 45 degrees): two phases half a pixel apart, off the picture's pixels.
+                    // A quarter turn first on the picture's own pixels: off them by a quarter pixel, bars of one
+                    // and a half pixels are smeared across their edges.
+                    if (Math.Abs(Math.Abs(turn) - 90.0) < QuarterTolerance)
+                        turns.Add(new Look(turn, 0, plan));
                     turns.Add(new Look(turn, 0.25, plan));
                     turns.Add(new Look(turn, 0.75, plan));
+                }
+                else if (agreement >= LinearAgreement && NoiseDownColumns(image, area) >= NoisyStep)
+                {
+                    // Upright bars the lines did not read: in noise (a grey of sigma 35 on 2 px modules) a line's
+                    // edges come and go; rows averaged along the bars keep the edges and lose the noise.
+                    turns.Add(new Look(0, 0, plan.Only(s => !Symbologies.IsMatrix(s)), AlongBars: true));
                 }
             }
             if (plan.WantsAny(s => Symbologies.IsMatrix(s) && s != Symbology.MaxiCode && Upright(s)))
@@ -93,6 +111,24 @@ namespace Vexlor.BarCode.Recognition
                     turns.Add(new Look(turn, 0, plan));
             }
             return turns;
+        }
+
+        /// <summary>The mean step in grey between a pixel and the one below it, over a grid of the area's pixels:
+        /// along upright bars only noise steps (about 1.1 sigma), but for the bars' ends.</summary>
+        private static double NoiseDownColumns(LuminanceImage image, Rectangle area)
+        {
+            byte[] grey = image.Luminance;
+            int step = Math.Max(1, (int)Math.Sqrt((double)area.Width * area.Height / 20_000));
+            long sum = 0, count = 0;
+            for (int y = area.Top; y + 1 < area.Bottom; y += step)
+            {
+                for (int x = area.Left, at = y * image.Width; x < area.Right; x += step)
+                {
+                    sum += Math.Abs(grey[at + x] - grey[at + image.Width + x]);
+                    ++count;
+                }
+            }
+            return count == 0 ? 0 : sum / (double)count;
         }
 
         /// <summary>Read by the decoders that look along rows and columns (the worker's, ZXing.Net's, the
