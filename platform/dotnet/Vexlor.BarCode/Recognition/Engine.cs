@@ -187,9 +187,9 @@ namespace Vexlor.BarCode.Recognition
         private static void ReadEnlarged(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan,
                                          EngineOptions options, List<Detection> found)
         {
+            // Either way only a small area: on a large one, a second read of every pixel costs more than it finds.
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
-                && (again < options.Scale || (!options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget))
-                && !Stop(options))
+                && !options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
         }
 
@@ -230,13 +230,13 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)
-        /// an enlarged one only up to <paramref name="ownEnlargedUpTo"/> pixels: on a larger one their time grows
+        /// a resampled one only up to <paramref name="ownEnlargedUpTo"/> pixels: on a larger one their time grows
         /// past bounds (a 1500 px picture of noise enlarged twice took them minutes), and they read its area as it
         /// is where nothing was found. Enlarged where nothing was found with no size given, only a small area.</summary>
         private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
                                        long ownEnlargedUpTo = EnlargeBudget)
         {
-            bool ownReaders = sample.Scale <= 1.0 || (long)sample.Width * sample.Height <= ownEnlargedUpTo;
+            bool ownReaders = sample.Scale == 1.0 || (long)sample.Width * sample.Height <= ownEnlargedUpTo;
             int before = found.Count;
             var passes = Passes(options).ToList();
             if (options.SinglePass)
