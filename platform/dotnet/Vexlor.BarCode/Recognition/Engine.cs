@@ -169,9 +169,9 @@ namespace Vexlor.BarCode.Recognition
             // show (see TurnedLook), only where the upright passes found nothing.
             if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
             {
-                foreach ((double turn, double shift, SymbologyPlan looked) in TurnedLook.Looks(image, area, plan, options))
+                foreach ((double turn, double shift, SymbologyPlan looked, Rectangle? window) in TurnedLook.Looks(image, area, plan, options))
                 {
-                    ReadSample(image, Sample.Turned(image, area, turn, shift), looked, options, found);
+                    ReadSample(image, Sample.Turned(image, window ?? area, turn, shift), looked, options, found);
                     if (found.Any(ReadingJudge.MayStand) || Stop(options))
                         return;
                 }
