@@ -219,7 +219,8 @@ namespace Vexlor.BarCode.Recognition
             int before = found.Count;
             foreach (TurnedLook.Look look in TurnedLook.Looks(image, area, plan, options))
             {
-                Sample sample = look.AlongBars ? Sample.AlongBars(image, area) : Sample.Turned(image, area, look.Turn, look.Shift);
+                Sample sample = look.AlongBars ? Sample.AlongBars(image, area)
+                                                : Sample.Turned(image, look.Window ?? area, look.Turn, look.Shift);
                 ReadSample(image, sample, look.Plan, options, found);
                 if (found.Skip(before).Any(ReadingJudge.MayStand))
                     return true;

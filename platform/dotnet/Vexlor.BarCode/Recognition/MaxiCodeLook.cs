@@ -10,7 +10,9 @@ namespace Vexlor.BarCode.Recognition
     /// only as an upright symbol filling what they are shown. A symbol is known by its bullseye
     /// (rings of like width about its middle, the same whichever way it is turned); its outline,
     /// the smallest rectangle about its ink, gives its turn to within a quarter, and each
-    /// quarter is tried (a wrong one fails the symbol's Reed-Solomon check).
+    /// quarter is tried (a wrong one fails the symbol's Reed-Solomon check). Only a window about
+    /// the bullseye is turned: a symbol is a known number of ring widths across, and a turned
+    /// sample of a whole large page would cost up to twice its pixels at each quarter.
     /// </summary>
     internal static class MaxiCodeLook
     {
@@ -18,16 +20,22 @@ namespace Vexlor.BarCode.Recognition
         /// and the light ones between them.</summary>
         private const int Rings = 9;
 
-        /// <summary>Turns, in degrees clockwise, that may show a MaxiCode symbol in the area upright;
-        /// none where no bullseye lies about its middle.</summary>
-        public static IReadOnlyList<double> Turns(LuminanceImage image, Rectangle area)
+        /// <summary>Ring widths across the window turned: a symbol is about 33 ring widths wide, 47 across its
+        /// outline turned by 45 degrees, and the rings measured may be a pixel narrower than they are.</summary>
+        private const int WindowRings = 64;
+
+        /// <summary>Turns, in degrees clockwise, that may show a MaxiCode symbol in the area upright, and the
+        /// part of the area about its bullseye to turn; none where no bullseye lies about its middle.</summary>
+        public static (IReadOnlyList<double> Turns, Rectangle Window) Turns(LuminanceImage image, Rectangle area)
         {
             var turns = new List<double>();
             if (area.Width < 30 || area.Height < 30 || area.Width > 4 * area.Height || area.Height > 4 * area.Width)
-                return turns;
+                return (turns, area);
             int threshold = Region.Threshold(image, area, out bool flat);
-            if (flat || !HasBullseye(image, area, threshold))
-                return turns;
+            if (flat || Bullseye(image, area, threshold) is not var (x, y, ring))
+                return (turns, area);
+            int side = WindowRings * ring;
+            area = Rectangle.Intersect(area, new Rectangle(x - side / 2, y - side / 2, side, side));
             // Light ink on a dark ground: its outline is that of the light pixels.
             bool lightInk = Region.Ground(image, area) < threshold;
             double outline = OutlineTurn(image, area, v => lightInk ? v >= threshold : v < threshold);
@@ -39,12 +47,13 @@ namespace Vexlor.BarCode.Recognition
                 if (Math.Abs(turn) >= 0.5)
                     turns.Add(turn);
             }
-            return turns;
+            return (turns, area);
         }
 
-        /// <summary>True when a row and a column through a point near the area's middle each cross
-        /// <see cref="Rings"/> or more runs of like width, that point among the middle ones.</summary>
-        private static bool HasBullseye(LuminanceImage image, Rectangle area, int threshold)
+        /// <summary>A point near the area's middle where a row and a column through it each cross
+        /// <see cref="Rings"/> or more runs of like width, it among the middle ones, and the rings' width;
+        /// null for none.</summary>
+        private static (int X, int Y, int Ring)? Bullseye(LuminanceImage image, Rectangle area, int threshold)
         {
             int cx = area.X + area.Width / 2, cy = area.Y + area.Height / 2;
             int reachX = Math.Max(2, area.Width / 8), reachY = Math.Max(2, area.Height / 8);
@@ -60,12 +69,12 @@ namespace Vexlor.BarCode.Recognition
                     for (int dx = -ring; dx <= ring; ++dx)
                     {
                         int c = Math.Clamp(column + dx, area.Left, area.Right - 1);
-                        if (RingsAcross(i => image[c, area.Y + i] < threshold, area.Height, y - area.Y, reachY) != null)
-                            return true;
+                        if (RingsAcross(i => image[c, area.Y + i] < threshold, area.Height, y - area.Y, reachY) is var (middle, _))
+                            return (c, area.Y + middle, ring);
                     }
                 }
             }
-            return false;
+            return null;
         }
 
         /// <summary>The middle of a stretch of <see cref="Rings"/> or more runs of like width along a line

@@ -58,14 +58,17 @@ namespace Vexlor.BarCode.Recognition
             if (plan.WantsAny(s => s == Symbology.MaxiCode))
             {
                 SymbologyPlan maxiCode = plan.Only(s => Symbologies.GeneralOf(s) == Symbology.MaxiCode);
-                foreach (double turn in MaxiCodeLook.Turns(image, area))
-                    yield return new Look(turn, 0, maxiCode);
+                (IReadOnlyList<double> turns, Rectangle window) = MaxiCodeLook.Turns(image, area);
+                foreach (double turn in turns)
+                    yield return new Look(turn, 0, maxiCode, Window: window);
             }
         }
 
-        /// <summary>A turn to look at an area in, the shift of its middle (pixels along its rows), and the plan
-        /// to read it with.</summary>
-        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan, bool AlongBars = false);
+        /// <summary>A turn to look at an area in, the shift of its middle (pixels along its rows), the plan
+        /// to read it with, whether its rows are averaged along upright bars instead, and the part of the area
+        /// to turn (null: all of it).</summary>
+        public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan, bool AlongBars = false,
+                                           Rectangle? Window = null);
 
         private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan)
         {

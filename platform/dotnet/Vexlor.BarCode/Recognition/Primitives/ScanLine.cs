@@ -90,6 +90,31 @@ namespace Vexlor.BarCode.Recognition.Primitives
             return sums;
         }
 
+        /// <summary>The pixels of a row of the given length whose grey levels set the threshold at pixel x:
+        /// those of its block and of <see cref="Reach"/> blocks either side.</summary>
+        public static (int From, int To) ThresholdReach(int x, int length)
+        {
+            int block = x / Block;
+            return (Math.Max(0, (block - Reach) * Block), Math.Min(length, (block + Reach + 1) * Block));
+        }
+
+        /// <summary>Whether pixel x of a row is ink, as <see cref="Dark(int)"/> of the row's line says, from
+        /// the grey levels of <see cref="ThresholdReach"/> alone (<paramref name="near"/>, from its first on):
+        /// a single pixel of a long row without reading all of it.</summary>
+        public static bool DarkAt(ReadOnlySpan<byte> near, int x, int from, int global)
+        {
+            int min = 255, max = 0;
+            foreach (byte v in near)
+            {
+                if (v < min) min = v;
+                if (v > max) max = v;
+            }
+            return near[x - from] < Threshold(min, max, global);
+        }
+
+        private static byte Threshold(int min, int max, int global) =>
+            (byte)(max - min < GlobalThreshold.MinContrast ? global : (min + max + 1) / 2);
+
         /// <summary>The runs of a row of grey levels; <paramref name="global"/> serves where the row is too even.</summary>
         public static ScanLine Read(byte[] pixels, int global, int y) => Read(pixels, 0, pixels.Length, global, y);
 
@@ -128,7 +153,7 @@ namespace Vexlor.BarCode.Recognition.Primitives
                     min = Math.Min(min, low[n]);
                     max = Math.Max(max, high[n]);
                 }
-                thresholds[b] = (byte)(max - min < GlobalThreshold.MinContrast ? global : (min + max + 1) / 2);
+                thresholds[b] = Threshold(min, max, global);
             }
             float[] rented = ArrayPool<float>.Shared.Rent(width + 1);
             Span<float> starts = rented;

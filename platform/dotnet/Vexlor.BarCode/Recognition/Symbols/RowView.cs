@@ -83,21 +83,42 @@ namespace Vexlor.BarCode.Recognition.Symbols
             return line;
         }
 
-        /// <summary>Whether the pixel at (u, v) of the view is ink.</summary>
-        public bool Dark(int u, int v) => u >= 0 && v >= 0 && u < Width && v < Height && Line(v).Dark(u);
+        /// <summary>Whether the pixel at (u, v) of the view is ink. Past the kept lines' budget only the pixels
+        /// that set its threshold are read: a reader probing a few pixels of many rows of a large turned view
+        /// would otherwise sample a whole row for each.</summary>
+        public bool Dark(int u, int v)
+        {
+            if (u < 0 || v < 0 || u >= Width || v >= Height)
+                return false;
+            if (_lines[v] is ScanLine kept)
+                return kept.Dark(u);
+            if (_kept + 2L * Width <= KeptBytes)
+                return Line(v).Dark(u);
+            (int from, int to) = ScanLine.ThresholdReach(u, Width);
+            if (_straight)
+                return ScanLine.DarkAt(_picture.Pixels.AsSpan((_area.Y + v) * _picture.Width + _area.X + from, to - from), u, from, _global);
+            Span<byte> near = stackalloc byte[to - from];
+            for (int i = from; i < to; ++i)
+                near[i - from] = TurnedGrey(i, v);
+            return ScanLine.DarkAt(near, u, from, _global);
+        }
 
         /// <summary>Row v of a turned view, sampled from the picture (a straight view's rows are read in place).</summary>
         private byte[] TurnedRow(int v)
         {
             byte[] row = GC.AllocateUninitializedArray<byte>(Width);
-            double sv = v + 0.5;
-            double x = _local.A * 0.5 + _local.B * sv + _local.C, y = _local.D * 0.5 + _local.E * sv + _local.F;
-            for (int u = 0; u < Width; ++u, x += _local.A, y += _local.D)
-            {
-                bool inside = x >= _area.Left && y >= _area.Top && x < _area.Right && y < _area.Bottom;
-                row[u] = inside ? (byte)Math.Clamp((int)(_picture.Sample(x, y) + 0.5f), 0, 255) : (byte)255;
-            }
+            for (int u = 0; u < Width; ++u)
+                row[u] = TurnedGrey(u, v);
             return row;
+        }
+
+        /// <summary>The grey of a turned view's pixel (u, v), sampled about its middle; white beyond the area.</summary>
+        private byte TurnedGrey(int u, int v)
+        {
+            double su = u + 0.5, sv = v + 0.5;
+            double x = _local.A * su + _local.B * sv + _local.C, y = _local.D * su + _local.E * sv + _local.F;
+            bool inside = x >= _area.Left && y >= _area.Top && x < _area.Right && y < _area.Bottom;
+            return inside ? (byte)Math.Clamp((int)(_picture.Sample(x, y) + 0.5f), 0, 255) : (byte)255;
         }
     }
 }
