@@ -188,9 +188,13 @@ namespace Vexlor.BarCode.Recognition
                                          EngineOptions options, List<Detection> found)
         {
             // Either way only a small area: on a large one, a second read of every pixel costs more than it finds.
+            // Only in the passes the settings ask for: those tried because nothing was found (the other
+            // binarizer, the inverted picture) found nothing more there, and each added the cost of the look
+            // again to a search that finds nothing.
             if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
                 && !options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget);
+                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
+                           askedPassesOnly: true);
         }
 
         /// <summary>Reads a patch of leftover ink on its own, looked at again and enlarged where that found nothing
@@ -233,13 +237,16 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Shows the sample to the sources in their passes; our own readers (<see cref="SourceSchedule.EachInversion"/>)
         /// a resampled one only up to <paramref name="ownEnlargedUpTo"/> pixels: on a larger one their time grows
         /// past bounds (a 1500 px picture of noise enlarged twice took them minutes), and they read its area as it
-        /// is where nothing was found. Enlarged where nothing was found with no size given, only a small area.</summary>
+        /// is where nothing was found. Enlarged where nothing was found with no size given, only a small area.
+        /// <paramref name="askedPassesOnly"/>: none of the passes tried only because nothing was found.</summary>
         private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
-                                       long ownEnlargedUpTo = EnlargeBudget)
+                                       long ownEnlargedUpTo = EnlargeBudget, bool askedPassesOnly = false)
         {
             bool ownReaders = sample.Scale == 1.0 || (long)sample.Width * sample.Height <= ownEnlargedUpTo;
             int before = found.Count;
             var passes = Passes(options).ToList();
+            if (askedPassesOnly)
+                passes = passes.Where(pass => pass.Always).ToList();
             if (options.SinglePass)
                 passes = passes.Take(1).ToList();
             var failed = new List<ISymbolSource>();
