@@ -24,6 +24,14 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>Dots wider than this many pixels are not looked for.</summary>
         private const int LargestDot = 40;
 
+        /// <summary>The most columns or rows a lattice is fitted with.</summary>
+        private const int MostColumns = 200;
+
+        /// <summary>The most dots a group that fits a lattice may hold: one colour of the largest
+        /// checkerboard, and the tenth of the group the fit lets lie off it. Larger groups (the grain
+        /// of noise, which joins into one blob of dots spanning the picture) are not fitted.</summary>
+        private const int MostDots = MostColumns * MostColumns / 2 * 10 / 9 + 1;
+
         private readonly record struct Dot(float X, float Y, float Size);
 
         protected override void Read(SymbolSearch search, List<SymbolRead> found)
@@ -169,20 +177,27 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>Dots of about one size, each within four of its sizes of another of the group:
-        /// the groups of at least 20 dots.</summary>
+        /// the groups of at least 20 dots and at most <see cref="MostDots"/>.</summary>
         private static IEnumerable<List<Dot>> Groups(List<Dot> dots)
         {
             if (dots.Count < 20)
                 yield break;
-            float cell = 4 * dots.Select(d => d.Size).OrderBy(s => s).ElementAt(dots.Count / 2) + 1;
-            var buckets = new Dictionary<(int, int), List<int>>();
+            float[] sizes = dots.Select(d => d.Size).ToArray();
+            Array.Sort(sizes);
+            float cell = 4 * sizes[dots.Count / 2] + 1;
+            // A grid of cells a reach wide, the dots listed cell by cell: a dot's neighbours lie in the
+            // nine cells around its own, found in time linear in the dots.
+            int gridColumns = (int)(dots.Max(d => d.X) / cell) + 1, gridRows = (int)(dots.Max(d => d.Y) / cell) + 1;
+            int CellOf(Dot d) => (int)(d.Y / cell) * gridColumns + (int)(d.X / cell);
+            var cellStart = new int[gridColumns * gridRows + 1];
+            foreach (Dot d in dots)
+                ++cellStart[CellOf(d) + 1];
+            for (int c = 1; c < cellStart.Length; ++c)
+                cellStart[c] += cellStart[c - 1];
+            var byCell = new int[dots.Count];
+            var filled = (int[])cellStart.Clone();
             for (int i = 0; i < dots.Count; ++i)
-            {
-                var key = ((int)(dots[i].X / cell), (int)(dots[i].Y / cell));
-                if (!buckets.TryGetValue(key, out var list))
-                    buckets[key] = list = new List<int>();
-                list.Add(i);
-            }
+                byCell[filled[CellOf(dots[i])]++] = i;
             var group = new int[dots.Count];
             Array.Fill(group, -1);
             for (int seed = 0; seed < dots.Count; ++seed)
@@ -199,14 +214,14 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     Dot d = dots[i];
                     members.Add(d);
                     int bx = (int)(d.X / cell), by = (int)(d.Y / cell);
-                    for (int dy = -1; dy <= 1; ++dy)
+                    for (int y = Math.Max(0, by - 1); y <= Math.Min(gridRows - 1, by + 1); ++y)
                     {
-                        for (int dx = -1; dx <= 1; ++dx)
+                        for (int x = Math.Max(0, bx - 1); x <= Math.Min(gridColumns - 1, bx + 1); ++x)
                         {
-                            if (!buckets.TryGetValue((bx + dx, by + dy), out var list))
-                                continue;
-                            foreach (int j in list)
+                            int c = y * gridColumns + x;
+                            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k)
                             {
+                                int j = byCell[k];
                                 Dot e = dots[j];
                                 float reach = 2 * (d.Size + e.Size) + 1;
                                 if (group[j] >= 0 || Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
@@ -218,7 +233,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                         }
                     }
                 }
-                if (members.Count >= 20)
+                if (members.Count >= 20 && members.Count <= MostDots)
                     yield return members;
             }
         }
@@ -318,7 +333,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             float left = group.Min(d => d.X), top = group.Min(d => d.Y);
             float across = group.Max(d => d.X) - left, down = group.Max(d => d.Y) - top;
             int columns = (int)Math.Round(across / pitch) + 1, rows = (int)Math.Round(down / pitch) + 1;
-            if (columns < 5 || rows < 5 || columns > 200 || rows > 200 || ((columns + rows) & 1) == 0)
+            if (columns < 5 || rows < 5 || columns > MostColumns || rows > MostColumns || ((columns + rows) & 1) == 0)
                 return null;
             float pitchX = across / (columns - 1), pitchY = down / (rows - 1);
             var ink = new bool[columns, rows];
