@@ -93,7 +93,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             {
                 for (int b = 0; b < corners.Count; ++b)
                 {
-                    if (search.Stop())
+                    // A picture of many lookalike finders pairs up into squares without end: a few dozen do.
+                    if (tried.Count >= 48 || search.Stop())
                         return;
                     Corner ca = corners[a], cb = corners[b];
                     if (ca.Finder == cb.Finder || !Edge(ca, cb, out bool alongX))
@@ -106,8 +107,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     // The square's corner with the least X and Y, and its side.
                     float left = alongX ? Math.Min(ca.At.X, cb.At.X) : (ca.Dx > 0 ? ca.At.X : ca.At.X - length);
                     float top = alongX ? (ca.Dy > 0 ? ca.At.Y : ca.At.Y - length) : Math.Min(ca.At.Y, cb.At.Y);
-                    // A picture of many lookalike finders pairs up into squares without end: a few dozen do.
-                    if (tried.Count >= 48 || !tried.Add(((int)Math.Round(left / module), (int)Math.Round(top / module), size)))
+                    if (!tried.Add(((int)Math.Round(left / module), (int)Math.Round(top / module), size)))
                         continue;
                     PointF first = view.Local.Apply(ca.Finder.Block), second = view.Local.Apply(cb.Finder.Block);
                     if (found.Any(f => f.Bounds.Contains(search.Picture.ToSource.Apply(first))
