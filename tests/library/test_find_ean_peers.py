@@ -10,6 +10,7 @@ import pytest
 from PIL import Image
 
 import vexlor.barcode as barcode
+from refcount_marks import numpy_grows_refcount
 
 rec = barcode.barcoderecognition
 gen = barcode.generation
@@ -45,6 +46,7 @@ def read(picture, preset=None):
     (E.UPCA, "03600029145", ("UPCA", "036000291452"), 37, 2),
     (E.EAN8, "5512345", ("EAN8", "55123457"), 44, 3),
 ])
+@numpy_grows_refcount
 @pytest.mark.parametrize("preset", [None, "high_quality"])
 def test_a_symbol_in_heavy_noise_is_read(encode_type, text, found, sigma, seed, preset):
     assert read(noisy(drawn(encode_type, text, 2), sigma, seed), preset) == [found]
@@ -66,6 +68,7 @@ def test_a_symbol_turned_a_quarter_beside_an_upright_one_is_read(x_dimension, sc
     assert read(picture) == [("EAN13", "4006381333931"), ("UPCA", "725272702703")]
 
 
+@numpy_grows_refcount
 def test_noise_with_bars_nowhere_reads_nothing():
     """Averaging rows along the bars is a look again for upright bars only: noise alone makes none."""
     blank = Image.new("L", (240, 120), 255)

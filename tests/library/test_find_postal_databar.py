@@ -13,6 +13,7 @@ import pytest
 from PIL import Image, ImageDraw, ImageOps
 
 import vexlor.barcode as barcode
+from refcount_marks import numpy_grows_refcount
 
 gen = barcode.generation
 rec = barcode.barcoderecognition
@@ -129,6 +130,7 @@ def bar_columns(picture):
     return list(zip(edges[::2], edges[1::2]))
 
 
+@numpy_grows_refcount
 @pytest.mark.parametrize("bar", [0, 7, 21, 32, 50, 64])
 @pytest.mark.parametrize("end", ["top", "bottom"])
 def test_an_intelligent_mail_symbol_with_a_bar_cut_short_reads_right_or_not_at_all(bar, end):
@@ -205,6 +207,7 @@ def zbar(picture, tmp_path):
     return subprocess.run(["zbarimg", "-q", "--raw", str(path)], capture_output=True, text=True, timeout=60).stdout.split()
 
 
+@numpy_grows_refcount
 @pytest.mark.parametrize("narrow", [0.6, 0.7])
 @pytest.mark.parametrize("mirror", [False, True], ids=["right-end-narrow", "left-end-narrow"])
 @pytest.mark.parametrize("source", ["ours", "bwip"])

@@ -17,6 +17,7 @@ from PIL import Image, ImageFilter
 import vexlor.barcode as barcode
 from test_every_symbology import TABLE
 from zxing_oracle import zxing_read
+from refcount_marks import numpy_grows_refcount
 
 gen = barcode.generation
 rec = barcode.barcoderecognition
@@ -170,6 +171,7 @@ def page_photo(symbol, seed, noise, size=(2000, 1500)):
 PHOTOS = [(3, 1, 8, 0), (3, 6, 3, 1), (4, 3, 8, 2), (5, 1, 3, 3), (5, 6, 8, 4), (6, 2, 5, 5)]
 
 
+@numpy_grows_refcount
 @pytest.mark.parametrize("pixels, repeats, noise, seed", PHOTOS)
 def test_a_photo_of_a_pdf417_reads_as_zxing_cpp_reads_it(pixels, repeats, noise, seed):
     text = f"PDF417 photographed, seed {seed}: " + "0123456789ABCDEFGHIJ" * repeats

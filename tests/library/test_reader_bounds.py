@@ -10,6 +10,7 @@ from PIL import Image
 
 import vexlor.barcode as barcode
 from turned_pictures import drawn
+from refcount_marks import numpy_grows_refcount
 
 rec = barcode.barcoderecognition
 DT = rec.DecodeType
@@ -32,6 +33,7 @@ def read(data, decode_type):
         return [(r.code_type_name, r.code_text, r.region.angle) for r in reader.read_bar_codes()]
 
 
+@numpy_grows_refcount
 @pytest.mark.parametrize("degrees, texture, scale", [(30, 200, 1), (45, 200, 1), (45, 180, 2), (30, 255, 1)])
 def test_a_turned_maxicode_on_a_large_page_is_read(degrees, texture, scale):
     symbol = drawn(E.MAXI_CODE, "Turned MaxiCode", scale).rotate(degrees, expand=True, fillcolor=255)
@@ -40,6 +42,7 @@ def test_a_turned_maxicode_on_a_large_page_is_read(degrees, texture, scale):
     assert read(png(page), DT.MAXI_CODE) == [("MaxiCode", "Turned MaxiCode", float((360 - degrees) % 360))]
 
 
+@numpy_grows_refcount
 @pytest.mark.parametrize("width, decode_type", [(8000, DT.HAN_XIN), (8000, DT.MAXI_CODE)])
 def test_a_long_strip_of_noise_reads_as_nothing(width, decode_type):
     assert read(png(noise(width, 50, 0)), decode_type) == []
