@@ -323,8 +323,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             for (int turn = 0; turn < 4; ++turn)
             {
                 int dx = turn % 2 == 0 ? 1 : -1, dy = turn < 2 ? 1 : -1;
-                if (HanXinSymbol.FinderWrong((c, r) => Dark((int)Math.Floor(cx + (c - 5) * module * dx),
-                                                                 (int)Math.Floor(cy + (r - 5) * module * dy))) <= 3)
+                if (HanXinSymbol.FinderFits((c, r) => Dark((int)Math.Floor(cx + (c - 5) * module * dx),
+                                                                (int)Math.Floor(cy + (r - 5) * module * dy)), 3))
                 {
                     finder = new Finder(new PointF(cx, cy), module, dx, dy, threshold);
                     blockOnly = false;

@@ -23,17 +23,22 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>By version, which modules are function patterns; made on first use.</summary>
         private static readonly bool[][,] s_function = new bool[85][,];
 
-        /// <summary>How many modules of a top left finder are wrong, <paramref name="dark"/> telling each by
-        /// its column and row (counted either way along X and Y: the other corners' finders are it mirrored).</summary>
-        public static int FinderWrong(Func<int, int, bool> dark)
+        /// <summary>Whether at most <paramref name="wrongAllowed"/> modules of a top left finder are wrong,
+        /// <paramref name="dark"/> telling each by its column and row (counted either way along X and Y: the
+        /// other corners' finders are it mirrored). It stops at the first one too many: most places it is
+        /// asked about are no finder, and are told so within a few modules.</summary>
+        public static bool FinderFits(Func<int, int, bool> dark, int wrongAllowed)
         {
             int wrong = 0;
             for (int r = 0; r < 7; ++r)
             {
                 for (int c = 0; c < 7; ++c)
-                    wrong += dark(c, r) != ((s_finder[r] & 0x40 >> c) != 0) ? 1 : 0;
+                {
+                    if (dark(c, r) != ((s_finder[r] & 0x40 >> c) != 0) && ++wrong > wrongAllowed)
+                        return false;
+                }
             }
-            return wrong;
+            return true;
         }
 
         /// <summary>Half way between the mean grey of the four finders' dark modules and that of their light

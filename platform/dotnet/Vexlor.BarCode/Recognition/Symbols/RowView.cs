@@ -66,6 +66,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         private long _kept;
 
+        // Set once a line was refused: a line's runs count towards the budget too, and on a busy picture a
+        // line may not fit where its pixels alone would, so the pixels alone cannot tell.
+        private bool _spent;
+
         /// <summary>The scan line along row v, read on first use.</summary>
         public ScanLine Line(int v)
         {
@@ -80,6 +84,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 _kept += bytes;
                 _lines[v] = line;
             }
+            else
+            {
+                _spent = true;
+            }
             return line;
         }
 
@@ -92,7 +100,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 return false;
             if (_lines[v] is ScanLine kept)
                 return kept.Dark(u);
-            if (_kept + 2L * Width <= KeptBytes)
+            if (!_spent && _kept + 2L * Width <= KeptBytes)
                 return Line(v).Dark(u);
             (int from, int to) = ScanLine.ThresholdReach(u, Width);
             if (_straight)
