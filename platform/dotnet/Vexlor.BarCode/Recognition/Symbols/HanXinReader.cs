@@ -257,7 +257,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     if (Confirm(search.Picture, view, line.ThresholdAt((int)x), x, y, unit, out Finder finder,
                                 out bool blockOnly))
                         finders.Add(finder);
-                    else if (blockOnly && slanted != null && slanted.Count < 16)
+                    else if (blockOnly && slanted != null && slanted.Count < 16
+                             && OnSquareGrid(search, view.Local.Apply(x, y), unit))
                         slanted.Add((view.Local.Apply(x, y), unit));
                     // Corners are paired two by two: a picture of many lookalikes is no Han Xin symbol's.
                     if (finders.Count >= 64)
@@ -265,6 +266,18 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 }
             }
             return finders;
+        }
+
+        /// <summary>Whether the edges about a block, four modules either way, run along a grid of square
+        /// modules, as a finder's and its symbol's do (agreement 0.7 and more, blurred and noisy too). Noise
+        /// holds blocks of every size, a few thousand a megapixel, whose edges run every way (agreement
+        /// under 0.35): each would set a turned look at the whole area going.</summary>
+        private static bool OnSquareGrid(SymbolSearch search, PointF block, float unit)
+        {
+            int reach = (int)Math.Ceiling(4 * unit);
+            var window = Rectangle.Intersect(
+                new Rectangle((int)block.X - reach, (int)block.Y - reach, 2 * reach, 2 * reach), search.Area);
+            return Orientation.SquareGrid(search.Picture, window, 6_000).Agreement >= 0.5;
         }
 
         /// <summary>Whether five runs, dark first, go 1:1:1:1:3 (the block last) or 3:1:1:1:1.</summary>
