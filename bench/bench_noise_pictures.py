@@ -47,8 +47,21 @@ def ours(data, decode_type, timeout_ms):
         reader.timeout = timeout_ms
         try:
             return [(r.code_type_name, r.code_text) for r in reader.read_bar_codes()]
-        except Exception as error:  # a read past its timeout
-            return [("timed out", type(error).__name__)]
+        except RuntimeError as error:
+            if "Timeout" not in str(error):
+                raise
+            return [f"timed out after {timeout_ms / 1000:g} s"]
+
+
+def readable(decode_type):
+    """Whether this library reads the type (some it only draws)."""
+    try:
+        ours(png(Image.new("L", (50, 50), 255)), decode_type, 10_000)
+        return True
+    except RuntimeError as error:
+        if "NotSupported" not in str(error):
+            raise
+        return False
 
 
 def theirs(image):
@@ -77,7 +90,7 @@ def main():
     every = DT.ALL_SUPPORTED_TYPES
     singles = ([getattr(DT, name) for name in args.types.split(",")] if args.types
                else list(every.get_single_types()))
-    types = [("ALL_SUPPORTED_TYPES", every)] + [(t.type_name, t) for t in singles]
+    types = [("ALL_SUPPORTED_TYPES", every)] + [(t.type_name, t) for t in singles if readable(t)]
     pictures = {size: noise(size) for size in sizes}
     data = {size: png(image) for size, image in pictures.items()}
     ours(png(noise(200)), every, args.timeout)  # the first read of a process loads the readers
