@@ -46,15 +46,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     return;
             }
             // Blocks with no finder about them along the rows: a symbol at a slant, when the modules' edges
-            // about two of them run alike. It is looked for again along its own rows, in a view turned so.
+            // about two of them run alike. It is looked for again along its own rows, in a view turned so
+            // of the part of the area the largest symbol about those blocks could cover, not of all of it.
             var angles = new List<double>();
             foreach ((PointF block, float module) in slanted.Take(8))
-            {
-                int reach = (int)Math.Ceiling(12 * module);
-                var window = Rectangle.Intersect(
-                    new Rectangle((int)block.X - reach, (int)block.Y - reach, 2 * reach, 2 * reach), search.Area);
-                angles.Add(Orientation.Grid(search.Picture, window));
-            }
+                angles.Add(Orientation.Grid(search.Picture, About(block, (int)Math.Ceiling(12 * module), search.Area)));
             static double Apart(double a, double b) => Math.Min(Math.Abs(a - b), 90 - Math.Abs(a - b));
             var tried = new List<double>();
             foreach (double degrees in angles)
@@ -65,12 +61,28 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     || tried.Exists(t => Apart(t, degrees) <= 1.5))
                     continue;
                 tried.Add(degrees);
+                Rectangle part = Rectangle.Empty;
+                for (int i = 0; i < angles.Count; ++i)
+                {
+                    if (Apart(angles[i], degrees) > 1.5)
+                        continue;
+                    // The symbol about a block, 189 modules a side at most, turned, reaches up to 189 times the
+                    // square root of two modules from it along X or Y; its quiet zone and the reach of the
+                    // rows' thresholds beside it come in too.
+                    (PointF block, float module) = slanted[i];
+                    Rectangle about = About(block, (int)Math.Ceiling(272 * module) + 48, search.Area);
+                    part = part.IsEmpty ? about : Rectangle.Union(part, about);
+                }
                 int before = found.Count;
-                ReadView(search, new RowView(search.Picture, search.Area, degrees, global), found, null);
+                ReadView(search, new RowView(search.Picture, part, degrees, global), found, null);
                 if (found.Count > before)
                     return;
             }
         }
+
+        /// <summary>The square of pixels <paramref name="reach"/> either way of a point, within the area.</summary>
+        private static Rectangle About(PointF at, int reach, Rectangle area) =>
+            Rectangle.Intersect(new Rectangle((int)at.X - reach, (int)at.Y - reach, 2 * reach, 2 * reach), area);
 
         /// <param name="slanted">Gets the blocks with no finder about them along the view's rows, where they lie
         /// in the picture, with their module; null to gather none.</param>
@@ -274,9 +286,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// under 0.35): each would set a turned look at the whole area going.</summary>
         private static bool OnSquareGrid(SymbolSearch search, PointF block, float unit)
         {
-            int reach = (int)Math.Ceiling(4 * unit);
-            var window = Rectangle.Intersect(
-                new Rectangle((int)block.X - reach, (int)block.Y - reach, 2 * reach, 2 * reach), search.Area);
+            Rectangle window = About(block, (int)Math.Ceiling(4 * unit), search.Area);
             return Orientation.SquareGrid(search.Picture, window, 6_000).Agreement >= 0.5;
         }
 
