@@ -92,8 +92,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>Whether the pixel at (u, v) of the view is ink. Past the kept lines' budget only the pixels
-        /// that set its threshold are read: a reader probing a few pixels of many rows of a large turned view
-        /// would otherwise sample a whole row for each.</summary>
+        /// that set its threshold are read, those of a turned view once: a reader probing a few pixels of many
+        /// rows of a large turned view would otherwise sample a whole row for each.</summary>
         public bool Dark(int u, int v)
         {
             if (u < 0 || v < 0 || u >= Width || v >= Height)
@@ -105,10 +105,62 @@ namespace Vexlor.BarCode.Recognition.Symbols
             (int from, int to) = ScanLine.ThresholdReach(u, Width);
             if (_straight)
                 return ScanLine.DarkAt(_picture.Pixels.AsSpan((_area.Y + v) * _picture.Width + _area.X + from, to - from), u, from, _global);
-            Span<byte> near = stackalloc byte[to - from];
-            for (int i = from; i < to; ++i)
-                near[i - from] = TurnedGrey(i, v);
-            return ScanLine.DarkAt(near, u, from, _global);
+            return TurnedDarkAt(u, v, from, to);
+        }
+
+        // Past the budget, the darkest and lightest grey of each whole chunk of a turned view's rows, read as
+        // probes reach them (a probe's threshold spans some 80 pixels, and a finder's probes crowd together).
+        private const int Chunk = 16;
+
+        private byte[][] _extremes;
+
+        /// <summary>Whether the pixel at (u, v) of a turned view is ink, its threshold set by the greys from
+        /// <paramref name="from"/> to <paramref name="to"/> along its row as a read line's is.</summary>
+        private bool TurnedDarkAt(int u, int v, int from, int to)
+        {
+            _extremes ??= new byte[Height][];
+            byte[] extremes = _extremes[v] ??= Unread(Width / Chunk);
+            int low = 255, high = 0;
+            void Take(byte grey)
+            {
+                low = Math.Min(low, grey);
+                high = Math.Max(high, grey);
+            }
+            // The whole chunks within the reach; the pixels beside them, at a row's ends, are read as they come.
+            int wholeFrom = Math.Min((from + Chunk - 1) / Chunk * Chunk, to);
+            int wholeTo = Math.Max(to / Chunk * Chunk, wholeFrom);
+            for (int x = from; x < wholeFrom; ++x)
+                Take(TurnedGrey(x, v));
+            for (int chunk = wholeFrom / Chunk; chunk < wholeTo / Chunk; ++chunk)
+            {
+                if (extremes[2 * chunk] > extremes[2 * chunk + 1])
+                {
+                    byte chunkLow = 255, chunkHigh = 0;
+                    for (int x = chunk * Chunk; x < (chunk + 1) * Chunk; ++x)
+                    {
+                        byte grey = TurnedGrey(x, v);
+                        chunkLow = Math.Min(chunkLow, grey);
+                        chunkHigh = Math.Max(chunkHigh, grey);
+                    }
+                    (extremes[2 * chunk], extremes[2 * chunk + 1]) = (chunkLow, chunkHigh);
+                }
+                Take(extremes[2 * chunk]);
+                Take(extremes[2 * chunk + 1]);
+            }
+            for (int x = wholeTo; x < to; ++x)
+                Take(TurnedGrey(x, v));
+            // The pixel's own grey lies between the two: the threshold of these three is that of the whole reach.
+            Span<byte> near = stackalloc byte[] { (byte)low, (byte)high, TurnedGrey(u, v) };
+            return ScanLine.DarkAt(near, 2, 0, _global);
+        }
+
+        /// <summary>The extremes of a row's chunks, none read yet (its darkest lighter than its lightest).</summary>
+        private static byte[] Unread(int chunks)
+        {
+            var extremes = new byte[2 * chunks];
+            for (int chunk = 0; chunk < chunks; ++chunk)
+                extremes[2 * chunk] = 255;
+            return extremes;
         }
 
         /// <summary>Row v of a turned view, sampled from the picture (a straight view's rows are read in place).</summary>
