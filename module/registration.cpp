@@ -134,6 +134,13 @@ bool builds_on_first_use(const RegistrationRow& row) {
     return row.target != RegistrationTarget::Root && row.target != RegistrationTarget::Nested;
 }
 
+int defer_enum_of_row(const RegistrationRow& row, PyObject* module, size_t index) {
+    if (defer_enum(module, index) == 0)
+        return 0;
+    PyShlErr_TypeInitializationInternalError(-1013, row.qualified_name);
+    return -1;
+}
+
 }  // namespace
 
 int register_api_types(const ModuleSet& modules) noexcept {
@@ -145,7 +152,7 @@ int register_api_types(const ModuleSet& modules) noexcept {
         switch (row.kind) {
             case RegistrationKind::Class: rc = register_class(row, module); break;
             case RegistrationKind::Enum:
-                rc = builds_on_first_use(row) ? defer_enum(module, i) : register_enum(row, module);
+                rc = builds_on_first_use(row) ? defer_enum_of_row(row, module, i) : register_enum(row, module);
                 break;
             case RegistrationKind::Interface: rc = row.create_interface(module); break;
         }
