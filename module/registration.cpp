@@ -1,5 +1,6 @@
 #include "module/registration.h"
 
+#include "module/lazy_enums.h"
 #include "module/registration_table.h"
 #include "runtime/interned_names.h"
 #include "runtime/object_model.h"
@@ -126,16 +127,33 @@ int register_enum(const RegistrationRow& row, PyObject* module) {
     return publish(row, module, cls, reinterpret_cast<PyTypeObject*>(cls)->tp_name);
 }
 
+// The submodules' enumerations wait for their first use; the root's stay
+// eager (a new import of a root that was removed from sys.modules copies the
+// dictionary its first import left), as does the nested one.
+bool builds_on_first_use(const RegistrationRow& row) {
+    return row.target != RegistrationTarget::Root && row.target != RegistrationTarget::Nested;
+}
+
+int defer_enum_of_row(const RegistrationRow& row, PyObject* module, size_t index) {
+    if (defer_enum(module, index) == 0)
+        return 0;
+    PyShlErr_TypeInitializationInternalError(-1013, row.qualified_name);
+    return -1;
+}
+
 }  // namespace
 
 int register_api_types(const ModuleSet& modules) noexcept {
+    reset_lazy_enums();
     for (size_t i = 0; i < kRegistrationRowCount; ++i) {
         const RegistrationRow& row = kRegistrationRows[i];
         PyObject* module = module_of(modules, row.target);
         int rc = 0;
         switch (row.kind) {
             case RegistrationKind::Class: rc = register_class(row, module); break;
-            case RegistrationKind::Enum: rc = register_enum(row, module); break;
+            case RegistrationKind::Enum:
+                rc = builds_on_first_use(row) ? defer_enum_of_row(row, module, i) : register_enum(row, module);
+                break;
             case RegistrationKind::Interface: rc = row.create_interface(module); break;
         }
         if (rc < 0)

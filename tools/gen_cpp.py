@@ -512,7 +512,7 @@ def enum_files(enum: EnumType, entries) -> dict[str, str]:
                           f'    return enum_from_python(obj, value, wrpPy_tyds_{pid}, "{enum.name}");\n}}\n')
     if "to_py" in enum.converters:
         converters.append(f"PyObject* wrpPy_conv_clr_to_py_{pid}({cpp} value) noexcept {{\n"
-                          f"    return enum_to_python(wrpPy_tyds_{pid}, value);\n}}\n")
+                          f"    return enum_to_python(&wrpPy_tyds_{pid}, value);\n}}\n")
     text = (
         BANNER.format(source=enum.source)
         + f'#include "{h_path}"\n\n#include "{header_path(enum, "PyH")}"\n'

@@ -78,5 +78,5 @@ bool wrpPy_uafn_A59B76E6_BarCodeConfidence_invalidate() noexcept {
 }
 
 PyObject* wrpPy_conv_clr_to_py_A59B76E6_BarCodeConfidence(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_A59B76E6_BarCodeConfidence, value);
+    return enum_to_python(&wrpPy_tyds_A59B76E6_BarCodeConfidence, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_47520F9B_BarcodeQualityMode(PyObject* obj, int32_t* val
 }
 
 PyObject* wrpPy_conv_clr_to_py_47520F9B_BarcodeQualityMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_47520F9B_BarcodeQualityMode, value);
+    return enum_to_python(&wrpPy_tyds_47520F9B_BarcodeQualityMode, value);
 }

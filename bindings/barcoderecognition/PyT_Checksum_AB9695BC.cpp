@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_AB9695BC_ChecksumValidation(PyObject* obj, int32_t* val
 }
 
 PyObject* wrpPy_conv_clr_to_py_AB9695BC_ChecksumValidation(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_AB9695BC_ChecksumValidation, value);
+    return enum_to_python(&wrpPy_tyds_AB9695BC_ChecksumValidation, value);
 }

@@ -78,5 +78,5 @@ bool wrpPy_uafn_57F96EF4_Code128SubType_invalidate() noexcept {
 }
 
 PyObject* wrpPy_conv_clr_to_py_57F96EF4_Code128SubType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_57F96EF4_Code128SubType, value);
+    return enum_to_python(&wrpPy_tyds_57F96EF4_Code128SubType, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_08EBBF02_ComplexBackgroundMode(PyObject* obj, int32_t* 
 }
 
 PyObject* wrpPy_conv_clr_to_py_08EBBF02_ComplexBackgroundMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_08EBBF02_ComplexBackgroundMode, value);
+    return enum_to_python(&wrpPy_tyds_08EBBF02_ComplexBackgroundMode, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_420EA358_CustomerInformationInterpretingType(PyObject* 
 }
 
 PyObject* wrpPy_conv_clr_to_py_420EA358_CustomerInformationInterpretingType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_420EA358_CustomerInformationInterpretingType, value);
+    return enum_to_python(&wrpPy_tyds_420EA358_CustomerInformationInterpretingType, value);
 }

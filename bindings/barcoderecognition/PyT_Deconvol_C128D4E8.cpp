@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_C128D4E8_DeconvolutionMode(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_C128D4E8_DeconvolutionMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_C128D4E8_DeconvolutionMode, value);
+    return enum_to_python(&wrpPy_tyds_C128D4E8_DeconvolutionMode, value);
 }

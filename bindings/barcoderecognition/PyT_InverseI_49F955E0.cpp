@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_49F955E0_InverseImageMode(PyObject* obj, int32_t* value
 }
 
 PyObject* wrpPy_conv_clr_to_py_49F955E0_InverseImageMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_49F955E0_InverseImageMode, value);
+    return enum_to_python(&wrpPy_tyds_49F955E0_InverseImageMode, value);
 }

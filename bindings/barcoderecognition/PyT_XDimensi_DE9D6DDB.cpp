@@ -84,5 +84,5 @@ int wrpPy_conv_py_to_clr_DE9D6DDB_XDimensionMode(PyObject* obj, int32_t* value) 
 }
 
 PyObject* wrpPy_conv_clr_to_py_DE9D6DDB_XDimensionMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_DE9D6DDB_XDimensionMode, value);
+    return enum_to_python(&wrpPy_tyds_DE9D6DDB_XDimensionMode, value);
 }

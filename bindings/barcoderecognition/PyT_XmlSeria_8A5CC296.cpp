@@ -81,5 +81,5 @@ int wrpPy_conv_py_to_clr_8A5CC296_XmlSerializationType(PyObject* obj, int32_t* v
 }
 
 PyObject* wrpPy_conv_clr_to_py_8A5CC296_XmlSerializationType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_8A5CC296_XmlSerializationType, value);
+    return enum_to_python(&wrpPy_tyds_8A5CC296_XmlSerializationType, value);
 }

@@ -79,5 +79,5 @@ bool wrpPy_uafn_8BEC71B2_AddressType_invalidate() noexcept {
 }
 
 PyObject* wrpPy_conv_clr_to_py_8BEC71B2_AddressType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_8BEC71B2_AddressType, value);
+    return enum_to_python(&wrpPy_tyds_8BEC71B2_AddressType, value);
 }

@@ -87,5 +87,5 @@ int wrpPy_conv_py_to_clr_444A4442_HIBCLICDateFormat(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_444A4442_HIBCLICDateFormat(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_444A4442_HIBCLICDateFormat, value);
+    return enum_to_python(&wrpPy_tyds_444A4442_HIBCLICDateFormat, value);
 }

@@ -92,5 +92,5 @@ int wrpPy_conv_py_to_clr_32D20158_HIBCPASDataLocation(PyObject* obj, int32_t* va
 }
 
 PyObject* wrpPy_conv_clr_to_py_32D20158_HIBCPASDataLocation(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_32D20158_HIBCPASDataLocation, value);
+    return enum_to_python(&wrpPy_tyds_32D20158_HIBCPASDataLocation, value);
 }

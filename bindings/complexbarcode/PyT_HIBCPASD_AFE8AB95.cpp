@@ -103,5 +103,5 @@ int wrpPy_conv_py_to_clr_AFE8AB95_HIBCPASDataType(PyObject* obj, int32_t* value)
 }
 
 PyObject* wrpPy_conv_clr_to_py_AFE8AB95_HIBCPASDataType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_AFE8AB95_HIBCPASDataType, value);
+    return enum_to_python(&wrpPy_tyds_AFE8AB95_HIBCPASDataType, value);
 }

@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_EF6ACDF8_Mailmark2DType(PyObject* obj, int32_t* value) 
 }
 
 PyObject* wrpPy_conv_clr_to_py_EF6ACDF8_Mailmark2DType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_EF6ACDF8_Mailmark2DType, value);
+    return enum_to_python(&wrpPy_tyds_EF6ACDF8_Mailmark2DType, value);
 }

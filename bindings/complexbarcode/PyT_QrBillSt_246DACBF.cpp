@@ -80,5 +80,5 @@ int wrpPy_conv_py_to_clr_246DACBF_QrBillStandardVersion(PyObject* obj, int32_t* 
 }
 
 PyObject* wrpPy_conv_clr_to_py_246DACBF_QrBillStandardVersion(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_246DACBF_QrBillStandardVersion, value);
+    return enum_to_python(&wrpPy_tyds_246DACBF_QrBillStandardVersion, value);
 }

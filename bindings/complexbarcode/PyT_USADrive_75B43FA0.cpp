@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_75B43FA0_USADriveIdSex(PyObject* obj, int32_t* value) n
 }
 
 PyObject* wrpPy_conv_clr_to_py_75B43FA0_USADriveIdSex(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_75B43FA0_USADriveIdSex, value);
+    return enum_to_python(&wrpPy_tyds_75B43FA0_USADriveIdSex, value);
 }

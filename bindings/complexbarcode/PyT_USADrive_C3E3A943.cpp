@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_C3E3A943_USADriveIdCountry(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_C3E3A943_USADriveIdCountry(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_C3E3A943_USADriveIdCountry, value);
+    return enum_to_python(&wrpPy_tyds_C3E3A943_USADriveIdCountry, value);
 }

@@ -90,5 +90,5 @@ int wrpPy_conv_py_to_clr_DF534E54_USADriveIdEyeColor(PyObject* obj, int32_t* val
 }
 
 PyObject* wrpPy_conv_clr_to_py_DF534E54_USADriveIdEyeColor(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_DF534E54_USADriveIdEyeColor, value);
+    return enum_to_python(&wrpPy_tyds_DF534E54_USADriveIdEyeColor, value);
 }

@@ -89,5 +89,5 @@ int wrpPy_conv_py_to_clr_FCC94C8F_USADriveIdHairColor(PyObject* obj, int32_t* va
 }
 
 PyObject* wrpPy_conv_clr_to_py_FCC94C8F_USADriveIdHairColor(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_FCC94C8F_USADriveIdHairColor, value);
+    return enum_to_python(&wrpPy_tyds_FCC94C8F_USADriveIdHairColor, value);
 }

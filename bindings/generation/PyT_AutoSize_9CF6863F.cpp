@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_9CF6863F_AutoSizeMode(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_9CF6863F_AutoSizeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_9CF6863F_AutoSizeMode, value);
+    return enum_to_python(&wrpPy_tyds_9CF6863F_AutoSizeMode, value);
 }

@@ -85,5 +85,5 @@ int wrpPy_conv_py_to_clr_A179D2A3_AztecEncodeMode(PyObject* obj, int32_t* value)
 }
 
 PyObject* wrpPy_conv_clr_to_py_A179D2A3_AztecEncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_A179D2A3_AztecEncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_A179D2A3_AztecEncodeMode, value);
 }

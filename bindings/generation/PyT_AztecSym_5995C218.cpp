@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_5995C218_AztecSymbolMode(PyObject* obj, int32_t* value)
 }
 
 PyObject* wrpPy_conv_clr_to_py_5995C218_AztecSymbolMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_5995C218_AztecSymbolMode, value);
+    return enum_to_python(&wrpPy_tyds_5995C218_AztecSymbolMode, value);
 }

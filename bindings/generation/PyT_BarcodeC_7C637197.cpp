@@ -81,5 +81,5 @@ bool wrpPy_uafn_7C637197_BarcodeClassifications_invalidate() noexcept {
 }
 
 PyObject* wrpPy_conv_clr_to_py_7C637197_BarcodeClassifications(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_7C637197_BarcodeClassifications, value);
+    return enum_to_python(&wrpPy_tyds_7C637197_BarcodeClassifications, value);
 }

@@ -84,5 +84,5 @@ int wrpPy_conv_py_to_clr_102F8C44_BorderDashStyle(PyObject* obj, int32_t* value)
 }
 
 PyObject* wrpPy_conv_clr_to_py_102F8C44_BorderDashStyle(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_102F8C44_BorderDashStyle, value);
+    return enum_to_python(&wrpPy_tyds_102F8C44_BorderDashStyle, value);
 }

@@ -81,5 +81,5 @@ int wrpPy_conv_py_to_clr_8BC59D67_CodabarChecksumMode(PyObject* obj, int32_t* va
 }
 
 PyObject* wrpPy_conv_clr_to_py_8BC59D67_CodabarChecksumMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_8BC59D67_CodabarChecksumMode, value);
+    return enum_to_python(&wrpPy_tyds_8BC59D67_CodabarChecksumMode, value);
 }

@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_333E5108_CodabarSymbol(PyObject* obj, int16_t* value) n
 }
 
 PyObject* wrpPy_conv_clr_to_py_333E5108_CodabarSymbol(int16_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_333E5108_CodabarSymbol, value);
+    return enum_to_python(&wrpPy_tyds_333E5108_CodabarSymbol, value);
 }

@@ -86,5 +86,5 @@ int wrpPy_conv_py_to_clr_EEBF255E_Code128EncodeMode(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_EEBF255E_Code128EncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_EEBF255E_Code128EncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_EEBF255E_Code128EncodeMode, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_DD822CCE_CodeLocation(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_DD822CCE_CodeLocation(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_DD822CCE_CodeLocation, value);
+    return enum_to_python(&wrpPy_tyds_DD822CCE_CodeLocation, value);
 }

@@ -91,5 +91,5 @@ int wrpPy_conv_py_to_clr_4349B7F1_DataMatrixEncodeMode(PyObject* obj, int32_t* v
 }
 
 PyObject* wrpPy_conv_clr_to_py_4349B7F1_DataMatrixEncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_4349B7F1_DataMatrixEncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_4349B7F1_DataMatrixEncodeMode, value);
 }

@@ -150,5 +150,5 @@ int wrpPy_conv_py_to_clr_74E889AE_DataMatrixVersion(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_74E889AE_DataMatrixVersion(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_74E889AE_DataMatrixVersion, value);
+    return enum_to_python(&wrpPy_tyds_74E889AE_DataMatrixVersion, value);
 }

@@ -86,5 +86,5 @@ int wrpPy_conv_py_to_clr_EB4FD5C6_DataMatrixEccType(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_EB4FD5C6_DataMatrixEccType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_EB4FD5C6_DataMatrixEccType, value);
+    return enum_to_python(&wrpPy_tyds_EB4FD5C6_DataMatrixEccType, value);
 }

@@ -85,5 +85,5 @@ int wrpPy_conv_py_to_clr_6A707916_DotCodeEncodeMode(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_6A707916_DotCodeEncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_6A707916_DotCodeEncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_6A707916_DotCodeEncodeMode, value);
 }

@@ -113,5 +113,5 @@ int wrpPy_conv_py_to_clr_EA0261D8_ECIEncodings(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_EA0261D8_ECIEncodings(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_EA0261D8_ECIEncodings, value);
+    return enum_to_python(&wrpPy_tyds_EA0261D8_ECIEncodings, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_F90D5894_EnableChecksum(PyObject* obj, int32_t* value) 
 }
 
 PyObject* wrpPy_conv_clr_to_py_F90D5894_EnableChecksum(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_F90D5894_EnableChecksum, value);
+    return enum_to_python(&wrpPy_tyds_F90D5894_EnableChecksum, value);
 }

@@ -81,5 +81,5 @@ int wrpPy_conv_py_to_clr_BDE06E3A_FontMode(PyObject* obj, int32_t* value) noexce
 }
 
 PyObject* wrpPy_conv_clr_to_py_BDE06E3A_FontMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_BDE06E3A_FontMode, value);
+    return enum_to_python(&wrpPy_tyds_BDE06E3A_FontMode, value);
 }

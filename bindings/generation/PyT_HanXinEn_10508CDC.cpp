@@ -85,5 +85,5 @@ int wrpPy_conv_py_to_clr_10508CDC_HanXinEncodeMode(PyObject* obj, int32_t* value
 }
 
 PyObject* wrpPy_conv_clr_to_py_10508CDC_HanXinEncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_10508CDC_HanXinEncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_10508CDC_HanXinEncodeMode, value);
 }

@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_B348464F_HanXinErrorLevel(PyObject* obj, int32_t* value
 }
 
 PyObject* wrpPy_conv_clr_to_py_B348464F_HanXinErrorLevel(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_B348464F_HanXinErrorLevel, value);
+    return enum_to_python(&wrpPy_tyds_B348464F_HanXinErrorLevel, value);
 }

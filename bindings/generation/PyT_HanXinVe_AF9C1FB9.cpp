@@ -164,5 +164,5 @@ int wrpPy_conv_py_to_clr_AF9C1FB9_HanXinVersion(PyObject* obj, int32_t* value) n
 }
 
 PyObject* wrpPy_conv_clr_to_py_AF9C1FB9_HanXinVersion(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_AF9C1FB9_HanXinVersion, value);
+    return enum_to_python(&wrpPy_tyds_AF9C1FB9_HanXinVersion, value);
 }

@@ -84,5 +84,5 @@ int wrpPy_conv_py_to_clr_47B86BDD_ITF14BorderType(PyObject* obj, int32_t* value)
 }
 
 PyObject* wrpPy_conv_clr_to_py_47B86BDD_ITF14BorderType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_47B86BDD_ITF14BorderType, value);
+    return enum_to_python(&wrpPy_tyds_47B86BDD_ITF14BorderType, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_1E16D298_MacroCharacter(PyObject* obj, int32_t* value) 
 }
 
 PyObject* wrpPy_conv_clr_to_py_1E16D298_MacroCharacter(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_1E16D298_MacroCharacter, value);
+    return enum_to_python(&wrpPy_tyds_1E16D298_MacroCharacter, value);
 }

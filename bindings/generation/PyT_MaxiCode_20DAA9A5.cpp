@@ -85,5 +85,5 @@ int wrpPy_conv_py_to_clr_20DAA9A5_MaxiCodeEncodeMode(PyObject* obj, int32_t* val
 }
 
 PyObject* wrpPy_conv_clr_to_py_20DAA9A5_MaxiCodeEncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_20DAA9A5_MaxiCodeEncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_20DAA9A5_MaxiCodeEncodeMode, value);
 }

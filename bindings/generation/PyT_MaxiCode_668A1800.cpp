@@ -84,5 +84,5 @@ int wrpPy_conv_py_to_clr_668A1800_MaxiCodeMode(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_668A1800_MaxiCodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_668A1800_MaxiCodeMode, value);
+    return enum_to_python(&wrpPy_tyds_668A1800_MaxiCodeMode, value);
 }

@@ -84,5 +84,5 @@ int wrpPy_conv_py_to_clr_1E2EFC8A_MicroQRVersion(PyObject* obj, int32_t* value) 
 }
 
 PyObject* wrpPy_conv_clr_to_py_1E2EFC8A_MicroQRVersion(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_1E2EFC8A_MicroQRVersion, value);
+    return enum_to_python(&wrpPy_tyds_1E2EFC8A_MicroQRVersion, value);
 }

@@ -84,5 +84,5 @@ int wrpPy_conv_py_to_clr_A0129037_PatchFormat(PyObject* obj, int32_t* value) noe
 }
 
 PyObject* wrpPy_conv_clr_to_py_A0129037_PatchFormat(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_A0129037_PatchFormat, value);
+    return enum_to_python(&wrpPy_tyds_A0129037_PatchFormat, value);
 }

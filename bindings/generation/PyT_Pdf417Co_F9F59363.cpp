@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_F9F59363_Pdf417CompactionMode(PyObject* obj, int32_t* v
 }
 
 PyObject* wrpPy_conv_clr_to_py_F9F59363_Pdf417CompactionMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_F9F59363_Pdf417CompactionMode, value);
+    return enum_to_python(&wrpPy_tyds_F9F59363_Pdf417CompactionMode, value);
 }

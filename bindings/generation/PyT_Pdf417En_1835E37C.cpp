@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_1835E37C_Pdf417EncodeMode(PyObject* obj, int32_t* value
 }
 
 PyObject* wrpPy_conv_clr_to_py_1835E37C_Pdf417EncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_1835E37C_Pdf417EncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_1835E37C_Pdf417EncodeMode, value);
 }

@@ -88,5 +88,5 @@ int wrpPy_conv_py_to_clr_4B844681_Pdf417ErrorLevel(PyObject* obj, int32_t* value
 }
 
 PyObject* wrpPy_conv_clr_to_py_4B844681_Pdf417ErrorLevel(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_4B844681_Pdf417ErrorLevel, value);
+    return enum_to_python(&wrpPy_tyds_4B844681_Pdf417ErrorLevel, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_7EC04580_Pdf417MacroTerminator(PyObject* obj, int32_t* 
 }
 
 PyObject* wrpPy_conv_clr_to_py_7EC04580_Pdf417MacroTerminator(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_7EC04580_Pdf417MacroTerminator, value);
+    return enum_to_python(&wrpPy_tyds_7EC04580_Pdf417MacroTerminator, value);
 }

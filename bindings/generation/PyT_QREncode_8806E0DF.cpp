@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_8806E0DF_QREncodeType(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_8806E0DF_QREncodeType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_8806E0DF_QREncodeType, value);
+    return enum_to_python(&wrpPy_tyds_8806E0DF_QREncodeType, value);
 }

@@ -88,5 +88,5 @@ int wrpPy_conv_py_to_clr_F30BF08C_QREncodeMode(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_F30BF08C_QREncodeMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_F30BF08C_QREncodeMode, value);
+    return enum_to_python(&wrpPy_tyds_F30BF08C_QREncodeMode, value);
 }

@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_C0CA1AC5_QRErrorLevel(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_C0CA1AC5_QRErrorLevel(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_C0CA1AC5_QRErrorLevel, value);
+    return enum_to_python(&wrpPy_tyds_C0CA1AC5_QRErrorLevel, value);
 }

@@ -124,5 +124,5 @@ int wrpPy_conv_py_to_clr_44C54C60_QRVersion(PyObject* obj, int32_t* value) noexc
 }
 
 PyObject* wrpPy_conv_clr_to_py_44C54C60_QRVersion(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_44C54C60_QRVersion, value);
+    return enum_to_python(&wrpPy_tyds_44C54C60_QRVersion, value);
 }

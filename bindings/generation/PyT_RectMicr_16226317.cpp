@@ -112,5 +112,5 @@ int wrpPy_conv_py_to_clr_16226317_RectMicroQRVersion(PyObject* obj, int32_t* val
 }
 
 PyObject* wrpPy_conv_clr_to_py_16226317_RectMicroQRVersion(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_16226317_RectMicroQRVersion, value);
+    return enum_to_python(&wrpPy_tyds_16226317_RectMicroQRVersion, value);
 }

@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_710DD1EF_SvgColorMode(PyObject* obj, int32_t* value) no
 }
 
 PyObject* wrpPy_conv_clr_to_py_710DD1EF_SvgColorMode(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_710DD1EF_SvgColorMode, value);
+    return enum_to_python(&wrpPy_tyds_710DD1EF_SvgColorMode, value);
 }

@@ -82,5 +82,5 @@ int wrpPy_conv_py_to_clr_C71C3784_TextAlignment(PyObject* obj, int32_t* value) n
 }
 
 PyObject* wrpPy_conv_clr_to_py_C71C3784_TextAlignment(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_C71C3784_TextAlignment, value);
+    return enum_to_python(&wrpPy_tyds_C71C3784_TextAlignment, value);
 }

@@ -83,5 +83,5 @@ int wrpPy_conv_py_to_clr_1A105381_TwoDComponentType(PyObject* obj, int32_t* valu
 }
 
 PyObject* wrpPy_conv_clr_to_py_1A105381_TwoDComponentType(int32_t value) noexcept {
-    return enum_to_python(wrpPy_tyds_1A105381_TwoDComponentType, value);
+    return enum_to_python(&wrpPy_tyds_1A105381_TwoDComponentType, value);
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "bindings/support/class_binding.h"
+#include "module/lazy_enums.h"
 #include "runtime/py_compat.h"
 
 namespace vexlor::binding {
@@ -45,6 +46,12 @@ int enum_from_python(PyObject* obj, Value* out, PyTypeObject* cls, const char* n
 
 // The member of a .NET value; the class's ValueError for a value that is none.
 PyObject* enum_to_python(PyTypeObject* cls, long value);
+
+// The member of a .NET value, its class built on first use.
+inline PyObject* enum_to_python(PyTypeObject** slot, long value) {
+    PyTypeObject* cls = *slot != nullptr ? *slot : build_pending_enum(slot);
+    return cls != nullptr ? enum_to_python(cls, value) : nullptr;
+}
 
 // ---- host state --------------------------------------------------------
 

@@ -431,6 +431,61 @@ def test_enumeration_class_outlives_its_module_attribute():
     assert done.stdout.splitlines() == ["alive: True", "read: True", "written: NEAREST"]
 
 
+# Each first use of an enumeration in a new process, where its class is built
+# then: what it returns afterwards is what an earlier use would have made.
+FIRST_USES = {
+    "a property's value": """
+        generator = gen.BarcodeGenerator(gen.EncodeTypes.QR, "123")
+        member = generator.parameters.auto_size_mode
+        assert member is gen.AutoSizeMode.NONE and type(member) is gen.AutoSizeMode
+        assert vars(gen)["AutoSizeMode"] is gen.AutoSizeMode
+    """,
+    "vars() and dir()": """
+        published = {name: value for name, value in vars(gen).items()
+                     if isinstance(value, type) and issubclass(value, enum.IntEnum)}
+        assert len(published) == 38 and all(getattr(gen, name) is cls for name, cls in published.items())
+        assert set(published) <= set(dir(gen))
+        assert "BarCodeConfidence" in dir(barcode.barcoderecognition)
+    """,
+    "threads at once": """
+        seen, start = [], threading.Barrier(8)
+        def first():
+            start.wait()
+            seen.append(gen.Pdf417ErrorLevel)
+        threads = [threading.Thread(target=first) for _ in range(8)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        assert len(seen) == 8 and all(cls is gen.Pdf417ErrorLevel for cls in seen)
+        assert gen.Pdf417ErrorLevel.LEVEL3 == 3
+    """,
+    "deleting and replacing": """
+        del gen.AutoSizeMode
+        assert not hasattr(gen, "AutoSizeMode") and "AutoSizeMode" not in vars(gen)
+        generator = gen.BarcodeGenerator(gen.EncodeTypes.QR, "123")
+        assert type(generator.parameters.auto_size_mode).__name__ == "AutoSizeMode"
+        assert not hasattr(gen, "AutoSizeMode")
+        gen.BarCodeImageFormat = 5
+        assert gen.BarCodeImageFormat == 5
+        try:
+            del gen.NoSuchEnumeration
+        except AttributeError:
+            pass
+        else:
+            raise AssertionError("deleted a missing attribute")
+    """,
+}
+
+
+@pytest.mark.parametrize("use", FIRST_USES.values(), ids=list(FIRST_USES))
+def test_enumeration_classes_built_on_first_use_act_as_built_at_import(use):
+    code = "import enum, threading, vexlor.barcode as barcode\ngen = barcode.generation\n"
+    done = subprocess.run([sys.executable, "-c", code + textwrap.dedent(use)], capture_output=True, text=True,
+                          timeout=120, cwd=str(PYTHON_DIR))
+    assert done.returncode == 0, done.stderr
+
+
 # ---- a type whose host cannot bind one entry ----------------------------------------
 
 
