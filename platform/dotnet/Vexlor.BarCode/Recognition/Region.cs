@@ -311,42 +311,68 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Percent of full contrast between the dark and the light half of the region.</summary>
         public static double Contrast(LuminanceImage image, Rectangle box, bool inverted)
         {
-            // One pass: the grey levels' histogram gives the threshold and both halves' means. Four
-            // histograms, summed at the end, so that neighbouring pixels of one grey do not wait on each other.
-            Span<int> partial = stackalloc int[4 * 256];
-            for (int y = box.Top; y < box.Bottom; ++y)
-            {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                int x = 0;
-                for (; x + 4 <= row.Length; x += 4)
-                {
-                    ++partial[row[x]];
-                    ++partial[256 + row[x + 1]];
-                    ++partial[512 + row[x + 2]];
-                    ++partial[768 + row[x + 3]];
-                }
-                for (; x < row.Length; ++x)
-                    ++partial[row[x]];
-            }
-            Span<int> counts = stackalloc int[256];
-            for (int v = 0; v < 256; ++v)
-                counts[v] = partial[v] + partial[256 + v] + partial[512 + v] + partial[768 + v];
-            int low = 0, high = 255;
-            while (low < 255 && counts[low] == 0)
-                ++low;
-            while (high > 0 && counts[high] == 0)
-                --high;
-            int threshold = high - low < 32 ? 128 : (low + high) / 2;
-            long dark = 0, light = 0, darkCount = 0, lightCount = 0;
-            for (int v = 0; v < 256; ++v)
-            {
-                if (v < threshold) { dark += (long)v * counts[v]; darkCount += counts[v]; }
-                else { light += (long)v * counts[v]; lightCount += counts[v]; }
-            }
+            // Two passes a vector at a time (a histogram, a pixel at a time, cost a read of a small picture
+            // a tenth of its time): the darkest and lightest grey give the threshold, then the sums of all
+            // greys and of the dark ones, and how many are dark, give both halves' means.
+            int threshold = Threshold(image, box, out _);
+            (long total, long dark, long darkCount) = Sums(image, box, (byte)threshold);
+            long lightCount = (long)box.Width * box.Height - darkCount, light = total - dark;
             if (darkCount == 0 || lightCount == 0)
                 return 0.0;
             double contrast = (light / (double)lightCount - dark / (double)darkCount) / 255.0 * 100.0;
             return Math.Round(contrast, 2);
+        }
+
+        /// <summary>The sum of the box's greys, that of those below the threshold, and their count. Byte lanes
+        /// widen into 16-bit sums, added into the totals before they can overflow (each takes at most 510 a
+        /// vector: 128 vectors at a time).</summary>
+        private static (long Total, long Dark, long DarkCount) Sums(LuminanceImage image, Rectangle box, byte threshold)
+        {
+            long total = 0, dark = 0, darkCount = 0;
+            var limit = new Vector<byte>(threshold);
+            var one = new Vector<byte>(1);
+            for (int y = box.Top; y < box.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
+                int x = 0;
+                while (x + Vector<byte>.Count <= row.Length)
+                {
+                    Vector<ushort> all = Vector<ushort>.Zero, below = Vector<ushort>.Zero, count = Vector<ushort>.Zero;
+                    for (int n = 0; n < 128 && x + Vector<byte>.Count <= row.Length; ++n, x += Vector<byte>.Count)
+                    {
+                        var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                        Vector<byte> isDark = Vector.LessThan(v, limit);
+                        all += Widened(v);
+                        below += Widened(v & isDark);
+                        count += Widened(isDark & one);
+                    }
+                    total += Sum(all);
+                    dark += Sum(below);
+                    darkCount += Sum(count);
+                }
+                for (; x < row.Length; ++x)
+                {
+                    total += row[x];
+                    if (row[x] < threshold)
+                    {
+                        dark += row[x];
+                        ++darkCount;
+                    }
+                }
+            }
+            return (total, dark, darkCount);
+        }
+
+        private static Vector<ushort> Widened(Vector<byte> v)
+        {
+            Vector.Widen(v, out Vector<ushort> low, out Vector<ushort> high);
+            return low + high;
+        }
+
+        private static long Sum(Vector<ushort> v)
+        {
+            Vector.Widen(v, out Vector<uint> low, out Vector<uint> high);
+            return Vector.Sum(low) + (long)Vector.Sum(high);
         }
 
         /// <summary>The box about the points a linear symbol was read between (the ends of its lines).</summary>
