@@ -28,45 +28,63 @@ namespace Vexlor.BarCode.Recognition
             // the widest space of a linear symbol (four modules), a module of a matrix.
             int module = NarrowestRun(y0 == y1 ? y0 : (y0 + y1) / 2, x0, x1, Dark);
             int gap = Math.Clamp(linear ? 4 * module + 1 : module + 1, 3, 64);
-            bool RowDark(int y, int from, int to)
+            byte[] pixels = image.Luminance;
+            int width = image.Width;
+            bool LineDark(bool row, int line, int from, int to)
             {
-                for (int x = from; x <= to; ++x)
+                if (from > to)
+                    return false;
+                if (row)
                 {
-                    if (Dark(x, y))
-                        return true;
+                    ReadOnlySpan<byte> span = pixels.AsSpan(line * width + from, to - from + 1);
+                    return inverted ? threshold < 255 && span.IndexOfAnyInRange((byte)(threshold + 1), (byte)255) >= 0
+                        : threshold > 0 && span.IndexOfAnyInRange((byte)0, (byte)(threshold - 1)) >= 0;
                 }
-                return false;
-            }
-            bool ColumnDark(int x, int from, int to)
-            {
                 for (int y = from; y <= to; ++y)
                 {
-                    if (Dark(x, y))
+                    byte v = pixels[y * width + line];
+                    if (inverted ? v > threshold : v < threshold)
                         return true;
                 }
                 return false;
             }
+            // The nearest of the gap's lines past an edge with ink between from and to: its distance, 0 for none.
+            // Lines once found to be paper past the same edge are looked at again only where the span grew
+            // since (each edge's growth, one line at a time, had them looked at whole again and again).
+            int Reach(ref Paper seen, int edge, int sign, bool row, int from, int to)
+            {
+                bool same = seen.Edge == edge;
+                for (int step = 1; step <= gap; ++step)
+                {
+                    int line = edge + sign * step;
+                    if (row ? line < area.Top || line >= area.Bottom : line < area.Left || line >= area.Right)
+                        break;
+                    if (same ? LineDark(row, line, from, seen.From - 1) || LineDark(row, line, seen.To + 1, to)
+                        : LineDark(row, line, from, to))
+                    {
+                        seen = Paper.None;
+                        return step;
+                    }
+                }
+                seen = new Paper(edge, from, to);
+                return 0;
+            }
+            Paper above = Paper.None, below = Paper.None, left = Paper.None, right = Paper.None;
             for (bool grew = true; grew;)
             {
                 grew = false;
-                for (int step = 1; step <= gap && y0 - step >= area.Top; ++step)
-                {
-                    if (RowDark(y0 - step, x0, x1)) { y0 -= step; grew = true; break; }
-                }
-                for (int step = 1; step <= gap && y1 + step < area.Bottom; ++step)
-                {
-                    if (RowDark(y1 + step, x0, x1)) { y1 += step; grew = true; break; }
-                }
-                for (int step = 1; step <= gap && x0 - step >= area.Left; ++step)
-                {
-                    if (ColumnDark(x0 - step, y0, y1)) { x0 -= step; grew = true; break; }
-                }
-                for (int step = 1; step <= gap && x1 + step < area.Right; ++step)
-                {
-                    if (ColumnDark(x1 + step, y0, y1)) { x1 += step; grew = true; break; }
-                }
+                if (Reach(ref above, y0, -1, true, x0, x1) is > 0 and var up) { y0 -= up; grew = true; }
+                if (Reach(ref below, y1, 1, true, x0, x1) is > 0 and var down) { y1 += down; grew = true; }
+                if (Reach(ref left, x0, -1, false, y0, y1) is > 0 and var back) { x0 -= back; grew = true; }
+                if (Reach(ref right, x1, 1, false, y0, y1) is > 0 and var ahead) { x1 += ahead; grew = true; }
             }
             return Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1);
+        }
+
+        /// <summary>Lines past an edge found to hold no ink between From and To.</summary>
+        private readonly record struct Paper(int Edge, int From, int To)
+        {
+            public static readonly Paper None = new(int.MinValue, 0, -1);
         }
 
         private static int NarrowestRun(int y, int from, int to, Func<int, int, bool> dark)
