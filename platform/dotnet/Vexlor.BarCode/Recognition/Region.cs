@@ -230,12 +230,16 @@ namespace Vexlor.BarCode.Recognition
                 byte v = upright ? image[box.Left + line, box.Top + along] : image[box.Left + along, box.Top + line];
                 return inverted ? v > threshold : v < threshold;
             }
+            // Nine tenths dark: given up once more than a tenth is light, as a row of bars soon is.
             bool Rule(int line)
             {
-                int dark = 0;
+                int light = 0;
                 for (int j = 0; j < length; ++j)
-                    dark += Dark(line, j) ? 1 : 0;
-                return dark * 10 >= length * 9;
+                {
+                    if (!Dark(line, j) && ++light * 10 > length)
+                        return false;
+                }
+                return true;
             }
             // A row of bars: ink near both ends of the box (a start and a stop pattern) and many edges
             // between (text printed under a symbol is narrower).
