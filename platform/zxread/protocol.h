@@ -42,8 +42,9 @@ struct Request
     Pass passes[kMostPasses];
 };
 
-/// One symbol of the answer; points clockwise from the top left as read. The answer is
-/// an int32 count, then per symbol this record, its UTF-8 text (see eciText) and its content bytes.
+/// One symbol of the answer; points clockwise from the top left as read. The answer is its
+/// uint32 length (of what follows), an int32 count, then per symbol this record, its UTF-8 text
+/// (see eciText) and its content bytes; the host hands it on as it came, checked.
 struct Symbol
 {
     int32_t format;

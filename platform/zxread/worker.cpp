@@ -81,7 +81,8 @@ struct Found
 
 std::string Answer(const std::vector<Found>& results)
 {
-    std::string out;
+    // The answer's length leads, so that the host takes it whole in one receive or few.
+    std::string out(sizeof(uint32_t), '\0');
     int32_t count = static_cast<int32_t>(results.size() < kMaxSymbols ? results.size() : kMaxSymbols);
     Append(out, &count, sizeof count);
     for (int32_t i = 0; i < count; ++i) {
@@ -116,6 +117,8 @@ std::string Answer(const std::vector<Found>& results)
         Append(out, text.data(), text.size());
         Append(out, bytes.data(), static_cast<size_t>(s.bytesLength));
     }
+    uint32_t length = static_cast<uint32_t>(out.size() - sizeof length);
+    std::memcpy(out.data(), &length, sizeof length);
     return out;
 }
 

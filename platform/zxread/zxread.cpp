@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -103,7 +104,7 @@ class Worker
 {
 public:
     Worker(pid_t pid, int fd, std::unique_ptr<SharedPixels> pixels)
-        : pid_(pid), fd_(fd), owner_(getpid()), pixels_(std::move(pixels))
+        : pid_(pid), fd_(fd), owner_(getpid()), id_(NextId()), pixels_(std::move(pixels))
     {
         Sockets::Add(fd_);
     }
@@ -129,6 +130,8 @@ public:
     }
 
     int fd() const { return fd_; }
+    /// Unique in the process, unlike a descriptor's number, which a later worker may get again.
+    uint64_t id() const { return id_; }
     bool ownedHere() const { return getpid() == owner_; }
     SharedPixels& pixels() { return *pixels_; }
 
@@ -181,9 +184,16 @@ private:
         return (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/vexlor_zxworker";
     }
 
+    static uint64_t NextId()
+    {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+
     pid_t pid_;
     int fd_;
     pid_t owner_;
+    uint64_t id_;
     std::unique_ptr<SharedPixels> pixels_;
 };
 
@@ -192,6 +202,9 @@ private:
 /// it does not have may hold). A thread of the pool's watches the idle ones, so
 /// that one that ends (killed, or out of memory) is reaped at once rather than
 /// at the next read; without that thread (none to spare) the next read reaps it.
+/// It watches for the sockets' end only, not for answers, and keeps watching a
+/// worker taken for a read: a worker given back that it still watches needs no
+/// waking it, so that a read costs its thread nothing.
 class Pool
 {
 public:
@@ -214,8 +227,10 @@ public:
     void Give(std::unique_ptr<Worker> worker)
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        bool watched = std::find(watched_.begin(), watched_.end(), worker->id()) != watched_.end();
         idle_.push_back(std::move(worker));
-        WatchLocked();
+        if (!watched)
+            WatchLocked();
     }
 
 private:
@@ -247,8 +262,11 @@ private:
             watched.assign(1, pollfd{wake, POLLIN, 0});
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                for (const auto& worker : idle_)
-                    watched.push_back(pollfd{worker->fd(), POLLIN, 0});
+                watched_.clear();
+                for (const auto& worker : idle_) {
+                    watched.push_back(pollfd{worker->fd(), POLLRDHUP, 0});
+                    watched_.push_back(worker->id());
+                }
             }
             if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
                 return;
@@ -270,6 +288,8 @@ private:
     const pid_t owner_ = getpid();
     std::mutex mutex_;
     std::vector<std::unique_ptr<Worker>> idle_;
+    /// The workers the thread watches now (taken for a read or not).
+    std::vector<uint64_t> watched_;
     bool watching_ = false;
     int wake_ = -1;
 };
@@ -289,12 +309,12 @@ Pool& Workers()
     return *pool;
 }
 
-struct Found
-{
-    std::vector<Symbol> symbols;
-    std::vector<std::string> texts;
-    std::vector<std::string> bytes;
-};
+/// The worker's answer as it came (after its length): the count, then per symbol its record,
+/// text and bytes. Checked whole before it is handed on.
+using Answer = std::string;
+
+/// The longest answer a worker may give.
+constexpr size_t kMostAnswer = sizeof(int32_t) + size_t{kMaxSymbols} * (sizeof(Symbol) + 2 * size_t{kMaxLength});
 
 /// Waits for the socket until the deadline; false when it passed or the socket failed.
 bool Wait(int fd, short events, Clock::time_point deadline, bool bounded)
@@ -315,15 +335,25 @@ bool Wait(int fd, short events, Clock::time_point deadline, bool bounded)
     }
 }
 
-/// Sends or receives exactly size bytes; kDone, kWorkerFailed or kTimedOut.
-Status Move(int fd, char* at, size_t size, bool sending, Clock::time_point deadline, bool bounded)
+/// Why a transfer stopped: the deadline passed, or the socket failed.
+Status Stopped(Clock::time_point deadline, bool bounded)
+{
+    return bounded && Clock::now() >= deadline ? kTimedOut : kWorkerFailed;
+}
+
+/// Sends the whole request: at once when the socket takes it (an idle worker's always does),
+/// else waiting for room until the deadline.
+Status Send(int fd, const char* at, size_t size, Clock::time_point deadline, bool bounded)
 {
     while (size > 0) {
-        if (!Wait(fd, sending ? POLLOUT : POLLIN, deadline, bounded))
-            return bounded && Clock::now() >= deadline ? kTimedOut : kWorkerFailed;
-        ssize_t n = sending ? send(fd, at, size, MSG_NOSIGNAL) : recv(fd, at, size, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        ssize_t n = send(fd, at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!Wait(fd, POLLOUT, deadline, bounded))
+                return Stopped(deadline, bounded);
+            continue;
+        }
         if (n <= 0)
             return kWorkerFailed;
         at += n;
@@ -332,8 +362,71 @@ Status Move(int fd, char* at, size_t size, bool sending, Clock::time_point deadl
     return kDone;
 }
 
+/// Receives the answer: its length, then that many bytes, most often in one receive. Without a
+/// deadline the receive itself waits (the socket blocks); with one, a wait bounded by it comes first.
+Status Receive(int fd, Answer& answer, Clock::time_point deadline, bool bounded)
+{
+    std::string buffer(4096, '\0');
+    size_t have = 0, want = sizeof(uint32_t);
+    while (have < want) {
+        if (bounded && !Wait(fd, POLLIN, deadline, bounded))
+            return Stopped(deadline, bounded);
+        ssize_t n = recv(fd, buffer.data() + have, buffer.size() - have, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return kWorkerFailed;
+        have += static_cast<size_t>(n);
+        if (want == sizeof(uint32_t) && have >= want) {
+            uint32_t length;
+            std::memcpy(&length, buffer.data(), sizeof length);
+            if (length < sizeof(int32_t) || length > kMostAnswer)
+                return kWorkerFailed;
+            want += length;
+            if (buffer.size() < want)
+                buffer.resize(want);
+        }
+    }
+    // The worker says nothing more until asked again: more than its answer is no answer of it.
+    if (have != want)
+        return kWorkerFailed;
+    answer.assign(buffer, sizeof(uint32_t), want - sizeof(uint32_t));
+    return kDone;
+}
+
+/// Whether the answer holds the count of records it says, each with the text and bytes it says, and
+/// nothing more; the records' strings are ended within them.
+bool Check(Answer& answer, int32_t& count)
+{
+    if (answer.size() < sizeof count)
+        return false;
+    std::memcpy(&count, answer.data(), sizeof count);
+    if (count < 0 || count > kMaxSymbols)
+        return false;
+    size_t at = sizeof count;
+    for (int32_t i = 0; i < count; ++i) {
+        Symbol symbol;
+        if (answer.size() - at < sizeof symbol)
+            return false;
+        std::memcpy(&symbol, answer.data() + at, sizeof symbol);
+        if (symbol.textLength < 0 || symbol.textLength > kMaxLength || symbol.bytesLength < 0
+            || symbol.bytesLength > kMaxLength)
+            return false;
+        symbol.ecLevel[sizeof symbol.ecLevel - 1] = '\0';
+        symbol.symbologyIdentifier[sizeof symbol.symbologyIdentifier - 1] = '\0';
+        symbol.sequenceId[sizeof symbol.sequenceId - 1] = '\0';
+        std::memcpy(answer.data() + at, &symbol, sizeof symbol);
+        at += sizeof symbol;
+        size_t contents = static_cast<size_t>(symbol.textLength) + static_cast<size_t>(symbol.bytesLength);
+        if (answer.size() - at < contents)
+            return false;
+        at += contents;
+    }
+    return at == answer.size();
+}
+
 Status Exchange(Worker& worker, const uint8_t* luminance, const Request& request, int32_t stride,
-                Clock::time_point deadline, bool bounded, Found& found)
+                Clock::time_point deadline, bool bounded, Answer& answer, int32_t& count)
 {
     // The picture goes into the memory shared with the worker; the request tells it to look there.
     size_t rowBytes = static_cast<size_t>(request.width);
@@ -348,32 +441,11 @@ Status Exchange(Worker& worker, const uint8_t* luminance, const Request& request
     }
     Request copy = request;
     copy.magic = kRequestMagic;
-    Status s = Move(worker.fd(), reinterpret_cast<char*>(&copy), sizeof copy, true, deadline, bounded);
-    int32_t count = 0;
+    Status s = Send(worker.fd(), reinterpret_cast<const char*>(&copy), sizeof copy, deadline, bounded);
     if (s == kDone)
-        s = Move(worker.fd(), reinterpret_cast<char*>(&count), sizeof count, false, deadline, bounded);
-    if (s == kDone && (count < 0 || count > kMaxSymbols))
+        s = Receive(worker.fd(), answer, deadline, bounded);
+    if (s == kDone && !Check(answer, count))
         return kWorkerFailed;
-    for (int32_t i = 0; s == kDone && i < count; ++i) {
-        Symbol symbol;
-        s = Move(worker.fd(), reinterpret_cast<char*>(&symbol), sizeof symbol, false, deadline, bounded);
-        if (s != kDone)
-            break;
-        if (symbol.textLength < 0 || symbol.textLength > kMaxLength || symbol.bytesLength < 0
-            || symbol.bytesLength > kMaxLength)
-            return kWorkerFailed;
-        symbol.ecLevel[sizeof symbol.ecLevel - 1] = '\0';
-        symbol.symbologyIdentifier[sizeof symbol.symbologyIdentifier - 1] = '\0';
-        symbol.sequenceId[sizeof symbol.sequenceId - 1] = '\0';
-        std::string text(static_cast<size_t>(symbol.textLength), '\0');
-        std::string bytes(static_cast<size_t>(symbol.bytesLength), '\0');
-        s = Move(worker.fd(), text.data(), text.size(), false, deadline, bounded);
-        if (s == kDone)
-            s = Move(worker.fd(), bytes.data(), bytes.size(), false, deadline, bounded);
-        found.symbols.push_back(symbol);
-        found.texts.push_back(std::move(text));
-        found.bytes.push_back(std::move(bytes));
-    }
     return s;
 }
 
@@ -436,12 +508,14 @@ private:
 }  // namespace
 
 /// Reads a luminance picture (row stride in bytes) in the request's passes within
-/// timeoutMs (0: no limit). Returns an owned list (null when nothing could be read)
-/// and sets status: 0 read, 1 the worker failed (it ended on this picture, now or
-/// before, or could not start), 2 out of time.
+/// timeoutMs (0: no limit). Returns the owned answer (null when nothing could be read), with
+/// where its records start and their length (see Symbol), and its count; sets status: 0 read,
+/// 1 the worker failed (it ended on this picture, now or before, or could not start), 2 out of time.
 VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int32_t stride, int32_t timeoutMs,
-                           int32_t* count, int32_t* status) noexcept
+                           const char** records, int32_t* length, int32_t* count, int32_t* status) noexcept
 {
+    *records = nullptr;
+    *length = 0;
     *count = 0;
     *status = kWorkerFailed;
     if (!luminance || !request || request->width <= 0 || request->height <= 0 || stride < request->width
@@ -457,8 +531,9 @@ VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int
         std::unique_ptr<Worker> worker = Workers().Take();
         if (!worker)
             return nullptr;
-        auto found = std::make_unique<Found>();
-        Status s = Exchange(*worker, luminance, *request, stride, deadline, bounded, *found);
+        auto answer = std::make_unique<Answer>();
+        int32_t found = 0;
+        Status s = Exchange(*worker, luminance, *request, stride, deadline, bounded, *answer, found);
         worker->pixels().Trim(kKeptPixels);
         *status = s;
         if (s == kWorkerFailed && worker->Ended())
@@ -466,43 +541,13 @@ VX_EXPORT void* vx_zx_read(const uint8_t* luminance, const Request* request, int
         if (s != kDone)
             return nullptr;  // the worker is ended with its owner here; the next read starts another
         Workers().Give(std::move(worker));
-        *count = static_cast<int32_t>(found->symbols.size());
-        return found.release();
+        *count = found;
+        *records = answer->data() + sizeof(int32_t);
+        *length = static_cast<int32_t>(std::min(answer->size() - sizeof(int32_t), size_t{INT32_MAX}));
+        return answer.release();
     } catch (...) {
         return nullptr;
     }
-}
-
-/// Copies the description of symbol i; 0 when there is none.
-VX_EXPORT int32_t vx_zx_symbol(void* list, int32_t i, Symbol* out) noexcept
-{
-    auto* found = static_cast<Found*>(list);
-    if (!found || !out || i < 0 || static_cast<size_t>(i) >= found->symbols.size())
-        return 0;
-    *out = found->symbols[i];
-    return 1;
-}
-
-/// The text of symbol i as UTF-8 (owned by the list), with its length.
-VX_EXPORT const char* vx_zx_text(void* list, int32_t i, int32_t* length) noexcept
-{
-    auto* found = static_cast<Found*>(list);
-    *length = 0;
-    if (!found || i < 0 || static_cast<size_t>(i) >= found->texts.size())
-        return nullptr;
-    *length = static_cast<int32_t>(found->texts[i].size());
-    return found->texts[i].data();
-}
-
-/// The content bytes of symbol i (owned by the list), with their length.
-VX_EXPORT const uint8_t* vx_zx_bytes(void* list, int32_t i, int32_t* length) noexcept
-{
-    auto* found = static_cast<Found*>(list);
-    *length = 0;
-    if (!found || i < 0 || static_cast<size_t>(i) >= found->bytes.size())
-        return nullptr;
-    *length = static_cast<int32_t>(found->bytes[i].size());
-    return reinterpret_cast<const uint8_t*>(found->bytes[i].data());
 }
 
 /// How many workers this process has started.
@@ -511,7 +556,7 @@ VX_EXPORT int64_t vx_zx_workers_started() noexcept
     return g_started.load(std::memory_order_relaxed);
 }
 
-VX_EXPORT void vx_zx_free(void* list) noexcept
+VX_EXPORT void vx_zx_free(void* answer) noexcept
 {
-    std::unique_ptr<Found> owned(static_cast<Found*>(list));
+    std::unique_ptr<Answer> owned(static_cast<Answer*>(answer));
 }

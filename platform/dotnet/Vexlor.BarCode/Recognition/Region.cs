@@ -28,45 +28,63 @@ namespace Vexlor.BarCode.Recognition
             // the widest space of a linear symbol (four modules), a module of a matrix.
             int module = NarrowestRun(y0 == y1 ? y0 : (y0 + y1) / 2, x0, x1, Dark);
             int gap = Math.Clamp(linear ? 4 * module + 1 : module + 1, 3, 64);
-            bool RowDark(int y, int from, int to)
+            byte[] pixels = image.Luminance;
+            int width = image.Width;
+            bool LineDark(bool row, int line, int from, int to)
             {
-                for (int x = from; x <= to; ++x)
+                if (from > to)
+                    return false;
+                if (row)
                 {
-                    if (Dark(x, y))
-                        return true;
+                    ReadOnlySpan<byte> span = pixels.AsSpan(line * width + from, to - from + 1);
+                    return inverted ? threshold < 255 && span.IndexOfAnyInRange((byte)(threshold + 1), (byte)255) >= 0
+                        : threshold > 0 && span.IndexOfAnyInRange((byte)0, (byte)(threshold - 1)) >= 0;
                 }
-                return false;
-            }
-            bool ColumnDark(int x, int from, int to)
-            {
                 for (int y = from; y <= to; ++y)
                 {
-                    if (Dark(x, y))
+                    byte v = pixels[y * width + line];
+                    if (inverted ? v > threshold : v < threshold)
                         return true;
                 }
                 return false;
             }
+            // The nearest of the gap's lines past an edge with ink between from and to: its distance, 0 for none.
+            // Lines once found to be paper past the same edge are looked at again only where the span grew
+            // since (each edge's growth, one line at a time, had them looked at whole again and again).
+            int Reach(ref Paper seen, int edge, int sign, bool row, int from, int to)
+            {
+                bool same = seen.Edge == edge;
+                for (int step = 1; step <= gap; ++step)
+                {
+                    int line = edge + sign * step;
+                    if (row ? line < area.Top || line >= area.Bottom : line < area.Left || line >= area.Right)
+                        break;
+                    if (same ? LineDark(row, line, from, seen.From - 1) || LineDark(row, line, seen.To + 1, to)
+                        : LineDark(row, line, from, to))
+                    {
+                        seen = Paper.None;
+                        return step;
+                    }
+                }
+                seen = new Paper(edge, from, to);
+                return 0;
+            }
+            Paper above = Paper.None, below = Paper.None, left = Paper.None, right = Paper.None;
             for (bool grew = true; grew;)
             {
                 grew = false;
-                for (int step = 1; step <= gap && y0 - step >= area.Top; ++step)
-                {
-                    if (RowDark(y0 - step, x0, x1)) { y0 -= step; grew = true; break; }
-                }
-                for (int step = 1; step <= gap && y1 + step < area.Bottom; ++step)
-                {
-                    if (RowDark(y1 + step, x0, x1)) { y1 += step; grew = true; break; }
-                }
-                for (int step = 1; step <= gap && x0 - step >= area.Left; ++step)
-                {
-                    if (ColumnDark(x0 - step, y0, y1)) { x0 -= step; grew = true; break; }
-                }
-                for (int step = 1; step <= gap && x1 + step < area.Right; ++step)
-                {
-                    if (ColumnDark(x1 + step, y0, y1)) { x1 += step; grew = true; break; }
-                }
+                if (Reach(ref above, y0, -1, true, x0, x1) is > 0 and var up) { y0 -= up; grew = true; }
+                if (Reach(ref below, y1, 1, true, x0, x1) is > 0 and var down) { y1 += down; grew = true; }
+                if (Reach(ref left, x0, -1, false, y0, y1) is > 0 and var back) { x0 -= back; grew = true; }
+                if (Reach(ref right, x1, 1, false, y0, y1) is > 0 and var ahead) { x1 += ahead; grew = true; }
             }
             return Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1);
+        }
+
+        /// <summary>Lines past an edge found to hold no ink between From and To.</summary>
+        private readonly record struct Paper(int Edge, int From, int To)
+        {
+            public static readonly Paper None = new(int.MinValue, 0, -1);
         }
 
         private static int NarrowestRun(int y, int from, int to, Func<int, int, bool> dark)
@@ -212,12 +230,16 @@ namespace Vexlor.BarCode.Recognition
                 byte v = upright ? image[box.Left + line, box.Top + along] : image[box.Left + along, box.Top + line];
                 return inverted ? v > threshold : v < threshold;
             }
+            // Nine tenths dark: given up once more than a tenth is light, as a row of bars soon is.
             bool Rule(int line)
             {
-                int dark = 0;
+                int light = 0;
                 for (int j = 0; j < length; ++j)
-                    dark += Dark(line, j) ? 1 : 0;
-                return dark * 10 >= length * 9;
+                {
+                    if (!Dark(line, j) && ++light * 10 > length)
+                        return false;
+                }
+                return true;
             }
             // A row of bars: ink near both ends of the box (a start and a stop pattern) and many edges
             // between (text printed under a symbol is narrower).
@@ -311,42 +333,68 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Percent of full contrast between the dark and the light half of the region.</summary>
         public static double Contrast(LuminanceImage image, Rectangle box, bool inverted)
         {
-            // One pass: the grey levels' histogram gives the threshold and both halves' means. Four
-            // histograms, summed at the end, so that neighbouring pixels of one grey do not wait on each other.
-            Span<int> partial = stackalloc int[4 * 256];
-            for (int y = box.Top; y < box.Bottom; ++y)
-            {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                int x = 0;
-                for (; x + 4 <= row.Length; x += 4)
-                {
-                    ++partial[row[x]];
-                    ++partial[256 + row[x + 1]];
-                    ++partial[512 + row[x + 2]];
-                    ++partial[768 + row[x + 3]];
-                }
-                for (; x < row.Length; ++x)
-                    ++partial[row[x]];
-            }
-            Span<int> counts = stackalloc int[256];
-            for (int v = 0; v < 256; ++v)
-                counts[v] = partial[v] + partial[256 + v] + partial[512 + v] + partial[768 + v];
-            int low = 0, high = 255;
-            while (low < 255 && counts[low] == 0)
-                ++low;
-            while (high > 0 && counts[high] == 0)
-                --high;
-            int threshold = high - low < 32 ? 128 : (low + high) / 2;
-            long dark = 0, light = 0, darkCount = 0, lightCount = 0;
-            for (int v = 0; v < 256; ++v)
-            {
-                if (v < threshold) { dark += (long)v * counts[v]; darkCount += counts[v]; }
-                else { light += (long)v * counts[v]; lightCount += counts[v]; }
-            }
+            // Two passes a vector at a time (a histogram, a pixel at a time, cost a read of a small picture
+            // a tenth of its time): the darkest and lightest grey give the threshold, then the sums of all
+            // greys and of the dark ones, and how many are dark, give both halves' means.
+            int threshold = Threshold(image, box, out _);
+            (long total, long dark, long darkCount) = Sums(image, box, (byte)threshold);
+            long lightCount = (long)box.Width * box.Height - darkCount, light = total - dark;
             if (darkCount == 0 || lightCount == 0)
                 return 0.0;
             double contrast = (light / (double)lightCount - dark / (double)darkCount) / 255.0 * 100.0;
             return Math.Round(contrast, 2);
+        }
+
+        /// <summary>The sum of the box's greys, that of those below the threshold, and their count. Byte lanes
+        /// widen into 16-bit sums, added into the totals before they can overflow (each takes at most 510 a
+        /// vector: 128 vectors at a time).</summary>
+        private static (long Total, long Dark, long DarkCount) Sums(LuminanceImage image, Rectangle box, byte threshold)
+        {
+            long total = 0, dark = 0, darkCount = 0;
+            var limit = new Vector<byte>(threshold);
+            var one = new Vector<byte>(1);
+            for (int y = box.Top; y < box.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
+                int x = 0;
+                while (x + Vector<byte>.Count <= row.Length)
+                {
+                    Vector<ushort> all = Vector<ushort>.Zero, below = Vector<ushort>.Zero, count = Vector<ushort>.Zero;
+                    for (int n = 0; n < 128 && x + Vector<byte>.Count <= row.Length; ++n, x += Vector<byte>.Count)
+                    {
+                        var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                        Vector<byte> isDark = Vector.LessThan(v, limit);
+                        all += Widened(v);
+                        below += Widened(v & isDark);
+                        count += Widened(isDark & one);
+                    }
+                    total += Sum(all);
+                    dark += Sum(below);
+                    darkCount += Sum(count);
+                }
+                for (; x < row.Length; ++x)
+                {
+                    total += row[x];
+                    if (row[x] < threshold)
+                    {
+                        dark += row[x];
+                        ++darkCount;
+                    }
+                }
+            }
+            return (total, dark, darkCount);
+        }
+
+        private static Vector<ushort> Widened(Vector<byte> v)
+        {
+            Vector.Widen(v, out Vector<ushort> low, out Vector<ushort> high);
+            return low + high;
+        }
+
+        private static long Sum(Vector<ushort> v)
+        {
+            Vector.Widen(v, out Vector<uint> low, out Vector<uint> high);
+            return Vector.Sum(low) + (long)Vector.Sum(high);
         }
 
         /// <summary>The box about the points a linear symbol was read between (the ends of its lines).</summary>

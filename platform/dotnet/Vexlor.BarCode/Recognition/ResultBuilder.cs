@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Concurrent;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Text;
@@ -18,10 +19,14 @@ namespace Vexlor.BarCode.Recognition
             Symbology.ItalianPost25, Symbology.OPC,
         };
 
+        /// <summary>Each symbology's decode type, once found: the search by name compares every type's
+        /// name made anew, which cost more than the rest of a result.</summary>
+        private static readonly ConcurrentDictionary<Symbology, SingleDecodeType> s_types = new();
+
         public static BarCodeResult Build(Detection found, ChecksumValidation checksum)
         {
-            SingleDecodeType type = DecodeType.FindSingle(Symbologies.NameOf(found.Symbology))
-                ?? throw new InvalidOperationException($"no decode type is named {found.Symbology}");
+            SingleDecodeType type = s_types.GetOrAdd(found.Symbology, s => DecodeType.FindSingle(Symbologies.NameOf(s))
+                ?? throw new InvalidOperationException($"no decode type is named {s}"));
             Point[] c = found.Corners;
             var region = new BarCodeRegionParameters(new Quadrangle(c[0], c[1], c[2], c[3]), found.Angle, c);
             var extended = new BarCodeExtendedParameters();

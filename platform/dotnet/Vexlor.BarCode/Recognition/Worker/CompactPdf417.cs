@@ -1,4 +1,5 @@
 using System;
+using System.Buffers;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
@@ -57,12 +58,23 @@ namespace Vexlor.BarCode.Recognition.Worker
         private static bool? RowEnd(Sample sample, double x, double y, double nx, double ny)
         {
             var ends = new (bool? Truncated, double Reach)?[Slants];
-            for (int i = 0; i < Slants; ++i)
+            // A line runs at most across the picture's diagonal, and starts a few steps outside.
+            byte[] levels = ArrayPool<byte>.Shared.Rent(sample.Width + sample.Height + 8);
+            var runs = new List<int>();
+            try
             {
-                double slant = -MostSlant + 2 * MostSlant * i / (Slants - 1);
-                double cos = Math.Cos(slant), sin = Math.Sin(slant);
-                double ux = nx * cos - ny * sin, uy = nx * sin + ny * cos;
-                ends[i] = End(Runs(sample, x - 2 * ux, y - 2 * uy, ux, uy));
+                for (int i = 0; i < Slants; ++i)
+                {
+                    double slant = -MostSlant + 2 * MostSlant * i / (Slants - 1);
+                    double cos = Math.Cos(slant), sin = Math.Sin(slant);
+                    double ux = nx * cos - ny * sin, uy = nx * sin + ny * cos;
+                    Runs(sample, x - 2 * ux, y - 2 * uy, ux, uy, levels, runs);
+                    ends[i] = End(runs);
+                }
+            }
+            finally
+            {
+                ArrayPool<byte>.Shared.Return(levels);
             }
             if (ends.All(e => e == null))
                 return null;
@@ -78,33 +90,37 @@ namespace Vexlor.BarCode.Recognition.Worker
             return along.Count >= 2 && along.All(t => t == true) ? true : null;
         }
 
-        /// <summary>The runs of a line from a point on in a direction to the picture's edge, the first dark.
-        /// The sample's margin is left out: its white is no paper of the picture's and would move the threshold
-        /// past a pale paper's level.</summary>
-        private static List<int> Runs(Sample sample, double x, double y, double ux, double uy)
+        /// <summary>The runs of a line from a point on in a direction to the picture's edge, the first dark,
+        /// into runs (levels holds the line's grey levels meanwhile). The sample's margin is left out: its white
+        /// is no paper of the picture's and would move the threshold past a pale paper's level.</summary>
+        private static void Runs(Sample sample, double x, double y, double ux, double uy, byte[] levels, List<int> runs)
         {
-            var levels = new List<byte>();
+            runs.Clear();
+            int count = 0;
             int low = sample.Margin, right = sample.Width - sample.Margin, bottom = sample.Height - sample.Margin;
+            byte darkest = 255, lightest = 0;
             for (int step = 0; ; ++step)
             {
                 int px = (int)Math.Round(x + step * ux), py = (int)Math.Round(y + step * uy);
                 if (px < low || py < low || px >= right || py >= bottom)
                 {
                     // A symbol at the picture's edge: its line starts in the margin.
-                    if (levels.Count == 0 && step < 4)
+                    if (count == 0 && step < 4)
                         continue;
                     break;
                 }
-                levels.Add(sample.Pixels[py * sample.Width + px]);
+                byte level = sample.Pixels[py * sample.Width + px];
+                levels[count++] = level;
+                darkest = Math.Min(darkest, level);
+                lightest = Math.Max(lightest, level);
             }
-            var runs = new List<int>();
-            if (levels.Count < 2)
-                return runs;
-            int threshold = (levels.Min() + levels.Max()) / 2;
-            int at = levels.FindIndex(v => v < threshold);
-            if (at < 0)
-                return runs;
-            for (int i = at; i < levels.Count; ++i)
+            if (count < 2)
+                return;
+            int threshold = (darkest + lightest) / 2;
+            int at = 0;
+            while (at < count && levels[at] >= threshold)
+                ++at;
+            for (int i = at; i < count; ++i)
             {
                 bool dark = levels[i] < threshold;
                 // Dark runs at the even places.
@@ -113,7 +129,6 @@ namespace Vexlor.BarCode.Recognition.Worker
                 else
                     runs.Add(1);
             }
-            return runs;
         }
 
         /// <summary>Where a line from the start pattern on leaves the symbol, in modules from its start, and

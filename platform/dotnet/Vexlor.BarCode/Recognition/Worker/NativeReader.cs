@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Text;
 using ZXing;
@@ -92,21 +93,14 @@ namespace Vexlor.BarCode.Recognition.Worker
             public fixed byte SequenceId[64];
         }
 
+        /// <summary>The answer comes back whole, as the library checked it: per symbol its record, its
+        /// text and its bytes, one after another from records on.</summary>
         [DllImport(Library, EntryPoint = "vx_zx_read")]
         private static extern unsafe IntPtr ReadNative(byte* luminance, Request* request, int stride, int timeoutMs,
-                                                       int* count, int* status);
-
-        [DllImport(Library, EntryPoint = "vx_zx_symbol")]
-        private static extern unsafe int SymbolNative(IntPtr list, int index, Symbol* symbol);
-
-        [DllImport(Library, EntryPoint = "vx_zx_text")]
-        private static extern unsafe byte* TextNative(IntPtr list, int index, int* length);
-
-        [DllImport(Library, EntryPoint = "vx_zx_bytes")]
-        private static extern unsafe byte* BytesNative(IntPtr list, int index, int* length);
+                                                       byte** records, int* length, int* count, int* status);
 
         [DllImport(Library, EntryPoint = "vx_zx_free")]
-        private static extern void FreeNative(IntPtr list);
+        private static extern void FreeNative(IntPtr answer);
 
         /// <summary>One symbol as the library found it, in the coordinates of what it was shown.</summary>
         public sealed class Found
@@ -174,24 +168,31 @@ namespace Vexlor.BarCode.Recognition.Worker
                 request.Passes[4 * i + 2] = passes[i].Inverted ? 1 : 0;
                 request.Passes[4 * i + 3] = passes[i].OnlyIfNothing ? 1 : 0;
             }
-            int count, status;
-            IntPtr list;
+            int count, status, length;
+            byte* records;
+            IntPtr answer;
             fixed (byte* pixels = luminance)
-                list = ReadNative(pixels + offset, &request, stride, Math.Max(0, timeoutMs), &count, &status);
+                answer = ReadNative(pixels + offset, &request, stride, Math.Max(0, timeoutMs), &records, &length, &count,
+                                    &status);
             if (status == TimedOut)
                 throw new TimeoutException("the read was stopped after its timeout");
-            if (list == IntPtr.Zero)
+            if (answer == IntPtr.Zero)
                 return null;
             try
             {
+                int at = 0;
                 for (int i = 0; i < count; ++i)
                 {
-                    Symbol s;
-                    if (SymbolNative(list, i, &s) == 0)
-                        continue;
-                    int textLength, bytesLength;
-                    byte* text = TextNative(list, i, &textLength);
-                    byte* bytes = BytesNative(list, i, &bytesLength);
+                    if (length - at < sizeof(Symbol))
+                        break;
+                    Symbol s = Unsafe.ReadUnaligned<Symbol>(records + at);
+                    at += sizeof(Symbol);
+                    if (s.TextLength < 0 || s.BytesLength < 0 || length - at < (long)s.TextLength + s.BytesLength)
+                        break;
+                    int textLength = s.TextLength, bytesLength = s.BytesLength;
+                    byte* text = records + at;
+                    byte* bytes = text + textLength;
+                    at += textLength + bytesLength;
                     var corners = new Point[4];
                     for (int k = 0; k < 4; ++k)
                         corners[k] = new Point(s.X[k], s.Y[k]);
@@ -209,16 +210,16 @@ namespace Vexlor.BarCode.Recognition.Worker
                         Pass = s.Pass,
                         EcLevel = CString(s.EcLevel, 8),
                         SymbologyIdentifier = CString(s.SymbologyIdentifier, 8),
-                        Text = text == null ? string.Empty
+                        Text = textLength == 0 ? string.Empty
                             : s.EciText != 0 ? Encoding.Latin1.GetString(text, textLength) : Encoding.UTF8.GetString(text, textLength),
                         EciText = s.EciText != 0,
-                        Bytes = bytes == null ? Array.Empty<byte>() : new ReadOnlySpan<byte>(bytes, bytesLength).ToArray(),
+                        Bytes = bytesLength == 0 ? Array.Empty<byte>() : new ReadOnlySpan<byte>(bytes, bytesLength).ToArray(),
                     });
                 }
             }
             finally
             {
-                FreeNative(list);
+                FreeNative(answer);
             }
             return found;
         }

@@ -51,10 +51,18 @@ namespace Vexlor.BarCode.Recognition.Worker
                 TryHarder: !options.SinglePass, TryRotate: options.TryHarder || sample.SecondLook, TryDownscale: true,
                 Code39Extended: plan.FullAscii, ValidateCode39: options.Checksum == Choice.On);
             int left = options.Budget.Remaining;
+            int trim = PaperFrame(sample);
             try
             {
-                return NativeReader.Read(sample.Pixels, 0, sample.Width, sample.Height, sample.Width, sample.Margin, native,
-                                         passes, left);
+                List<NativeReader.Found> found = NativeReader.Read(
+                    sample.Pixels, trim * sample.Width + trim, sample.Width - 2 * trim, sample.Height - 2 * trim,
+                    sample.Width, sample.Margin, native, passes, left);
+                foreach (NativeReader.Found symbol in found ?? Enumerable.Empty<NativeReader.Found>())
+                {
+                    for (int k = 0; k < symbol.Corners.Length; ++k)
+                        symbol.Corners[k].Offset(trim, trim);
+                }
+                return found;
             }
             catch (TimeoutException)
             {
@@ -62,6 +70,37 @@ namespace Vexlor.BarCode.Recognition.Worker
                 options.Budget.Check();
                 throw;
             }
+        }
+
+        /// <summary>The sample's margin (in whole blocks of 8 px) when the band just inside it is of the margin's paper alone, else 0:
+        /// that band frames the picture as the margin would, and the worker, whose time grows with the pixels
+        /// it is shown, is spared the margin (a quarter of the pixels of a picture of 300 to 400 px). When
+        /// inverting, the worker keeps that band light as it would the margin. Small pictures keep it: their
+        /// reads cost little, and zxing-cpp reads some small symbols in perspective only with it.</summary>
+        private const int LeastTrimmed = 256;
+
+        private static int PaperFrame(Sample sample)
+        {
+            int m = sample.Margin, w = sample.Width, h = sample.Height;
+            if (m == 0 || Math.Min(w, h) - 2 * m < LeastTrimmed)
+                return 0;
+            byte paper = sample.Pixels[0];
+            ReadOnlySpan<byte> pixels = sample.Pixels;
+            // The band's rows above and below, whole between the margins; then its sides between them.
+            for (int y = m; y < 2 * m; ++y)
+            {
+                if (pixels.Slice(y * w + m, w - 2 * m).IndexOfAnyExcept(paper) >= 0
+                    || pixels.Slice((h - 1 - y) * w + m, w - 2 * m).IndexOfAnyExcept(paper) >= 0)
+                    return 0;
+            }
+            for (int y = 2 * m; y < h - 2 * m; ++y)
+            {
+                if (pixels.Slice(y * w + m, m).IndexOfAnyExcept(paper) >= 0
+                    || pixels.Slice(y * w + w - 2 * m, m).IndexOfAnyExcept(paper) >= 0)
+                    return 0;
+            }
+            // Whole blocks of zxing-cpp's binarizer (8 px), so that its blocks fall on the picture as before.
+            return m - m % 8;
         }
 
         private static Detection Describe(SourceInput input, NativeReader.Found symbol, bool inverted)
