@@ -32,6 +32,8 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// readings are two symbols, one above the other (the patches at a page's top and bottom).</summary>
         private int _lineGap;
 
+        private readonly List<int> _runs = new(), _starts = new();
+
         /// <summary>Hints: ZXing.Net's, whose POSSIBLE_FORMATS lists its formats to read; runLength: the
         /// run-length symbologies to read.</summary>
         public LinearScanner(IDictionary<DecodeHintType, object> hints, IEnumerable<Symbology> runLength, bool thorough,
@@ -193,25 +195,26 @@ namespace Vexlor.BarCode.Recognition.Linear
         /// widths measured on the line's grey.</summary>
         private bool ReadRuns(LuminanceSource source, int y, BitArray row, bool transposed, List<Reading> candidates)
         {
-            var runs = new List<int>();
-            var starts = new List<int>();
+            // The runs a word of bits at a time (a line of noise has hundreds), kept for the next line.
+            List<int> runs = _runs, starts = _starts;
+            runs.Clear();
+            starts.Clear();
             bool dark = false;
-            int runStart = 0;
-            for (int x = 0; x <= row.Size; ++x)
+            for (int runStart = 0; ; dark = !dark)
             {
-                bool now = x < row.Size && row[x];
-                if (x == row.Size || now != dark)
-                {
-                    starts.Add(runStart);
-                    runs.Add(x - runStart);
-                    runStart = x;
-                    dark = now;
-                }
+                int end = dark ? row.getNextUnset(runStart) : row.getNextSet(runStart);
+                starts.Add(runStart);
+                runs.Add(end - runStart);
+                if (end >= row.Size)
+                    break;
+                runStart = end;
             }
             // runs[0] is light (possibly empty); light and dark alternate from there.
             if (runs.Count < 9)
                 return false;
-            int[] inner = runs.Skip(1).Take(runs.Count - 2).OrderBy(r => r).ToArray();
+            int[] inner = new int[runs.Count - 2];
+            runs.CopyTo(1, inner, 0, inner.Length);
+            Array.Sort(inner);
             int wide = 5 * Math.Max(1, inner[inner.Length / 2]);
             byte[] grey = null;
             bool any = false;

@@ -211,10 +211,10 @@ namespace Vexlor.BarCode.Recognition.Postal
                 {
                     // The frame's column is the row; its top is the rightmost ink.
                     ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
-                    int left = row.IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+                    int left = FirstDark(row, threshold);
                     if (left >= 0)
                     {
-                        int right = row.LastIndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+                        int right = LastDark(row, threshold);
                         tops[y - area.Top] = area.Right - 1 - right;
                         bottoms[y - area.Top] = area.Right - 1 - left;
                     }
@@ -240,6 +240,34 @@ namespace Vexlor.BarCode.Recognition.Postal
                 }
             }
             return bars;
+        }
+
+        /// <summary>The first pixel of the row darker than the threshold, -1 for none. A narrow row (a lying frame
+        /// as wide as one standing bar: a linear symbol makes dozens) is looked at a pixel at a time, without
+        /// the set-up of a search a vector at a time.</summary>
+        private static int FirstDark(ReadOnlySpan<byte> row, int threshold)
+        {
+            if (row.Length >= 32)
+                return row.IndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+            for (int x = 0; x < row.Length; ++x)
+            {
+                if (row[x] < threshold)
+                    return x;
+            }
+            return -1;
+        }
+
+        /// <summary>The last pixel of the row darker than the threshold, -1 for none (see <see cref="FirstDark"/>).</summary>
+        private static int LastDark(ReadOnlySpan<byte> row, int threshold)
+        {
+            if (row.Length >= 32)
+                return row.LastIndexOfAnyInRange((byte)0, (byte)(threshold - 1));
+            for (int x = row.Length - 1; x >= 0; --x)
+            {
+                if (row[x] < threshold)
+                    return x;
+            }
+            return -1;
         }
 
         /// <summary>Each column's first dark row of the area, from the top or from the bottom; int.MaxValue

@@ -43,10 +43,10 @@ namespace Vexlor.BarCode.Recognition.Primitives
                         float x = area.Left + (line.RunStart(i + 2) + line.RunEnd(i + 2)) / 2;
                         float width = (line.RunEnd(i + 3) - line.RunStart(i + 1)) * (4 + centre) / (2 + centre);
                         // A finder met already on a row above.
-                        if (found.Exists(f => Distance(f.Centre, new PointF(x, y)) < 2 * f.Module))
+                        if (Near(found, new PointF(x, y)))
                             continue;
                         if (Confirm(picture, area, line.ThresholdAt((int)(x - area.Left)), centre, x, y, width, out Finder finder)
-                            && !found.Exists(f => Distance(f.Centre, finder.Centre) < 2 * f.Module))
+                            && !Near(found, finder.Centre))
                             found.Add(finder);
                     }
                 }
@@ -142,6 +142,18 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 x += dx;
                 y += dy;
             }
+        }
+
+        /// <summary>Whether a finder found lies within two of its modules of the point. A loop, not a lambda: a
+        /// linear symbol's bars pass the ratios a thousand times a picture, each a closure made.</summary>
+        private static bool Near(List<Finder> found, PointF point)
+        {
+            foreach (Finder f in found)
+            {
+                if (Distance(f.Centre, point) < 2 * f.Module)
+                    return true;
+            }
+            return false;
         }
 
         public static float Distance(PointF a, PointF b) => MathF.Sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y));

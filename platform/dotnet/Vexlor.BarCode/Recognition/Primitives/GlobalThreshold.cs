@@ -26,12 +26,38 @@ namespace Vexlor.BarCode.Recognition.Primitives
         /// pixel each way, past <paramref name="cut"/> stray ones at either end.</summary>
         private static int Of(GreyImage image, Rectangle area, int step, int cut, out bool flat)
         {
-            var histogram = new int[256];
-            for (int y = area.Top; y < area.Bottom; y += step)
+            Span<int> histogram = stackalloc int[256];
+            byte[] pixels = image.Pixels;
+            int width = image.Width, left = area.Left, right = area.Right;
+            if (step == 1)
             {
-                int row = y * image.Width;
-                for (int x = area.Left; x < area.Right; x += step)
-                    ++histogram[image.Pixels[row + x]];
+                // Every pixel: four counts in turn, so that a run of equal greys (paper) does not wait on its own count.
+                Span<int> counts = stackalloc int[4 * 256];
+                for (int y = area.Top; y < area.Bottom; ++y)
+                {
+                    ReadOnlySpan<byte> row = pixels.AsSpan(y * width + left, right - left);
+                    int x = 0;
+                    for (; x + 4 <= row.Length; x += 4)
+                    {
+                        ++counts[row[x]];
+                        ++counts[256 + row[x + 1]];
+                        ++counts[512 + row[x + 2]];
+                        ++counts[768 + row[x + 3]];
+                    }
+                    for (; x < row.Length; ++x)
+                        ++counts[row[x]];
+                }
+                for (int v = 0; v < 256; ++v)
+                    histogram[v] = counts[v] + counts[256 + v] + counts[512 + v] + counts[768 + v];
+            }
+            else
+            {
+                for (int y = area.Top; y < area.Bottom; y += step)
+                {
+                    int row = y * width;
+                    for (int x = left; x < right; x += step)
+                        ++histogram[pixels[row + x]];
+                }
             }
             // The darkest and lightest greys past a few stray samples: a small symbol on a large page is a
             // few thousandths of it or less, and a cut of hundredths took its ink for none at all.

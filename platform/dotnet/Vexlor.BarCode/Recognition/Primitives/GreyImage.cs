@@ -1,4 +1,5 @@
 using System;
+using System.Drawing;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
@@ -48,6 +49,51 @@ namespace Vexlor.BarCode.Recognition.Primitives
             float t = At(x0, y0) + (At(x0 + 1, y0) - At(x0, y0)) * fx;
             float b = At(x0, y0 + 1) + (At(x0 + 1, y0 + 1) - At(x0, y0 + 1)) * fx;
             return t + (b - t) * fy;
+        }
+
+        /// <summary>Row <paramref name="v"/> of a view onto the picture (<paramref name="view"/> maps its points to
+        /// the picture's), each pixel sampled about its middle as <see cref="Sample"/> samples it and rounded;
+        /// paper where it falls outside <paramref name="within"/>. The same greys as a call of Sample a pixel, at a
+        /// fraction of the cost: a turned view of a large picture reads a row of a thousand pixels a line.</summary>
+        public void SampleRow(in Affine view, Rectangle within, int v, Span<byte> row)
+        {
+            double sv = v + 0.5, bv = view.B * sv, ev = view.E * sv;
+            byte[] p = Pixels;
+            int width = Width;
+            uint innerWidth = (uint)(Width - 1), innerHeight = (uint)(Height - 1);
+            int fromX = within.Left, fromY = within.Top, toX = within.Right, toY = within.Bottom;
+            for (int u = 0; u < row.Length; ++u)
+            {
+                double su = u + 0.5;
+                double x = view.A * su + bv + view.C, y = view.D * su + ev + view.F;
+                if (!(x >= fromX && y >= fromY && x < toX && y < toY))
+                {
+                    row[u] = 255;
+                    continue;
+                }
+                double sx = x - 0.5, sy = y - 0.5;
+                // Floor and clamp by hand: this code is compiled ahead of time, where the library's calls stay calls.
+                int x0 = (int)sx, y0 = (int)sy;
+                if (x0 > sx)
+                    --x0;
+                if (y0 > sy)
+                    --y0;
+                float grey;
+                if ((uint)x0 < innerWidth && (uint)y0 < innerHeight)
+                {
+                    float fx = (float)(sx - x0), fy = (float)(sy - y0);
+                    int i = y0 * width + x0;
+                    float top = p[i] + (p[i + 1] - p[i]) * fx;
+                    float bottom = p[i + width] + (p[i + width + 1] - p[i + width]) * fx;
+                    grey = top + (bottom - top) * fy;
+                }
+                else
+                {
+                    grey = Sample(x, y);
+                }
+                int rounded = (int)(grey + 0.5f);
+                row[u] = rounded <= 0 ? (byte)0 : rounded >= 255 ? (byte)255 : (byte)rounded;
+            }
         }
     }
 }

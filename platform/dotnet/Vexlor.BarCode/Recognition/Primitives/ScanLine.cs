@@ -69,9 +69,11 @@ namespace Vexlor.BarCode.Recognition.Primitives
             ref float[] widths = ref forward ? ref _forward : ref _backward;
             if (widths == null)
             {
-                widths = new float[RunCount];
+                // Every entry is written next: no zeroing (and the array kept only once it is whole).
+                float[] made = GC.AllocateUninitializedArray<float>(RunCount);
                 for (int i = 0; i < RunCount; ++i)
-                    widths[forward ? i : RunCount - 1 - i] = Starts[i + 1] - Starts[i];
+                    made[forward ? i : RunCount - 1 - i] = Starts[i + 1] - Starts[i];
+                widths = made;
             }
             return widths;
         }
@@ -83,9 +85,11 @@ namespace Vexlor.BarCode.Recognition.Primitives
             if (sums == null)
             {
                 float[] widths = Widths(forward);
-                sums = new float[widths.Length + 1];
+                float[] made = GC.AllocateUninitializedArray<float>(widths.Length + 1);
+                made[0] = 0;
                 for (int i = 0; i < widths.Length; ++i)
-                    sums[i + 1] = sums[i] + widths[i];
+                    made[i + 1] = made[i] + widths[i];
+                sums = made;
             }
             return sums;
         }

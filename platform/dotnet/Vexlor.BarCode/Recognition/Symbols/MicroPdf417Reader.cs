@@ -56,7 +56,15 @@ namespace Vexlor.BarCode.Recognition.Symbols
             static int Elements(char segment) => segment switch { 'R' => 6, 'C' => 8, _ => 1 };
             static int Modules(char segment) => segment switch { 'R' => 10, 'C' => 17, _ => 1 };
             char first = layouts[0][0], second = layouts[0][1];
-            int shortest = layouts.Min(l => l.Sum(Elements));
+            // Counted by hand: this runs for every scan line both ways.
+            int shortest = int.MaxValue;
+            foreach (string layout in layouts)
+            {
+                int elements = 0;
+                foreach (char segment in layout)
+                    elements += Elements(segment);
+                shortest = Math.Min(shortest, elements);
+            }
             for (int start = 0; start + shortest <= runs.Count; ++start)
             {
                 if (!runs.IsDark(start))

@@ -20,6 +20,11 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// an area again at the same scale (without the symbols found), which tells these readers nothing new.</summary>
         private static readonly ConditionalWeakTable<EngineOptions, HashSet<(Rectangle, bool, double)>> s_searched = new();
 
+        /// <summary>The direction of the edges of each area and scale a read has shown the readers with nothing painted
+        /// over: the inverted picture's edges run as the picture's do (its gradients are theirs negated, the sums
+        /// squares of them), so the look for light symbols on dark ground takes the direction the first look found.</summary>
+        private static readonly ConditionalWeakTable<EngineOptions, Dictionary<(Rectangle, double), (double, double)>> s_directions = new();
+
         private OwnSearch(SymbolSearch search) => Search = search;
 
         public SymbolSearch Search { get; }
@@ -48,12 +53,36 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 GreyImage picture = copied ? Copy(input, painted, scale)
                     : new GreyImage(input.Image.Luminance, input.Image.Width, input.Image.Height, Affine.Identity);
                 Rectangle within = copied ? new Rectangle(0, 0, picture.Width, picture.Height) : area;
-                return new SymbolSearch(picture, within, input.Plan.Wants, input.Stop) { FoundBefore = found, Unpainted = unpainted };
+                return new SymbolSearch(picture, within, input.Plan.Wants, input.Stop)
+                {
+                    FoundBefore = found,
+                    Unpainted = unpainted,
+                    EdgeDirection = painted.Count == 0 && (scale != 1.0 || area == new Rectangle(0, 0, input.Image.Width, input.Image.Height))
+                        ? (p, r) => SharedDirection(input.Options, area, scale, p, r) : Orientation.Across,
+                };
             }
             // A composite's 2D component lies right above its linear component, within the quiet zone painted over.
             bool composite = input.Plan.Wants(Symbology.GS1CompositeBar) && found.Any(f => CompositeJoin.MayBeLinear(f.Symbology));
             SymbolSearch unpainted = composite && covered.Count > 0 ? Search(new List<Rectangle>(), null) : null;
             return new OwnSearch(Search(covered, unpainted));
+        }
+
+        /// <summary>The direction of the edges of the area at the scale, found once for both inversions: with nothing
+        /// painted over, the picture searched is either the area (the whole picture, at scale 1) or a copy of it, so
+        /// that both see the same pixels at the same places, inverted or not.</summary>
+        private static (double, double) SharedDirection(EngineOptions options, Rectangle area, double scale, GreyImage picture,
+                                                        Rectangle within)
+        {
+            Dictionary<(Rectangle, double), (double, double)> directions = s_directions.GetValue(options, _ => new());
+            lock (directions)
+            {
+                if (directions.TryGetValue((area, scale), out var known))
+                    return known;
+            }
+            (double, double) direction = Orientation.Across(picture, within);
+            lock (directions)
+                directions[(area, scale)] = direction;
+            return direction;
         }
 
         /// <summary>A copy of the area, resampled by the scale: inverted for light symbols on dark ground, and
@@ -66,7 +95,16 @@ namespace Vexlor.BarCode.Recognition.Symbols
             int width = Math.Max(1, (int)Math.Round(area.Width * scale)), height = Math.Max(1, (int)Math.Round(area.Height * scale));
             // Every byte is written next: no zeroing.
             byte[] pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
-            Sample.Resample(image, area, scale, width, height, pixels, 0, width);
+            if (scale == 1.0)
+            {
+                // Resampled at scale 1 is the area's rows as they are.
+                for (int y = 0; y < height; ++y)
+                    image.Luminance.AsSpan((area.Y + y) * image.Width + area.X, width).CopyTo(pixels.AsSpan(y * width, width));
+            }
+            else
+            {
+                Sample.Resample(image, area, scale, width, height, pixels, 0, width);
+            }
             if (input.Inverted)
                 GreyLevels.Invert(pixels);
             foreach (Rectangle symbol in painted)

@@ -167,8 +167,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         private byte[] TurnedRow(int v)
         {
             byte[] row = GC.AllocateUninitializedArray<byte>(Width);
-            for (int u = 0; u < Width; ++u)
-                row[u] = TurnedGrey(u, v);
+            _picture.SampleRow(_local, _area, v, row);
             return row;
         }
 

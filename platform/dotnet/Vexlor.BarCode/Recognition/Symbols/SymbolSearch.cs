@@ -40,6 +40,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// found before (a composite's 2D component on its linear one); null when nothing was painted.</summary>
         public SymbolSearch Unpainted { get; init; }
 
+        /// <summary>Which way the edges of a picture's area mostly run (<see cref="Orientation.Across"/>, unless the
+        /// read knows it already).</summary>
+        public Func<GreyImage, Rectangle, (double Degrees, double Agreement)> EdgeDirection { get; init; } = Orientation.Across;
+
         public bool Wants(Symbology symbology) => _wants(symbology);
 
         /// <summary>True when the read must end now.</summary>
@@ -149,7 +153,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             _rowViews = new List<RowView>();
             if (Area.Width < 8 || Area.Height < 4 || Global() is not int global)
                 return _rowViews;
-            (double degrees, double agreement) = Orientation.Across(Picture, Area);
+            (double degrees, double agreement) = EdgeDirection(Picture, Area);
             // Within half a degree of the rows, a row crosses every bar of even a wide symbol's row of
             // two modules anyway; closer than that, the edges' own corners sway the estimate.
             double off = Math.Min(degrees, 180 - degrees);
