@@ -27,7 +27,7 @@ namespace Vexlor.BarCode.Recognition
             Width = width;
             Height = height;
             Pixels = pixels;
-            Source = new PlanarYUVLuminanceSource(pixels, width, height, 0, 0, width, height, false);
+            Source = new GreySource(pixels, width, height);
         }
 
         /// <summary>The part of the picture shown, in its coordinates.</summary>
@@ -227,7 +227,7 @@ namespace Vexlor.BarCode.Recognition
                     for (int x = 0; x < Width; ++x)
                         turned[x * Height + y] = Pixels[row + x];
                 }
-                _transposed = new PlanarYUVLuminanceSource(turned, Height, Width, 0, 0, Height, Width, false);
+                _transposed = new GreySource(turned, Height, Width);
             }
             return _transposed;
         }
