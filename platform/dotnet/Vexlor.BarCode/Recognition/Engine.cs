@@ -191,9 +191,16 @@ namespace Vexlor.BarCode.Recognition
             // Only in the passes the settings ask for: those tried because nothing was found (the other
             // binarizer, the inverted picture) found nothing more there, and each added the cost of the look
             // again to a search that finds nothing.
-            if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
-                && !options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
+            if (!(options.ScaleWhenNothingFound is double again) || again == options.Scale || found.Any(ReadingJudge.MayStand)
+                || options.SinglePass || whole.Width * again * whole.Height * again > EnlargeBudget)
+                return;
+            // Enlarged past the picture's pixels, only the types whose modules may be too few pixels to read as they
+            // are: two-dimensional ones (a grid sampled a module at a time, rows a few modules tall). A row of bars
+            // enlarged reads along a line as the same widths doubled: it found nothing more there, and its readers
+            // took most of the look's time.
+            SymbologyPlan wanted = again > 1.0 ? plan.Only(s => Symbologies.IsTwoDimensional(Symbologies.GeneralOf(s))) : plan;
+            if (!wanted.IsEmpty && !Stop(options))
+                ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
         }
 
