@@ -198,11 +198,16 @@ namespace Vexlor.BarCode.Recognition
             // are: two-dimensional ones (a grid sampled a module at a time, rows a few modules tall). A row of bars
             // enlarged reads along a line as the same widths doubled: it found nothing more there, and its readers
             // took most of the look's time.
-            SymbologyPlan wanted = again > 1.0 ? plan.Only(s => Symbologies.IsTwoDimensional(Symbologies.GeneralOf(s))) : plan;
+            SymbologyPlan wanted = again > 1.0 ? plan.Only(MayBeTooSmall) : plan;
             if (!wanted.IsEmpty && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
         }
+
+        /// <summary>True for a type whose modules may be too few pixels to read as they are: a two-dimensional one,
+        /// but a composite, read through its linear component, which reads as it is.</summary>
+        private static bool MayBeTooSmall(Symbology symbology) =>
+            Symbologies.GeneralOf(symbology) is var general && Symbologies.IsTwoDimensional(general) && general != Symbology.GS1CompositeBar;
 
         /// <summary>Reads a patch of leftover ink on its own, looked at again and enlarged where that found nothing
         /// as an area alone would be (a turned symbol beside an upright one, or a small one beside a turned one:
