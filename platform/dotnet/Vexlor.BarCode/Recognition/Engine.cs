@@ -79,7 +79,8 @@ namespace Vexlor.BarCode.Recognition
                     perArea[parts[i].i].AddRange(perPart[i]);
                 // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
                 // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
-                // (A larger one, a strip of noise, would cost twice the time for nothing.)
+                // (A larger one, a strip of noise, would cost twice the time for nothing.) Its parts were each
+                // looked at again, turned and enlarged: the whole is read again as it is only.
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
@@ -87,7 +88,7 @@ namespace Vexlor.BarCode.Recognition
                         || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
                         continue;
                     perArea[i].Clear();
-                    ReadArea(image, searched[i], searched[i], plan, options, perArea[i]);
+                    ReadArea(image, searched[i], searched[i], plan, options, perArea[i], looksAgain: false);
                 }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
@@ -138,9 +139,10 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Areas no larger than this are looked at again where ink is left unexplained.</summary>
         private const long LeftoverBudget = 1L << 19;
 
-        /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again.</summary>
+        /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again;
+        /// where nothing was found, looked at again turned and enlarged unless <paramref name="looksAgain"/> is false.</summary>
         private static void ReadArea(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan, EngineOptions options,
-                                     List<Detection> found)
+                                     List<Detection> found, bool looksAgain = true)
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
             // zxing-cpp finds some of many symbols shown at once: shown the area again without them, it finds more.
@@ -154,7 +156,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // A symbol turned beyond what the detectors follow, or upright in noise: looked at again (see
             // LookAgain) where the upright passes found nothing; what that finds leaves ink for the next step.
-            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
+            if (looksAgain && !options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
                 LookAgain(image, area, plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
@@ -178,7 +180,8 @@ namespace Vexlor.BarCode.Recognition
                     ReadPatch(image, joined, plan, options, found);
                 }
             }
-            ReadEnlarged(image, area, whole, plan, options, found);
+            if (looksAgain)
+                ReadEnlarged(image, area, whole, plan, options, found);
         }
 
         /// <summary>Nothing found: looks again at the scale the settings keep for that (see EngineOptions): enlarged
