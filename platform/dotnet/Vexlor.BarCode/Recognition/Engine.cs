@@ -80,7 +80,8 @@ namespace Vexlor.BarCode.Recognition
                 // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
                 // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
                 // (A larger one, a strip of noise, would cost twice the time for nothing.) Its parts were each
-                // looked at again, turned and enlarged: the whole is read again as it is only.
+                // looked at again, turned and enlarged: the whole is read again as it is only, for the types
+                // that may be cut apart (see MayBeCutApart).
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
@@ -88,7 +89,7 @@ namespace Vexlor.BarCode.Recognition
                         || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
                         continue;
                     perArea[i].Clear();
-                    ReadArea(image, searched[i], searched[i], plan, options, perArea[i], looksAgain: false);
+                    ReadArea(image, searched[i], searched[i], plan.Only(MayBeCutApart), options, perArea[i], looksAgain: false);
                 }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
@@ -211,6 +212,13 @@ namespace Vexlor.BarCode.Recognition
         /// but a composite, read through its linear component, which reads as it is.</summary>
         private static bool MayBeTooSmall(Symbology symbology) =>
             Symbologies.GeneralOf(symbology) is var general && Symbologies.IsTwoDimensional(general) && general != Symbology.GS1CompositeBar;
+
+        /// <summary>True for a type that a part of an area may show cut apart, or whose reader may miss it in
+        /// the part: a row of bars (or a composite over one), cut where its wide spaces cross it; and the worker's
+        /// types, whose detectors have found in a whole photo a Data Matrix they missed in its part. Our own
+        /// readers' two-dimensional symbols hold no paper across them, and read in their part as in the whole.</summary>
+        private static bool MayBeCutApart(Symbology symbology) =>
+            !MayBeTooSmall(symbology) || Symbologies.WorkerOf(Symbologies.GeneralOf(symbology)) != Worker.NativeReader.Format.None;
 
         /// <summary>Reads a patch of leftover ink on its own, looked at again and enlarged where that found nothing
         /// as an area alone would be (a turned symbol beside an upright one, or a small one beside a turned one:
