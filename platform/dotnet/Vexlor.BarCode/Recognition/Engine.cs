@@ -80,8 +80,8 @@ namespace Vexlor.BarCode.Recognition
                 // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
                 // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
                 // (A larger one, a strip of noise, would cost twice the time for nothing.) Its parts were each
-                // looked at again, turned and enlarged: the whole is read again as it is only, for the types
-                // that may be cut apart (see MayBeCutApart).
+                // looked at again, turned, enlarged, with the other binarizer and inverted: the whole is read again
+                // as it is only, in the passes asked for, for the types that may be cut apart (see MayBeCutApart).
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
@@ -89,7 +89,7 @@ namespace Vexlor.BarCode.Recognition
                         || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
                         continue;
                     perArea[i].Clear();
-                    ReadArea(image, searched[i], searched[i], plan.Only(MayBeCutApart), options, perArea[i], looksAgain: false);
+                    ReadArea(image, searched[i], searched[i], plan.Only(MayBeCutApart), options, perArea[i], again: true);
                 }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
@@ -141,11 +141,12 @@ namespace Vexlor.BarCode.Recognition
         private const long LeftoverBudget = 1L << 19;
 
         /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again;
-        /// where nothing was found, looked at again turned and enlarged unless <paramref name="looksAgain"/> is false.</summary>
+        /// where nothing was found, looked at again turned and enlarged. <paramref name="again"/>: read again where its
+        /// parts found nothing, which were looked at again each: as it is only, in the passes the settings ask for.</summary>
         private static void ReadArea(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan, EngineOptions options,
-                                     List<Detection> found, bool looksAgain = true)
+                                     List<Detection> found, bool again = false)
         {
-            ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
+            ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found, askedPassesOnly: again);
             // zxing-cpp finds some of many symbols shown at once: shown the area again without them, it finds more.
             for (int round = 0, before = 0; round < CrowdedRounds && !options.SinglePass && found.Count > before; ++round)
             {
@@ -157,7 +158,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // A symbol turned beyond what the detectors follow, or upright in noise: looked at again (see
             // LookAgain) where the upright passes found nothing; what that finds leaves ink for the next step.
-            if (looksAgain && !options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
+            if (!again && !options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
                 LookAgain(image, area, plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
@@ -181,7 +182,7 @@ namespace Vexlor.BarCode.Recognition
                     ReadPatch(image, joined, plan, options, found);
                 }
             }
-            if (looksAgain)
+            if (!again)
                 ReadEnlarged(image, area, whole, plan, options, found);
         }
 
