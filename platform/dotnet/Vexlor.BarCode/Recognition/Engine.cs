@@ -79,7 +79,9 @@ namespace Vexlor.BarCode.Recognition
                     perArea[parts[i].i].AddRange(perPart[i]);
                 // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
                 // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
-                // (A larger one, a strip of noise, would cost twice the time for nothing.)
+                // (A larger one, a strip of noise, would cost twice the time for nothing.) Its parts were each
+                // looked at again, turned, enlarged, with the other binarizer and inverted: the whole is read again
+                // as it is only, in the passes asked for, for the types that may be cut apart (see MayBeCutApart).
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
@@ -87,7 +89,7 @@ namespace Vexlor.BarCode.Recognition
                         || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
                         continue;
                     perArea[i].Clear();
-                    ReadArea(image, searched[i], searched[i], plan, options, perArea[i]);
+                    ReadArea(image, searched[i], searched[i], plan.Only(MayBeCutApart), options, perArea[i], again: true);
                 }
             }
             // Sources that may call a customer decoder written in Python: calling thread only.
@@ -138,11 +140,13 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Areas no larger than this are looked at again where ink is left unexplained.</summary>
         private const long LeftoverBudget = 1L << 19;
 
-        /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again.</summary>
+        /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again;
+        /// where nothing was found, looked at again turned and enlarged. <paramref name="again"/>: read again where its
+        /// parts found nothing, which were looked at again each: as it is only, in the passes the settings ask for.</summary>
         private static void ReadArea(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan, EngineOptions options,
-                                     List<Detection> found)
+                                     List<Detection> found, bool again = false)
         {
-            ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found);
+            ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found, askedPassesOnly: again);
             // zxing-cpp finds some of many symbols shown at once: shown the area again without them, it finds more.
             for (int round = 0, before = 0; round < CrowdedRounds && !options.SinglePass && found.Count > before; ++round)
             {
@@ -154,7 +158,7 @@ namespace Vexlor.BarCode.Recognition
             }
             // A symbol turned beyond what the detectors follow, or upright in noise: looked at again (see
             // LookAgain) where the upright passes found nothing; what that finds leaves ink for the next step.
-            if (!options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
+            if (!again && !options.SinglePass && !found.Any(ReadingJudge.MayStand) && !Stop(options))
                 LookAgain(image, area, plan, options, found);
             // A small symbol beside larger ones can escape a detector shown them all: shown alone, it is read.
             // A reading the judge will refuse whatever else is found (a digit or two of a symbology
@@ -178,7 +182,8 @@ namespace Vexlor.BarCode.Recognition
                     ReadPatch(image, joined, plan, options, found);
                 }
             }
-            ReadEnlarged(image, area, whole, plan, options, found);
+            if (!again)
+                ReadEnlarged(image, area, whole, plan, options, found);
         }
 
         /// <summary>Nothing found: looks again at the scale the settings keep for that (see EngineOptions): enlarged
@@ -191,11 +196,30 @@ namespace Vexlor.BarCode.Recognition
             // Only in the passes the settings ask for: those tried because nothing was found (the other
             // binarizer, the inverted picture) found nothing more there, and each added the cost of the look
             // again to a search that finds nothing.
-            if (options.ScaleWhenNothingFound is double again && again != options.Scale && !found.Any(ReadingJudge.MayStand)
-                && !options.SinglePass && whole.Width * again * whole.Height * again <= EnlargeBudget && !Stop(options))
-                ReadSample(image, Sample.Of(image, area, again), plan, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
+            if (!(options.ScaleWhenNothingFound is double again) || again == options.Scale || found.Any(ReadingJudge.MayStand)
+                || options.SinglePass || whole.Width * again * whole.Height * again > EnlargeBudget)
+                return;
+            // Enlarged past the picture's pixels, only the types whose modules may be too few pixels to read as they
+            // are: two-dimensional ones (a grid sampled a module at a time, rows a few modules tall). A row of bars
+            // enlarged reads along a line as the same widths doubled: it found nothing more there, and its readers
+            // took most of the look's time.
+            SymbologyPlan wanted = again > 1.0 ? plan.Only(MayBeTooSmall) : plan;
+            if (!wanted.IsEmpty && !Stop(options))
+                ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
         }
+
+        /// <summary>True for a type whose modules may be too few pixels to read as they are: a two-dimensional one,
+        /// but a composite, read through its linear component, which reads as it is.</summary>
+        private static bool MayBeTooSmall(Symbology symbology) =>
+            Symbologies.GeneralOf(symbology) is var general && Symbologies.IsTwoDimensional(general) && general != Symbology.GS1CompositeBar;
+
+        /// <summary>True for a type that a part of an area may show cut apart, or whose reader may miss it in
+        /// the part: a row of bars (or a composite over one), cut where its wide spaces cross it; and the worker's
+        /// types, whose detectors have found in a whole photo a Data Matrix they missed in its part. Our own
+        /// readers' two-dimensional symbols hold no paper across them, and read in their part as in the whole.</summary>
+        private static bool MayBeCutApart(Symbology symbology) =>
+            !MayBeTooSmall(symbology) || Symbologies.WorkerOf(Symbologies.GeneralOf(symbology)) != Worker.NativeReader.Format.None;
 
         /// <summary>Reads a patch of leftover ink on its own, looked at again and enlarged where that found nothing
         /// as an area alone would be (a turned symbol beside an upright one, or a small one beside a turned one:

@@ -27,7 +27,7 @@ namespace Vexlor.BarCode.Recognition
             Width = width;
             Height = height;
             Pixels = pixels;
-            Source = new PlanarYUVLuminanceSource(pixels, width, height, 0, 0, width, height, false);
+            Source = new GreySource(pixels, width, height);
         }
 
         /// <summary>The part of the picture shown, in its coordinates.</summary>
@@ -69,8 +69,7 @@ namespace Vexlor.BarCode.Recognition
             scale = Math.Min(scale, Math.Max(1.0, most));
             int inner = Math.Max(1, (int)Math.Round(area.Width * scale));
             int innerHeight = Math.Max(1, (int)Math.Round(area.Height * scale));
-            int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
-            int width = inner + 2 * margin, height = innerHeight + 2 * margin;
+            (int margin, int width, int height) = Framed(inner, innerHeight);
             // Paper, then the area over it: a picture's worth of zeros first would be written twice.
             var pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
             Array.Fill(pixels, Region.Lightest(image, area));
@@ -89,6 +88,14 @@ namespace Vexlor.BarCode.Recognition
             return new Sample(area, scale, margin, width, height, pixels);
         }
 
+        /// <summary>The margin of paper about a picture of width x height that a sample shows, and the sample's size
+        /// with it: a sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
+        private static (int Margin, int Width, int Height) Framed(int width, int height)
+        {
+            int margin = Math.Clamp(Math.Min(width, height) / 16, 8, 64);
+            return (margin, width + 2 * margin, height + 2 * margin);
+        }
+
         /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its
         /// centre (moved by <paramref name="shift"/> pixels along the sample's rows), grown to hold all of it,
         /// with the area's ground (the mean of its border) where the area does not reach: lines and detectors
@@ -98,8 +105,7 @@ namespace Vexlor.BarCode.Recognition
             double radians = turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
             int inner = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * cos) + Math.Abs(area.Height * sin)));
             int innerHeight = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * sin) + Math.Abs(area.Height * cos)));
-            int margin = Math.Clamp(Math.Min(inner, innerHeight) / 16, 8, 64);
-            int width = inner + 2 * margin, height = innerHeight + 2 * margin;
+            (int margin, int width, int height) = Framed(inner, innerHeight);
             var pixels = new byte[checked(width * height)];
             Array.Fill(pixels, Region.Lightest(image, area));
             byte ground = Region.Ground(image, area);
@@ -227,7 +233,7 @@ namespace Vexlor.BarCode.Recognition
                     for (int x = 0; x < Width; ++x)
                         turned[x * Height + y] = Pixels[row + x];
                 }
-                _transposed = new PlanarYUVLuminanceSource(turned, Height, Width, 0, 0, Height, Width, false);
+                _transposed = new GreySource(turned, Height, Width);
             }
             return _transposed;
         }

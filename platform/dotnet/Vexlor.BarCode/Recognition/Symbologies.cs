@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Threading;
+using Vexlor.BarCode.BarCodeRecognition;
 using ZXing;
 using WorkerFormat = Vexlor.BarCode.Recognition.Worker.NativeReader.Format;
 
@@ -150,5 +151,13 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>A matrix symbology (read over a binarized picture, with each binarizer); the others
         /// are read along lines, binarized alike whatever the pass.</summary>
         public static bool IsMatrix(Symbology key) => (WorkerOf(key) & Worker.NativeReader.Matrix) != 0;
+
+        private static HashSet<Symbology> s_twoDimensional;
+
+        /// <summary>A two-dimensional symbology, as its decode type is classed: a grid of modules, or rows of
+        /// a few modules' height stacked; the others are one row of bars (linear and postal ones).</summary>
+        public static bool IsTwoDimensional(Symbology key) => LazyInitializer.EnsureInitialized(ref s_twoDimensional,
+            () => All.Where(r => DecodeType.FindSingle(r.Name) is { } type && DecodeType.Is2D(type)).Select(r => r.Key).ToHashSet())
+            .Contains(key);
     }
 }

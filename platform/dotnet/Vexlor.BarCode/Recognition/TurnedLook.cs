@@ -86,12 +86,16 @@ namespace Vexlor.BarCode.Recognition
                     // Bars of two pixels turned by a picture's nearest pixels come out as steps that read as
                     // the wrong widths along lines at some phases of the turned sample's pixels (its pixels on
                     // the picture's, at 45 degrees): two phases half a pixel apart, off the picture's pixels.
-                    // A quarter turn first on the picture's own pixels: off them by a quarter pixel, bars of one
-                    // and a half pixels are smeared across their edges.
+                    // A quarter turn on the picture's own pixels only: it shows the bars as they are, and off them
+                    // by a quarter pixel, bars of one and a half pixels are smeared across their edges (no phase
+                    // off them read what the quarter turn did not, and each was a read of the area again).
                     if (Math.Abs(Math.Abs(turn) - 90.0) < QuarterTolerance)
                         turns.Add(new Look(turn, 0, plan));
-                    turns.Add(new Look(turn, 0.25, plan));
-                    turns.Add(new Look(turn, 0.75, plan));
+                    else
+                    {
+                        turns.Add(new Look(turn, 0.25, plan));
+                        turns.Add(new Look(turn, 0.75, plan));
+                    }
                 }
                 else if (agreement >= LinearAgreement && NoiseDownColumns(image, area) >= NoisyStep)
                 {
