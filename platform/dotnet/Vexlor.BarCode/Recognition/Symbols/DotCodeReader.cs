@@ -100,17 +100,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>The view's blobs of ink that may be dots: small, about as high as wide, filling
-        /// their box the way a disc does, with their centres.</summary>
+        /// their box the way a disc does, with their centres, in the order their first runs are met.</summary>
         private static List<Dot> Dots(RowView view, int global, Func<bool> stop)
         {
-            var parent = new List<int>();
-            var boxes = new List<(int Left, int Top, int Right, int Bottom, long Area, double SumX, double SumY)>();
-            int Find(int i)
-            {
-                while (parent[i] != i)
-                    i = parent[i] = parent[parent[i]];
-                return i;
-            }
+            // Noise makes a blob of nearly every speck: the blobs are kept in flat arrays, grown by
+            // doubling, and folded in place, rather than as list entries copied at each run.
+            var blobs = new DotCodeBlobs(1 << 12);
             var previous = new List<(int Start, int End, int Blob)>();
             var current = new List<(int Start, int End, int Blob)>();
             for (int y = 0; y < view.Height; ++y)
@@ -133,40 +128,24 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     // Runs that share an edge belong to one blob; small dots drawn as squares meet at corners.
                     for (int q = p; q < previous.Count && previous[q].Start < end; ++q)
                     {
-                        int other = Find(previous[q].Blob);
+                        int other = blobs.Find(previous[q].Blob);
                         if (blob < 0)
                             blob = other;
                         else if (other != blob)
-                            parent[other] = blob;
+                            blobs.Join(other, blob);
                     }
                     if (blob < 0)
-                    {
-                        blob = parent.Count;
-                        parent.Add(blob);
-                        boxes.Add((start, y, end, y + 1, 0, 0, 0));
-                    }
+                        blob = blobs.Add(start, end, y);
                     current.Add((start, end, blob));
-                    var b = boxes[blob];
-                    int length = end - start;
-                    boxes[blob] = (Math.Min(b.Left, start), b.Top, Math.Max(b.Right, end), y + 1, b.Area + length,
-                                   b.SumX + length * (start + end) / 2.0, b.SumY + length * (y + 0.5));
+                    blobs.AddRun(blob, start, end, y);
                 }
                 (previous, current) = (current, previous);
             }
-            // Fold the merged blobs into their roots.
-            var merged = new Dictionary<int, (int Left, int Top, int Right, int Bottom, long Area, double SumX, double SumY)>();
-            for (int i = 0; i < parent.Count; ++i)
+            int[] firsts = blobs.FoldIntoFirsts();
+            var dots = new List<Dot>(firsts.Length);
+            foreach (int first in firsts)
             {
-                int root = Find(i);
-                var b = boxes[i];
-                merged[root] = merged.TryGetValue(root, out var m)
-                    ? (Math.Min(m.Left, b.Left), Math.Min(m.Top, b.Top), Math.Max(m.Right, b.Right),
-                       Math.Max(m.Bottom, b.Bottom), m.Area + b.Area, m.SumX + b.SumX, m.SumY + b.SumY)
-                    : b;
-            }
-            var dots = new List<Dot>();
-            foreach (var b in merged.Values)
-            {
+                DotCodeBlobs.Box b = blobs[first];
                 int w = b.Right - b.Left, h = b.Bottom - b.Top;
                 if (w > LargestDot || h > LargestDot || Math.Abs(w - h) > Math.Max(1, Math.Max(w, h) / 3)
                     || b.Area * 2 < (long)w * h)
@@ -200,19 +179,19 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 byCell[filled[CellOf(dots[i])]++] = i;
             var group = new int[dots.Count];
             Array.Fill(group, -1);
+            // One queue serves every seed (noise makes a group of nearly every dot): a group's members
+            // are the queue's entries from the seed on, in the order they were met.
+            var queue = new int[dots.Count];
             for (int seed = 0; seed < dots.Count; ++seed)
             {
                 if (group[seed] >= 0)
                     continue;
                 group[seed] = seed;
-                var members = new List<Dot>();
-                var queue = new Queue<int>();
-                queue.Enqueue(seed);
-                while (queue.Count > 0)
+                int head = 0, tail = 0;
+                queue[tail++] = seed;
+                while (head < tail)
                 {
-                    int i = queue.Dequeue();
-                    Dot d = dots[i];
-                    members.Add(d);
+                    Dot d = dots[queue[head++]];
                     int bx = (int)(d.X / cell), by = (int)(d.Y / cell);
                     for (int y = Math.Max(0, by - 1); y <= Math.Min(gridRows - 1, by + 1); ++y)
                     {
@@ -222,19 +201,26 @@ namespace Vexlor.BarCode.Recognition.Symbols
                             for (int k = cellStart[c]; k < cellStart[c + 1]; ++k)
                             {
                                 int j = byCell[k];
+                                if (group[j] >= 0)
+                                    continue;
                                 Dot e = dots[j];
                                 float reach = 2 * (d.Size + e.Size) + 1;
-                                if (group[j] >= 0 || Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
+                                if (Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
                                     || Math.Abs(e.X - d.X) > reach || Math.Abs(e.Y - d.Y) > reach)
                                     continue;
                                 group[j] = seed;
-                                queue.Enqueue(j);
+                                queue[tail++] = j;
                             }
                         }
                     }
                 }
-                if (members.Count >= 20 && members.Count <= MostDots)
+                if (tail >= 20 && tail <= MostDots)
+                {
+                    var members = new List<Dot>(tail);
+                    for (int k = 0; k < tail; ++k)
+                        members.Add(dots[queue[k]]);
                     yield return members;
+                }
             }
         }
 
