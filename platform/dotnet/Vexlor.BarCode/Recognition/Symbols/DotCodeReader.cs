@@ -66,11 +66,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         private static bool RowOfDots(ScanLine line, int global)
         {
+            byte[] middles = Middles(line, null);
             int inRow = 0;
             float width = 0, lastEnd = float.NegativeInfinity;
             for (int run = 0; run < line.RunCount; ++run)
             {
-                if (!Inked(line, run, global))
+                if (!Inked(line, run, global, middles))
                     continue;
                 float w = line.Width(run), gap = line.RunStart(run) - lastEnd;
                 lastEnd = line.RunEnd(run);
@@ -92,11 +93,19 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>Whether a run is ink on paper: darker than the area's threshold at its middle, the runs
         /// beside it lighter. Elsewhere the line's own threshold splits the grain of the paper or of a
         /// dark patch into runs.</summary>
-        private static bool Inked(ScanLine line, int run, int global)
+        private static bool Inked(ScanLine line, int run, int global, byte[] middles) =>
+            line.IsDark(run) && middles[run] < global
+            && (run == 0 || middles[run - 1] >= global) && (run == line.RunCount - 1 || middles[run + 1] >= global);
+
+        /// <summary>The grey at the middle of each run of a line, into <paramref name="buffer"/> when it is
+        /// long enough: each read once, not once for its run and once for each neighbour.</summary>
+        private static byte[] Middles(ScanLine line, byte[] buffer)
         {
-            int Middle(int r) => line.Grey(Math.Clamp((int)((line.RunStart(r) + line.RunEnd(r)) / 2), 0, line.Length - 1));
-            return line.IsDark(run) && Middle(run) < global
-                && (run == 0 || Middle(run - 1) >= global) && (run == line.RunCount - 1 || Middle(run + 1) >= global);
+            if (buffer == null || buffer.Length < line.RunCount)
+                buffer = new byte[Math.Max(64, line.RunCount * 2)];
+            for (int run = 0; run < line.RunCount; ++run)
+                buffer[run] = line.Grey(Math.Clamp((int)((line.RunStart(run) + line.RunEnd(run)) / 2), 0, line.Length - 1));
+            return buffer;
         }
 
         /// <summary>The view's blobs of ink that may be dots: small, about as high as wide, filling
@@ -106,27 +115,31 @@ namespace Vexlor.BarCode.Recognition.Symbols
             // Noise makes a blob of nearly every speck: the blobs are kept in flat arrays, grown by
             // doubling, and folded in place, rather than as list entries copied at each run.
             var blobs = new DotCodeBlobs(1 << 12);
-            var previous = new List<(int Start, int End, int Blob)>();
-            var current = new List<(int Start, int End, int Blob)>();
+            var previous = new (int Start, int End, int Blob)[64];
+            var current = new (int Start, int End, int Blob)[64];
+            int previousCount = 0;
+            byte[] middles = null;
             for (int y = 0; y < view.Height; ++y)
             {
                 if ((y & 63) == 0 && stop())
                     break;
                 ScanLine line = view.Line(y);
-                current.Clear();
-                int p = 0;
+                middles = Middles(line, middles);
+                if (current.Length < line.RunCount)
+                    current = new (int Start, int End, int Blob)[line.RunCount * 2];
+                int currentCount = 0, p = 0;
                 for (int run = 0; run < line.RunCount; ++run)
                 {
-                    if (!Inked(line, run, global))
+                    if (!Inked(line, run, global, middles))
                         continue;
                     int start = (int)Math.Round(line.RunStart(run)), end = (int)Math.Round(line.RunEnd(run));
                     if (end <= start)
                         continue;
                     int blob = -1;
-                    while (p < previous.Count && previous[p].End <= start)
+                    while (p < previousCount && previous[p].End <= start)
                         ++p;
                     // Runs that share an edge belong to one blob; small dots drawn as squares meet at corners.
-                    for (int q = p; q < previous.Count && previous[q].Start < end; ++q)
+                    for (int q = p; q < previousCount && previous[q].Start < end; ++q)
                     {
                         int other = blobs.Find(previous[q].Blob);
                         if (blob < 0)
@@ -136,10 +149,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     }
                     if (blob < 0)
                         blob = blobs.Add(start, end, y);
-                    current.Add((start, end, blob));
+                    current[currentCount++] = (start, end, blob);
                     blobs.AddRun(blob, start, end, y);
                 }
-                (previous, current) = (current, previous);
+                (previous, current, previousCount) = (current, previous, currentCount);
             }
             int[] firsts = blobs.FoldIntoFirsts();
             var dots = new List<Dot>(firsts.Length);
