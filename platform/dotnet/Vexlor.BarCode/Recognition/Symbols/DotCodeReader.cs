@@ -177,8 +177,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             float[] sizes = dots.Select(d => d.Size).ToArray();
             Array.Sort(sizes);
             float cell = 4 * sizes[dots.Count / 2] + 1;
-            // A grid of cells a reach wide, the dots listed cell by cell: a dot's neighbours lie in the
-            // nine cells around its own, found in time linear in the dots.
+            // A grid of cells the reach of two dots of the middle size wide, the dots listed cell by cell:
+            // a dot's neighbours lie in the few cells around its own, found in time linear in the dots.
             int gridColumns = (int)(dots.Max(d => d.X) / cell) + 1, gridRows = (int)(dots.Max(d => d.Y) / cell) + 1;
             int CellOf(Dot d) => (int)(d.Y / cell) * gridColumns + (int)(d.X / cell);
             var cellStart = new int[gridColumns * gridRows + 1];
@@ -205,10 +205,17 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 while (head < tail)
                 {
                     Dot d = dots[queue[head++]];
-                    int bx = (int)(d.X / cell), by = (int)(d.Y / cell);
-                    for (int y = Math.Max(0, by - 1); y <= Math.Min(gridRows - 1, by + 1); ++y)
+                    // The cells within the farthest reach of a dot of like size: a dot larger than most (a
+                    // symbol's beside a picture's grain) looks beyond the cells next to its own, or misses
+                    // the next dots of its symbol.
+                    float farthest = 2 * (d.Size + 1.7f * d.Size + 0.5f) + 1;
+                    int left = Math.Max(0, (int)((d.X - farthest) / cell));
+                    int right = Math.Min(gridColumns - 1, (int)((d.X + farthest) / cell));
+                    int top = Math.Max(0, (int)((d.Y - farthest) / cell));
+                    int bottom = Math.Min(gridRows - 1, (int)((d.Y + farthest) / cell));
+                    for (int y = top; y <= bottom; ++y)
                     {
-                        for (int x = Math.Max(0, bx - 1); x <= Math.Min(gridColumns - 1, bx + 1); ++x)
+                        for (int x = left; x <= right; ++x)
                         {
                             int c = y * gridColumns + x;
                             for (int k = cellStart[c]; k < cellStart[c + 1]; ++k)
