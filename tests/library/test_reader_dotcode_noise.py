@@ -10,6 +10,7 @@ from PIL import Image
 
 import vexlor.barcode as barcode
 from refcount_marks import numpy_grows_refcount
+from test_reader_han_xin_noise import read
 from turned_pictures import drawn
 
 rec = barcode.barcoderecognition
@@ -22,13 +23,6 @@ def zint(scale):
     done = subprocess.run(["zint", "-b", "115", "-d", TEXT, f"--scale={scale}", "--quietzones", "--direct"],
                           check=True, capture_output=True, timeout=60)
     return Image.open(io.BytesIO(done.stdout)).convert("L")
-
-
-def read(page, decode_type):
-    out = io.BytesIO()
-    page.save(out, "PNG")
-    with rec.BarCodeReader(io.BytesIO(out.getvalue()), decode_type) as reader:
-        return [(r.code_type_name, r.code_text) for r in reader.read_bar_codes()]
 
 
 @numpy_grows_refcount
