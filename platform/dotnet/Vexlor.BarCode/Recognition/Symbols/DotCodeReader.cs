@@ -187,11 +187,26 @@ namespace Vexlor.BarCode.Recognition.Symbols
             for (int c = 1; c < cellStart.Length; ++c)
                 cellStart[c] += cellStart[c - 1];
             var byCell = new int[dots.Count];
+            var place = new int[dots.Count];
             var filled = (int[])cellStart.Clone();
             for (int i = 0; i < dots.Count; ++i)
-                byCell[filled[CellOf(dots[i])]++] = i;
+            {
+                place[i] = filled[CellOf(dots[i])]++;
+                byCell[place[i]] = i;
+            }
+            // Each cell lists its dots not yet in a group after those that are, from firstFree on: a
+            // dot looks only at dots still free (noise's group floods the picture, and each of its dots
+            // would look again at the grouped ones all around it).
+            var firstFree = (int[])cellStart.Clone();
             var group = new int[dots.Count];
             Array.Fill(group, -1);
+            void Take(int dot, int into)
+            {
+                group[dot] = into;
+                int cell = CellOf(dots[dot]), free = firstFree[cell]++, other = byCell[free];
+                (byCell[free], byCell[place[dot]]) = (dot, other);
+                (place[other], place[dot]) = (place[dot], free);
+            }
             // One queue serves every seed (noise makes a group of nearly every dot): a group's members
             // are the queue's entries from the seed on, in the order they were met.
             var queue = new int[dots.Count];
@@ -199,7 +214,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             {
                 if (group[seed] >= 0)
                     continue;
-                group[seed] = seed;
+                Take(seed, seed);
                 int head = 0, tail = 0;
                 queue[tail++] = seed;
                 while (head < tail)
@@ -218,17 +233,15 @@ namespace Vexlor.BarCode.Recognition.Symbols
                         for (int x = left; x <= right; ++x)
                         {
                             int c = y * gridColumns + x;
-                            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k)
+                            for (int k = firstFree[c]; k < cellStart[c + 1]; ++k)
                             {
                                 int j = byCell[k];
-                                if (group[j] >= 0)
-                                    continue;
                                 Dot e = dots[j];
                                 float reach = 2 * (d.Size + e.Size) + 1;
                                 if (Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
                                     || Math.Abs(e.X - d.X) > reach || Math.Abs(e.Y - d.Y) > reach)
                                     continue;
-                                group[j] = seed;
+                                Take(j, seed);
                                 queue[tail++] = j;
                             }
                         }
