@@ -66,11 +66,12 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         private static bool RowOfDots(ScanLine line, int global)
         {
+            byte[] middles = Middles(line, null);
             int inRow = 0;
             float width = 0, lastEnd = float.NegativeInfinity;
             for (int run = 0; run < line.RunCount; ++run)
             {
-                if (!Inked(line, run, global))
+                if (!Inked(line, run, global, middles))
                     continue;
                 float w = line.Width(run), gap = line.RunStart(run) - lastEnd;
                 lastEnd = line.RunEnd(run);
@@ -92,81 +93,72 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// <summary>Whether a run is ink on paper: darker than the area's threshold at its middle, the runs
         /// beside it lighter. Elsewhere the line's own threshold splits the grain of the paper or of a
         /// dark patch into runs.</summary>
-        private static bool Inked(ScanLine line, int run, int global)
+        private static bool Inked(ScanLine line, int run, int global, byte[] middles) =>
+            line.IsDark(run) && middles[run] < global
+            && (run == 0 || middles[run - 1] >= global) && (run == line.RunCount - 1 || middles[run + 1] >= global);
+
+        /// <summary>The grey at the middle of each run of a line, into <paramref name="buffer"/> when it is
+        /// long enough: each read once, not once for its run and once for each neighbour.</summary>
+        private static byte[] Middles(ScanLine line, byte[] buffer)
         {
-            int Middle(int r) => line.Grey(Math.Clamp((int)((line.RunStart(r) + line.RunEnd(r)) / 2), 0, line.Length - 1));
-            return line.IsDark(run) && Middle(run) < global
-                && (run == 0 || Middle(run - 1) >= global) && (run == line.RunCount - 1 || Middle(run + 1) >= global);
+            if (buffer == null || buffer.Length < line.RunCount)
+                buffer = new byte[Math.Max(64, line.RunCount * 2)];
+            for (int run = 0; run < line.RunCount; ++run)
+                buffer[run] = line.Grey(Math.Clamp((int)((line.RunStart(run) + line.RunEnd(run)) / 2), 0, line.Length - 1));
+            return buffer;
         }
 
         /// <summary>The view's blobs of ink that may be dots: small, about as high as wide, filling
-        /// their box the way a disc does, with their centres.</summary>
+        /// their box the way a disc does, with their centres, in the order their first runs are met.</summary>
         private static List<Dot> Dots(RowView view, int global, Func<bool> stop)
         {
-            var parent = new List<int>();
-            var boxes = new List<(int Left, int Top, int Right, int Bottom, long Area, double SumX, double SumY)>();
-            int Find(int i)
-            {
-                while (parent[i] != i)
-                    i = parent[i] = parent[parent[i]];
-                return i;
-            }
-            var previous = new List<(int Start, int End, int Blob)>();
-            var current = new List<(int Start, int End, int Blob)>();
+            // Noise makes a blob of nearly every speck: the blobs are kept in flat arrays, grown by
+            // doubling, and folded in place, rather than as list entries copied at each run.
+            var blobs = new DotCodeBlobs(1 << 12);
+            var previous = new (int Start, int End, int Blob)[64];
+            var current = new (int Start, int End, int Blob)[64];
+            int previousCount = 0;
+            byte[] middles = null;
             for (int y = 0; y < view.Height; ++y)
             {
                 if ((y & 63) == 0 && stop())
                     break;
                 ScanLine line = view.Line(y);
-                current.Clear();
-                int p = 0;
+                middles = Middles(line, middles);
+                if (current.Length < line.RunCount)
+                    current = new (int Start, int End, int Blob)[line.RunCount * 2];
+                int currentCount = 0, p = 0;
                 for (int run = 0; run < line.RunCount; ++run)
                 {
-                    if (!Inked(line, run, global))
+                    if (!Inked(line, run, global, middles))
                         continue;
                     int start = (int)Math.Round(line.RunStart(run)), end = (int)Math.Round(line.RunEnd(run));
                     if (end <= start)
                         continue;
                     int blob = -1;
-                    while (p < previous.Count && previous[p].End <= start)
+                    while (p < previousCount && previous[p].End <= start)
                         ++p;
                     // Runs that share an edge belong to one blob; small dots drawn as squares meet at corners.
-                    for (int q = p; q < previous.Count && previous[q].Start < end; ++q)
+                    for (int q = p; q < previousCount && previous[q].Start < end; ++q)
                     {
-                        int other = Find(previous[q].Blob);
+                        int other = blobs.Find(previous[q].Blob);
                         if (blob < 0)
                             blob = other;
                         else if (other != blob)
-                            parent[other] = blob;
+                            blobs.Join(other, blob);
                     }
                     if (blob < 0)
-                    {
-                        blob = parent.Count;
-                        parent.Add(blob);
-                        boxes.Add((start, y, end, y + 1, 0, 0, 0));
-                    }
-                    current.Add((start, end, blob));
-                    var b = boxes[blob];
-                    int length = end - start;
-                    boxes[blob] = (Math.Min(b.Left, start), b.Top, Math.Max(b.Right, end), y + 1, b.Area + length,
-                                   b.SumX + length * (start + end) / 2.0, b.SumY + length * (y + 0.5));
+                        blob = blobs.Add(start, end, y);
+                    current[currentCount++] = (start, end, blob);
+                    blobs.AddRun(blob, start, end, y);
                 }
-                (previous, current) = (current, previous);
+                (previous, current, previousCount) = (current, previous, currentCount);
             }
-            // Fold the merged blobs into their roots.
-            var merged = new Dictionary<int, (int Left, int Top, int Right, int Bottom, long Area, double SumX, double SumY)>();
-            for (int i = 0; i < parent.Count; ++i)
+            int[] firsts = blobs.FoldIntoFirsts();
+            var dots = new List<Dot>(firsts.Length);
+            foreach (int first in firsts)
             {
-                int root = Find(i);
-                var b = boxes[i];
-                merged[root] = merged.TryGetValue(root, out var m)
-                    ? (Math.Min(m.Left, b.Left), Math.Min(m.Top, b.Top), Math.Max(m.Right, b.Right),
-                       Math.Max(m.Bottom, b.Bottom), m.Area + b.Area, m.SumX + b.SumX, m.SumY + b.SumY)
-                    : b;
-            }
-            var dots = new List<Dot>();
-            foreach (var b in merged.Values)
-            {
+                DotCodeBlobs.Box b = blobs[first];
                 int w = b.Right - b.Left, h = b.Bottom - b.Top;
                 if (w > LargestDot || h > LargestDot || Math.Abs(w - h) > Math.Max(1, Math.Max(w, h) / 3)
                     || b.Area * 2 < (long)w * h)
@@ -185,8 +177,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             float[] sizes = dots.Select(d => d.Size).ToArray();
             Array.Sort(sizes);
             float cell = 4 * sizes[dots.Count / 2] + 1;
-            // A grid of cells a reach wide, the dots listed cell by cell: a dot's neighbours lie in the
-            // nine cells around its own, found in time linear in the dots.
+            // A grid of cells the reach of two dots of the middle size wide, the dots listed cell by cell:
+            // a dot's neighbours lie in the few cells around its own, found in time linear in the dots.
             int gridColumns = (int)(dots.Max(d => d.X) / cell) + 1, gridRows = (int)(dots.Max(d => d.Y) / cell) + 1;
             int CellOf(Dot d) => (int)(d.Y / cell) * gridColumns + (int)(d.X / cell);
             var cellStart = new int[gridColumns * gridRows + 1];
@@ -195,46 +187,73 @@ namespace Vexlor.BarCode.Recognition.Symbols
             for (int c = 1; c < cellStart.Length; ++c)
                 cellStart[c] += cellStart[c - 1];
             var byCell = new int[dots.Count];
+            var place = new int[dots.Count];
             var filled = (int[])cellStart.Clone();
             for (int i = 0; i < dots.Count; ++i)
-                byCell[filled[CellOf(dots[i])]++] = i;
+            {
+                place[i] = filled[CellOf(dots[i])]++;
+                byCell[place[i]] = i;
+            }
+            // Each cell lists its dots not yet in a group after those that are, from firstFree on: a
+            // dot looks only at dots still free (noise's group floods the picture, and each of its dots
+            // would look again at the grouped ones all around it).
+            var firstFree = (int[])cellStart.Clone();
             var group = new int[dots.Count];
             Array.Fill(group, -1);
+            void Take(int dot, int into)
+            {
+                group[dot] = into;
+                int cell = CellOf(dots[dot]), free = firstFree[cell]++, other = byCell[free];
+                (byCell[free], byCell[place[dot]]) = (dot, other);
+                (place[other], place[dot]) = (place[dot], free);
+            }
+            // One queue serves every seed (noise makes a group of nearly every dot): a group's members
+            // are the queue's entries from the seed on, in the order they were met.
+            var queue = new int[dots.Count];
             for (int seed = 0; seed < dots.Count; ++seed)
             {
                 if (group[seed] >= 0)
                     continue;
-                group[seed] = seed;
-                var members = new List<Dot>();
-                var queue = new Queue<int>();
-                queue.Enqueue(seed);
-                while (queue.Count > 0)
+                Take(seed, seed);
+                int head = 0, tail = 0;
+                queue[tail++] = seed;
+                while (head < tail)
                 {
-                    int i = queue.Dequeue();
-                    Dot d = dots[i];
-                    members.Add(d);
-                    int bx = (int)(d.X / cell), by = (int)(d.Y / cell);
-                    for (int y = Math.Max(0, by - 1); y <= Math.Min(gridRows - 1, by + 1); ++y)
+                    Dot d = dots[queue[head++]];
+                    // The cells within the farthest reach of a dot of like size: a dot larger than most (a
+                    // symbol's beside a picture's grain) looks beyond the cells next to its own, or misses
+                    // the next dots of its symbol.
+                    float farthest = 2 * (d.Size + 1.7f * d.Size + 0.5f) + 1;
+                    int left = Math.Max(0, (int)((d.X - farthest) / cell));
+                    int right = Math.Min(gridColumns - 1, (int)((d.X + farthest) / cell));
+                    int top = Math.Max(0, (int)((d.Y - farthest) / cell));
+                    int bottom = Math.Min(gridRows - 1, (int)((d.Y + farthest) / cell));
+                    for (int y = top; y <= bottom; ++y)
                     {
-                        for (int x = Math.Max(0, bx - 1); x <= Math.Min(gridColumns - 1, bx + 1); ++x)
+                        for (int x = left; x <= right; ++x)
                         {
                             int c = y * gridColumns + x;
-                            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k)
+                            for (int k = firstFree[c]; k < cellStart[c + 1]; ++k)
                             {
                                 int j = byCell[k];
                                 Dot e = dots[j];
                                 float reach = 2 * (d.Size + e.Size) + 1;
-                                if (group[j] >= 0 || Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
+                                if (Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
                                     || Math.Abs(e.X - d.X) > reach || Math.Abs(e.Y - d.Y) > reach)
                                     continue;
-                                group[j] = seed;
-                                queue.Enqueue(j);
+                                Take(j, seed);
+                                queue[tail++] = j;
                             }
                         }
                     }
                 }
-                if (members.Count >= 20 && members.Count <= MostDots)
+                if (tail >= 20 && tail <= MostDots)
+                {
+                    var members = new List<Dot>(tail);
+                    for (int k = 0; k < tail; ++k)
+                        members.Add(dots[queue[k]]);
                     yield return members;
+                }
             }
         }
 

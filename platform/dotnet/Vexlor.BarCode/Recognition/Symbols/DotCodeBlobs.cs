@@ -1,0 +1,106 @@
+using System;
+
+namespace Vexlor.BarCode.Recognition.Symbols
+{
+    /// <summary>
+    /// Blobs of ink gathered run by run, joined where runs of neighbouring rows share an edge: a
+    /// union-find of blob numbers, each with the box, area and centre sums of its own runs, in flat
+    /// arrays (a picture of noise makes a blob of nearly every speck).
+    /// </summary>
+    internal sealed class DotCodeBlobs
+    {
+        internal struct Box
+        {
+            public int Left, Top, Right, Bottom;
+            public long Area;
+            public double SumX, SumY;
+        }
+
+        private int[] _parent;
+        private Box[] _boxes;
+
+        public DotCodeBlobs(int capacity)
+        {
+            _parent = new int[capacity];
+            _boxes = new Box[capacity];
+        }
+
+        public int Count { get; private set; }
+
+        public Box this[int blob] => _boxes[blob];
+
+        /// <summary>A new blob whose first run starts at <paramref name="start"/> on row <paramref name="y"/>.</summary>
+        public int Add(int start, int end, int y)
+        {
+            if (Count == _parent.Length)
+            {
+                Array.Resize(ref _parent, Count * 2);
+                Array.Resize(ref _boxes, Count * 2);
+            }
+            _parent[Count] = Count;
+            _boxes[Count] = new Box { Left = start, Top = y, Right = end, Bottom = y + 1 };
+            return Count++;
+        }
+
+        /// <summary>Adds a run of row <paramref name="y"/> (rows come in order) to a blob's own runs.</summary>
+        public void AddRun(int blob, int start, int end, int y)
+        {
+            ref Box b = ref _boxes[blob];
+            int length = end - start;
+            b.Left = Math.Min(b.Left, start);
+            b.Right = Math.Max(b.Right, end);
+            b.Bottom = y + 1;
+            b.Area += length;
+            b.SumX += length * (start + end) / 2.0;
+            b.SumY += length * (y + 0.5);
+        }
+
+        public int Find(int blob)
+        {
+            while (_parent[blob] != blob)
+                blob = _parent[blob] = _parent[_parent[blob]];
+            return blob;
+        }
+
+        /// <summary>Makes <paramref name="blob"/> (a root) part of <paramref name="into"/>'s.</summary>
+        public void Join(int blob, int into) => _parent[blob] = into;
+
+        /// <summary>Folds each joined blob's runs into the first blob of it (its lowest number), in order of
+        /// number, and returns those first blobs in order: a whole blob is read at its first number.</summary>
+        public int[] FoldIntoFirsts()
+        {
+            var firstOf = new int[Count];
+            Array.Fill(firstOf, -1);
+            int firsts = 0;
+            for (int i = 0; i < Count; ++i)
+            {
+                int root = Find(i);
+                int first = firstOf[root];
+                if (first < 0)
+                {
+                    firstOf[root] = i;
+                    ++firsts;
+                    continue;
+                }
+                // A first blob's number is below every other of its blob's, so the slot written
+                // here is never read again as another blob's own runs.
+                ref Box m = ref _boxes[first];
+                Box b = _boxes[i];
+                m.Left = Math.Min(m.Left, b.Left);
+                m.Top = Math.Min(m.Top, b.Top);
+                m.Right = Math.Max(m.Right, b.Right);
+                m.Bottom = Math.Max(m.Bottom, b.Bottom);
+                m.Area += b.Area;
+                m.SumX += b.SumX;
+                m.SumY += b.SumY;
+            }
+            var order = new int[firsts];
+            for (int i = 0, k = 0; i < Count; ++i)
+            {
+                if (firstOf[Find(i)] == i)
+                    order[k++] = i;
+            }
+            return order;
+        }
+    }
+}
