@@ -8,8 +8,8 @@ import pytest
 
 import vexlor.barcode as barcode
 from test_every_symbology import TABLE
+from test_find_settings_contrast import drawn
 
-gen = barcode.generation
 rec = barcode.barcoderecognition
 
 LINEAR = ["EAN13", "UPCE", "CODE128", "CODE39", "ITF14", "DATABAR_OMNI_DIRECTIONAL"]
@@ -18,22 +18,10 @@ TWO_DIMENSIONAL = ["QR", "DATA_MATRIX", "AZTEC", "PDF417", "MICRO_PDF417", "HAN_
 TEXT = {"DATABAR_OMNI_DIRECTIONAL": "12345678901231"}
 
 
-def drawn(name, pixels=1):
-    text, setup, *_ = TABLE[name]
-    with gen.BarcodeGenerator(getattr(gen.EncodeTypes, name), text) as generator:
-        bars = generator.parameters.barcode
-        if setup:
-            setup(bars)
-        bars.x_dimension.pixels = pixels
-        out = io.BytesIO()
-        generator.save(out, gen.BarCodeImageFormat.PNG)
-    return out.getvalue()
-
-
 @pytest.mark.parametrize("asked", ["every type", "named"])
 @pytest.mark.parametrize("name", LINEAR + TWO_DIMENSIONAL)
 def test_one_pixel_modules_read_once(name, asked):
     text, _, _, _, text_read = TABLE[name]
     decode_type = rec.DecodeType.ALL_SUPPORTED_TYPES if asked == "every type" else getattr(rec.DecodeType, name)
-    with rec.BarCodeReader(io.BytesIO(drawn(name)), decode_type) as reader:
+    with rec.BarCodeReader(io.BytesIO(drawn(name, 1, tall=False)), decode_type) as reader:
         assert [r.code_text for r in reader.read_bar_codes()] == [TEXT.get(name, text_read or text)]
