@@ -74,7 +74,8 @@ def run(code, env=None, **kwargs):
 def test_a_signal_sent_to_a_forked_child_is_the_childs_alone(name, when, ends):
     """The runtime's handlers resent the signal to the process id noted at its start: a child's
     SIGTERM ended its parent (multiprocessing's terminate()). "ready": once the child runs Python
-    code (the interpreter drops a signal that comes before its own handling of the fork is done)."""
+    code (the interpreter drops a signal that comes before its own handling of the fork is done, and
+    sees a signal caught between its last look and a blocking call only once the call returns)."""
     out = run("""
         import multiprocessing
         read()
@@ -82,7 +83,8 @@ def test_a_signal_sent_to_a_forked_child_is_the_childs_alone(name, when, ends):
         ready = context.Event()
         def wait_for_the_signal():
             ready.set()
-            time.sleep(600)
+            while True:
+                time.sleep(0.1)  # a signal caught just before a sleep begins is seen as it ends
         child = context.Process(target=wait_for_the_signal)
         child.start()
         if "%s" == "ready":
