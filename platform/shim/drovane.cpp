@@ -115,7 +115,11 @@ private:
 // process id the runtime noted when it started. In a forked child that is the
 // parent, which the child's signal would end. So a child gets back the
 // dispositions the process had before the runtime started, for each signal
-// whose handler is still the runtime's.
+// whose handler is still the runtime's. The forking thread holds these
+// signals blocked from just before the fork until its handlers are done: one
+// sent to a child the scheduler has not run yet waits for the child's own
+// disposition (the runtime's handler would resend it to the parent, and the
+// child would live on).
 constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM};
 constexpr size_t kEndingCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
 
@@ -126,12 +130,29 @@ struct SignalDispositions {
 
 SignalDispositions g_dispositions;
 
+// The forking thread's mask before the fork; glibc runs one fork's handlers at a time.
+sigset_t g_mask_before_fork;
+
 void* handler_of(const struct sigaction& action) {
     return (action.sa_flags & SA_SIGINFO) != 0 ? reinterpret_cast<void*>(action.sa_sigaction)
                                                : reinterpret_cast<void*>(action.sa_handler);
 }
 
-// A fork's child: sigaction alone, which is safe there whatever the parent's threads held.
+// Before the fork, after the prepare handlers registered later (the library's own fork gate among them).
+void hold_ending_signals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal_number : kEndingSignals)
+        sigaddset(&ending, signal_number);
+    pthread_sigmask(SIG_BLOCK, &ending, &g_mask_before_fork);
+}
+
+void release_ending_signals() {
+    pthread_sigmask(SIG_SETMASK, &g_mask_before_fork, nullptr);
+}
+
+// A fork's child: sigaction and the mask alone, which are safe there whatever the parent's threads held.
+// A signal held since the fork arrives once the child's own disposition is back.
 void give_child_its_signals() {
     for (size_t i = 0; i < kEndingCount; ++i) {
         if (g_dispositions.runtime[i] == nullptr)
@@ -140,6 +161,7 @@ void give_child_its_signals() {
         if (sigaction(kEndingSignals[i], nullptr, &now) == 0 && handler_of(now) == g_dispositions.runtime[i])
             sigaction(kEndingSignals[i], &g_dispositions.before[i], nullptr);
     }
+    release_ending_signals();
 }
 
 void note_dispositions_before_start() {
@@ -155,7 +177,7 @@ void note_runtime_handlers() {
                         now.sa_handler != SIG_IGN;
         g_dispositions.runtime[i] = replaced ? handler : nullptr;
     }
-    pthread_atfork(nullptr, nullptr, give_child_its_signals);
+    pthread_atfork(hold_ending_signals, release_ending_signals, give_child_its_signals);
 }
 
 Runtime& runtime() {

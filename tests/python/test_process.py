@@ -67,20 +67,32 @@ def run(code, env=None, **kwargs):
     return done.stdout.split()
 
 
-@pytest.mark.parametrize("name, ends", [("SIGTERM", [-15]), ("SIGINT", [1, -2]), ("SIGQUIT", [-3])])
-def test_a_signal_sent_to_a_forked_child_is_the_childs_alone(name, ends):
+@pytest.mark.parametrize("name, when, ends", [
+    ("SIGTERM", "ready", [-15]), ("SIGINT", "ready", [1, -2]), ("SIGQUIT", "ready", [-3]),
+    # Before the child has run at all: the runtime's handlers were still its own then.
+    ("SIGTERM", "at once", [-15]), ("SIGQUIT", "at once", [-3])])
+def test_a_signal_sent_to_a_forked_child_is_the_childs_alone(name, when, ends):
     """The runtime's handlers resent the signal to the process id noted at its start: a child's
-    SIGTERM ended its parent (multiprocessing's terminate())."""
+    SIGTERM ended its parent (multiprocessing's terminate()). "ready": once the child runs Python
+    code (the interpreter drops a signal that comes before its own handling of the fork is done, and
+    sees a signal caught between its last look and a blocking call only once the call returns)."""
     out = run("""
         import multiprocessing
         read()
-        child = multiprocessing.get_context("fork").Process(target=time.sleep, args=(600,))
+        context = multiprocessing.get_context("fork")
+        ready = context.Event()
+        def wait_for_the_signal():
+            ready.set()
+            while True:
+                time.sleep(0.1)  # a signal caught just before a sleep begins is seen as it ends
+        child = context.Process(target=wait_for_the_signal)
         child.start()
-        time.sleep(0.5)
+        if "%s" == "ready":
+            ready.wait()
         os.kill(child.pid, signal.%s)
         child.join()
         print(child.exitcode, read() == ["process"])
-    """ % name)
+    """ % (when, name))
     assert int(out[0]) in ends and out[1] == "True"
 
 
