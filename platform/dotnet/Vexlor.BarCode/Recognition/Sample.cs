@@ -69,10 +69,7 @@ namespace Vexlor.BarCode.Recognition
             scale = Math.Min(scale, Math.Max(1.0, most));
             int inner = Math.Max(1, (int)Math.Round(area.Width * scale));
             int innerHeight = Math.Max(1, (int)Math.Round(area.Height * scale));
-            (int margin, int width, int height) = Framed(inner, innerHeight);
-            // Paper, then the area over it: a picture's worth of zeros first would be written twice.
-            var pixels = GC.AllocateUninitializedArray<byte>(checked(width * height));
-            Array.Fill(pixels, Region.Lightest(image, area));
+            (int margin, int width, int height, byte[] pixels) = Framed(image, area, inner, innerHeight);
             byte[] source = image.Luminance;
             if (inner == area.Width && innerHeight == area.Height)
             {
@@ -88,12 +85,18 @@ namespace Vexlor.BarCode.Recognition
             return new Sample(area, scale, margin, width, height, pixels);
         }
 
-        /// <summary>The margin of paper about a picture of width x height that a sample shows, and the sample's size
-        /// with it: a sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
-        private static (int Margin, int Width, int Height) Framed(int width, int height)
+        /// <summary>The margin of paper about a picture of width x height that a sample of the area shows, the
+        /// sample's size with it, and its pixels, all the area's paper (its lightest grey) to be drawn over: a
+        /// sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
+        private static (int Margin, int Width, int Height, byte[] Pixels) Framed(LuminanceImage image, Rectangle area,
+                                                                                int width, int height)
         {
             int margin = Math.Clamp(Math.Min(width, height) / 16, 8, 64);
-            return (margin, width + 2 * margin, height + 2 * margin);
+            int framedWidth = width + 2 * margin, framedHeight = height + 2 * margin;
+            // Paper, then the picture over it: a picture's worth of zeros first would be written twice.
+            var pixels = GC.AllocateUninitializedArray<byte>(checked(framedWidth * framedHeight));
+            Array.Fill(pixels, Region.Lightest(image, area));
+            return (margin, framedWidth, framedHeight, pixels);
         }
 
         /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its
@@ -105,9 +108,7 @@ namespace Vexlor.BarCode.Recognition
             double radians = turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
             int inner = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * cos) + Math.Abs(area.Height * sin)));
             int innerHeight = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * sin) + Math.Abs(area.Height * cos)));
-            (int margin, int width, int height) = Framed(inner, innerHeight);
-            var pixels = new byte[checked(width * height)];
-            Array.Fill(pixels, Region.Lightest(image, area));
+            (int margin, int width, int height, byte[] pixels) = Framed(image, area, inner, innerHeight);
             byte ground = Region.Ground(image, area);
             byte[] source = image.Luminance;
             // Sample pixel (x, y) shows the picture about its middle pixel turned, read between pixels: the
