@@ -72,35 +72,38 @@ namespace Vexlor.BarCode.Recognition.Worker
             }
         }
 
-        /// <summary>The sample's margin (in whole blocks of 8 px) when the band just inside it is of the margin's paper alone, else 0:
-        /// that band frames the picture as the margin would, and the worker, whose time grows with the pixels
-        /// it is shown, is spared the margin (a quarter of the pixels of a picture of 300 to 400 px). When
-        /// inverting, the worker keeps that band light as it would the margin. Small pictures keep it: their
-        /// reads cost little, and zxing-cpp reads some small symbols in perspective only with it.</summary>
+        /// <summary>How much of the sample's margin the worker is spared, in whole blocks of 8 px (so that zxing-cpp's
+        /// binarizer blocks fall on the picture as before): as much as the band just inside the margin is of the
+        /// margin's paper alone, up to the margin. The ink keeps at least the margin's width of paper about it,
+        /// and the worker, whose time grows with the pixels it is shown, is spared up to a quarter of them on a
+        /// picture of 300 to 400 px. When inverting, the worker keeps the frame light as it would the margin: it is
+        /// paper. Small pictures keep their margin: their reads cost little, and zxing-cpp reads some small
+        /// symbols in perspective only with it.</summary>
         private const int LeastTrimmed = 256;
 
         private static int PaperFrame(Sample sample)
         {
             int m = sample.Margin, w = sample.Width, h = sample.Height;
-            if (m == 0 || Math.Min(w, h) - 2 * m < LeastTrimmed)
+            if (m == 0 || Math.Max(w, h) - 2 * m < LeastTrimmed)
                 return 0;
             byte paper = sample.Pixels[0];
             ReadOnlySpan<byte> pixels = sample.Pixels;
-            // The band's rows above and below, whole between the margins; then its sides between them.
-            for (int y = m; y < 2 * m; ++y)
+            // The band's rows above and below, whole between the margins, inwards until one holds ink.
+            int band = 0;
+            while (band < m && pixels.Slice((m + band) * w + m, w - 2 * m).IndexOfAnyExcept(paper) < 0
+                   && pixels.Slice((h - 1 - m - band) * w + m, w - 2 * m).IndexOfAnyExcept(paper) < 0)
+                ++band;
+            // Its sides, row by row between them: the paper before the first ink and after the last.
+            for (int y = m + band; y < h - m - band && band >= 8; ++y)
             {
-                if (pixels.Slice(y * w + m, w - 2 * m).IndexOfAnyExcept(paper) >= 0
-                    || pixels.Slice((h - 1 - y) * w + m, w - 2 * m).IndexOfAnyExcept(paper) >= 0)
-                    return 0;
+                int left = pixels.Slice(y * w + m, band).IndexOfAnyExcept(paper);
+                if (left >= 0)
+                    band = left;
+                int right = pixels.Slice(y * w + w - m - band, band).LastIndexOfAnyExcept(paper);
+                if (right >= 0)
+                    band -= right + 1;
             }
-            for (int y = 2 * m; y < h - 2 * m; ++y)
-            {
-                if (pixels.Slice(y * w + m, m).IndexOfAnyExcept(paper) >= 0
-                    || pixels.Slice(y * w + w - 2 * m, m).IndexOfAnyExcept(paper) >= 0)
-                    return 0;
-            }
-            // Whole blocks of zxing-cpp's binarizer (8 px), so that its blocks fall on the picture as before.
-            return m - m % 8;
+            return band - band % 8;
         }
 
         private static Detection Describe(SourceInput input, NativeReader.Found symbol, bool inverted)
