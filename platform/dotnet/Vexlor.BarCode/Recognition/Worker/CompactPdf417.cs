@@ -97,7 +97,8 @@ namespace Vexlor.BarCode.Recognition.Worker
         {
             runs.Clear();
             int count = 0;
-            int low = sample.Margin, right = sample.Width - sample.Margin, bottom = sample.Height - sample.Margin;
+            int low = sample.Margin, width = sample.Width, right = width - sample.Margin, bottom = sample.Height - sample.Margin;
+            byte[] pixels = sample.Pixels;
             byte darkest = 255, lightest = 0;
             for (int step = 0; ; ++step)
             {
@@ -109,10 +110,12 @@ namespace Vexlor.BarCode.Recognition.Worker
                         continue;
                     break;
                 }
-                byte level = sample.Pixels[py * sample.Width + px];
+                byte level = pixels[py * width + px];
                 levels[count++] = level;
-                darkest = Math.Min(darkest, level);
-                lightest = Math.Max(lightest, level);
+                if (level < darkest)
+                    darkest = level;
+                if (level > lightest)
+                    lightest = level;
             }
             if (count < 2)
                 return;
@@ -120,14 +123,14 @@ namespace Vexlor.BarCode.Recognition.Worker
             int at = 0;
             while (at < count && levels[at] >= threshold)
                 ++at;
-            for (int i = at; i < count; ++i)
+            // Dark runs at the even places: each run as long as the levels stay on its side of the threshold.
+            while (at < count)
             {
-                bool dark = levels[i] < threshold;
-                // Dark runs at the even places.
-                if (runs.Count > 0 && (runs.Count % 2 == 1) == dark)
-                    runs[^1]++;
-                else
-                    runs.Add(1);
+                bool dark = levels[at] < threshold;
+                int start = at;
+                while (at < count && levels[at] < threshold == dark)
+                    ++at;
+                runs.Add(at - start);
             }
         }
 
