@@ -88,7 +88,8 @@ def main():
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
     every = DT.ALL_SUPPORTED_TYPES
-    singles = ([getattr(DT, name) for name in args.types.split(",")] if args.types
+    # Every type at once is always measured: named among the types, it is not measured twice.
+    singles = ([getattr(DT, name) for name in args.types.split(",") if name != "ALL_SUPPORTED_TYPES"] if args.types
                else list(every.get_single_types()))
     types = [("ALL_SUPPORTED_TYPES", every)] + [(t.type_name, t) for t in singles if readable(t)]
     pictures = {size: noise(size) for size in sizes}

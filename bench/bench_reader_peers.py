@@ -32,6 +32,7 @@ import tempfile
 import time
 
 import build_env  # noqa: F401  (the build on the path)
+import numpy as np  # noqa: E402
 import vexlor.barcode as barcode  # noqa: E402
 import zxingcpp  # noqa: E402
 from PIL import Image, ImageFilter, ImageOps  # noqa: E402
@@ -110,8 +111,15 @@ def row(label, a, b, found_a="", found_b=""):
     print(f"{label:42} {a:9.2f} {b:9.2f} {a / b:7.2f}  {found_a}{found_b}")
 
 
+def gaussian_noise(rnd, size, sigma):
+    """Grey noise about mid grey, as Image.effect_noise draws it, but from the run's seed: runs compare."""
+    rng = np.random.default_rng(rnd.getrandbits(64))
+    width, height = size
+    return Image.fromarray(np.clip(np.rint(128 + rng.normal(0, sigma, (height, width))), 0, 255).astype(np.uint8))
+
+
 def noisy_ground(rnd, size=1000):
-    ground = Image.effect_noise((size, size), 40).point(lambda v: 160 + v // 4)
+    ground = gaussian_noise(rnd, (size, size), 40).point(lambda v: 160 + v // 4)
     for _ in range(25):  # shapes a photo has: edges and blotches
         x, y, w, h = rnd.randint(0, size), rnd.randint(0, size), rnd.randint(20, 200), rnd.randint(20, 200)
         ground.paste(rnd.randint(60, 220), (x, y, min(size, x + w), min(size, y + h)))
@@ -123,7 +131,7 @@ def scene(rnd, symbol, turn, at=None, size=1000):
     ground = noisy_ground(rnd, size)
     x, y = at if at else ((size - picture.width) // 2, (size - picture.height) // 2)
     ground.paste(picture, (x, y))
-    noise = Image.effect_noise((size, size), 25)
+    noise = gaussian_noise(rnd, (size, size), 25)
     return Image.blend(ground.filter(ImageFilter.GaussianBlur(0.8)), noise, 0.12)
 
 
@@ -246,7 +254,7 @@ def damaged_rows():
     kinds = {
         "turned 7-20 degrees": lambda p, r: p.rotate(r.uniform(7, 20), expand=True, fillcolor=255),
         "blurred": lambda p, r: p.filter(ImageFilter.GaussianBlur(r.uniform(1.0, 2.2))),
-        "noisy": lambda p, r: Image.blend(p, Image.effect_noise(p.size, 60), 0.35),
+        "noisy": lambda p, r: Image.blend(p, gaussian_noise(r, p.size, 60), 0.35),
         "low contrast": lambda p, r: p.point(lambda v: 110 + v * 50 // 255),
         "in perspective": lambda p, r: p.transform(p.size, Image.PERSPECTIVE,
                                                    (1, r.uniform(0.05, 0.15), 0, 0, 1, 0, r.uniform(0, 4e-4), 0),

@@ -26,7 +26,13 @@ namespace Vexlor.BarCode.Recognition.Linear
         private readonly Func<bool> _stop;
 
         private readonly HashSet<Symbology> _runLength;
-        private readonly bool _zxing;
+
+        /// <summary>The hints of ZXing.Net's decoders but Pharmacode's, or null when none of them is asked for
+        /// (with none of its formats, its reader would look for all of them).</summary>
+        private readonly IDictionary<DecodeHintType, object> _others;
+
+        /// <summary>Pharmacode's decoder, kept apart to run only on the lines it can read.</summary>
+        private readonly PharmaCodeReader _pharmacode;
 
         /// <summary>How far apart (in lines) two readings of one symbol may lie: beyond, alike
         /// readings are two symbols, one above the other (the patches at a page's top and bottom).</summary>
@@ -43,8 +49,12 @@ namespace Vexlor.BarCode.Recognition.Linear
             _thorough = thorough;
             _stop = stop;
             _runLength = runLength.ToHashSet();
-            // With none of its formats asked for, ZXing.Net's reader would look for all of them.
-            _zxing = ((IList<BarcodeFormat>)hints[DecodeHintType.POSSIBLE_FORMATS]).Count > 0;
+            var formats = (IList<BarcodeFormat>)hints[DecodeHintType.POSSIBLE_FORMATS];
+            if (formats.Contains(BarcodeFormat.PHARMA_CODE))
+                _pharmacode = new PharmaCodeReader();
+            var others = formats.Where(f => f != BarcodeFormat.PHARMA_CODE).ToList();
+            if (others.Count > 0)
+                _others = new Dictionary<DecodeHintType, object>(hints) { [DecodeHintType.POSSIBLE_FORMATS] = others };
         }
 
         /// <summary>A symbol read along a line, with the lines that read it.</summary>
@@ -83,7 +93,7 @@ namespace Vexlor.BarCode.Recognition.Linear
 
         private void Scan(LuminanceSource source, bool transposed, List<Reading> confirmed)
         {
-            var reader = new MultiFormatOneDReader(_hints);
+            var reader = _others == null ? null : new MultiFormatOneDReader(_others);
             var binarizer = new GlobalHistogramBinarizer(source);
             int width = source.Width, height = source.Height;
             var row = new BitArray(width);
@@ -140,7 +150,7 @@ namespace Vexlor.BarCode.Recognition.Linear
                               List<Reading> candidates)
         {
             bool any = _runLength.Count > 0 && ReadRuns(source, y, row, transposed, candidates);
-            if (!_zxing)
+            if (reader == null && _pharmacode == null)
                 return any;
             for (int pass = 0; pass < 2; ++pass)
             {
@@ -152,7 +162,9 @@ namespace Vexlor.BarCode.Recognition.Linear
                     Result result;
                     try
                     {
-                        result = reader.decodeRow(y, rest, _hints);
+                        result = reader?.decodeRow(y, rest, _hints);
+                        if (result == null && _pharmacode != null && PharmacodeRows.MayRead(rest))
+                            result = _pharmacode.decodeRow(y, rest, _hints);
                     }
                     catch (ReaderException)
                     {

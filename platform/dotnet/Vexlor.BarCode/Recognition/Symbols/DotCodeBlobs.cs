@@ -5,7 +5,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// <summary>
     /// Blobs of ink gathered run by run, joined where runs of neighbouring rows share an edge: a
     /// union-find of blob numbers, each with the box, area and centre sums of its own runs, in flat
-    /// arrays (a picture of noise makes a blob of nearly every speck).
+    /// arrays (a picture of noise makes a blob of nearly every speck). The arrays come in chunks of a
+    /// fixed size: millions of blobs grown by doubling were copied over and over.
     /// </summary>
     internal sealed class DotCodeBlobs
     {
@@ -16,36 +17,42 @@ namespace Vexlor.BarCode.Recognition.Symbols
             public double SumX, SumY;
         }
 
-        private int[] _parent;
-        private Box[] _boxes;
+        private const int ChunkBits = 14, ChunkMask = (1 << ChunkBits) - 1;
 
-        public DotCodeBlobs(int capacity)
-        {
-            _parent = new int[capacity];
-            _boxes = new Box[capacity];
-        }
+        private int[][] _parents = new int[16][];
+        private Box[][] _boxes = new Box[16][];
 
         public int Count { get; private set; }
 
-        public Box this[int blob] => _boxes[blob];
+        public Box this[int blob] => BoxOf(blob);
+
+        private ref Box BoxOf(int blob) => ref _boxes[blob >> ChunkBits][blob & ChunkMask];
+
+        private ref int ParentOf(int blob) => ref _parents[blob >> ChunkBits][blob & ChunkMask];
 
         /// <summary>A new blob whose first run starts at <paramref name="start"/> on row <paramref name="y"/>.</summary>
         public int Add(int start, int end, int y)
         {
-            if (Count == _parent.Length)
+            int chunk = Count >> ChunkBits;
+            if ((Count & ChunkMask) == 0)
             {
-                Array.Resize(ref _parent, Count * 2);
-                Array.Resize(ref _boxes, Count * 2);
+                if (chunk == _boxes.Length)
+                {
+                    Array.Resize(ref _parents, chunk * 2);
+                    Array.Resize(ref _boxes, chunk * 2);
+                }
+                _parents[chunk] = new int[ChunkMask + 1];
+                _boxes[chunk] = new Box[ChunkMask + 1];
             }
-            _parent[Count] = Count;
-            _boxes[Count] = new Box { Left = start, Top = y, Right = end, Bottom = y + 1 };
+            ParentOf(Count) = Count;
+            BoxOf(Count) = new Box { Left = start, Top = y, Right = end, Bottom = y + 1 };
             return Count++;
         }
 
         /// <summary>Adds a run of row <paramref name="y"/> (rows come in order) to a blob's own runs.</summary>
         public void AddRun(int blob, int start, int end, int y)
         {
-            ref Box b = ref _boxes[blob];
+            ref Box b = ref BoxOf(blob);
             int length = end - start;
             b.Left = Math.Min(b.Left, start);
             b.Right = Math.Max(b.Right, end);
@@ -57,13 +64,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         public int Find(int blob)
         {
-            while (_parent[blob] != blob)
-                blob = _parent[blob] = _parent[_parent[blob]];
+            while (ParentOf(blob) != blob)
+                blob = ParentOf(blob) = ParentOf(ParentOf(blob));
             return blob;
         }
 
         /// <summary>Makes <paramref name="blob"/> (a root) part of <paramref name="into"/>'s.</summary>
-        public void Join(int blob, int into) => _parent[blob] = into;
+        public void Join(int blob, int into) => ParentOf(blob) = into;
 
         /// <summary>Folds each joined blob's runs into the first blob of it (its lowest number), in order of
         /// number, and returns those first blobs in order: a whole blob is read at its first number.</summary>
@@ -84,8 +91,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 }
                 // A first blob's number is below every other of its blob's, so the slot written
                 // here is never read again as another blob's own runs.
-                ref Box m = ref _boxes[first];
-                Box b = _boxes[i];
+                ref Box m = ref BoxOf(first);
+                Box b = BoxOf(i);
                 m.Left = Math.Min(m.Left, b.Left);
                 m.Top = Math.Min(m.Top, b.Top);
                 m.Right = Math.Max(m.Right, b.Right);

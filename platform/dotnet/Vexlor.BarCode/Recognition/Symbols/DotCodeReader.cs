@@ -114,7 +114,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
         {
             // Noise makes a blob of nearly every speck: the blobs are kept in flat arrays, grown by
             // doubling, and folded in place, rather than as list entries copied at each run.
-            var blobs = new DotCodeBlobs(1 << 12);
+            var blobs = new DotCodeBlobs();
             var previous = new (int Start, int End, int Blob)[64];
             var current = new (int Start, int End, int Blob)[64];
             int previousCount = 0;
@@ -169,52 +169,61 @@ namespace Vexlor.BarCode.Recognition.Symbols
         }
 
         /// <summary>Dots of about one size, each within four of its sizes of another of the group:
-        /// the groups of at least 20 dots and at most <see cref="MostDots"/>.</summary>
-        private static IEnumerable<List<Dot>> Groups(List<Dot> dots)
+        /// the groups of at least 20 dots and at most <see cref="MostDots"/>. Found all at once, in plain
+        /// locals and arrays: noise makes a dot of nearly every speck, and every one is looked at.</summary>
+        private static List<List<Dot>> Groups(List<Dot> seen)
         {
-            if (dots.Count < 20)
-                yield break;
-            float[] sizes = dots.Select(d => d.Size).ToArray();
-            Array.Sort(sizes);
-            float cell = 4 * sizes[dots.Count / 2] + 1;
-            // A grid of cells the reach of two dots of the middle size wide, the dots listed cell by cell:
+            var groups = new List<List<Dot>>();
+            if (seen.Count < 20)
+                return groups;
+            Dot[] dots = seen.ToArray();
+            // A grid of cells twice the reach of two dots of the middle size wide, the dots listed cell by cell:
             // a dot's neighbours lie in the few cells around its own, found in time linear in the dots.
+            // (Narrower cells made each dot of noise look at some forty cells, most of them empty.)
+            float cell = 2 * (4 * MiddleSize(dots) + 1);
             int gridColumns = (int)(dots.Max(d => d.X) / cell) + 1, gridRows = (int)(dots.Max(d => d.Y) / cell) + 1;
-            int CellOf(Dot d) => (int)(d.Y / cell) * gridColumns + (int)(d.X / cell);
+            var cellOf = new int[dots.Length];
+            for (int i = 0; i < dots.Length; ++i)
+                cellOf[i] = (int)(dots[i].Y / cell) * gridColumns + (int)(dots[i].X / cell);
             var cellStart = new int[gridColumns * gridRows + 1];
-            foreach (Dot d in dots)
-                ++cellStart[CellOf(d) + 1];
+            foreach (int c in cellOf)
+                ++cellStart[c + 1];
             for (int c = 1; c < cellStart.Length; ++c)
                 cellStart[c] += cellStart[c - 1];
-            var byCell = new int[dots.Count];
-            var place = new int[dots.Count];
+            // The dots themselves are kept in the cells' order too: the search reads the cells around each
+            // dot, and a million dots read in their own order would be a cache miss each.
+            var byCell = new int[dots.Length];
+            var dotsByCell = new Dot[dots.Length];
+            var place = new int[dots.Length];
             var filled = (int[])cellStart.Clone();
-            for (int i = 0; i < dots.Count; ++i)
+            for (int i = 0; i < dots.Length; ++i)
             {
-                place[i] = filled[CellOf(dots[i])]++;
+                place[i] = filled[cellOf[i]]++;
                 byCell[place[i]] = i;
+                dotsByCell[place[i]] = dots[i];
             }
             // Each cell lists its dots not yet in a group after those that are, from firstFree on: a
             // dot looks only at dots still free (noise's group floods the picture, and each of its dots
             // would look again at the grouped ones all around it).
-            var firstFree = (int[])cellStart.Clone();
-            var group = new int[dots.Count];
-            Array.Fill(group, -1);
-            void Take(int dot, int into)
+            int[] firstFree = filled;
+            Array.Copy(cellStart, firstFree, cellStart.Length);
+            var grouped = new bool[dots.Length];
+            void Take(int dot)
             {
-                group[dot] = into;
-                int cell = CellOf(dots[dot]), free = firstFree[cell]++, other = byCell[free];
+                grouped[dot] = true;
+                int free = firstFree[cellOf[dot]]++, other = byCell[free];
                 (byCell[free], byCell[place[dot]]) = (dot, other);
+                (dotsByCell[free], dotsByCell[place[dot]]) = (dotsByCell[place[dot]], dotsByCell[free]);
                 (place[other], place[dot]) = (place[dot], free);
             }
             // One queue serves every seed (noise makes a group of nearly every dot): a group's members
             // are the queue's entries from the seed on, in the order they were met.
-            var queue = new int[dots.Count];
-            for (int seed = 0; seed < dots.Count; ++seed)
+            var queue = new int[dots.Length];
+            for (int seed = 0; seed < dots.Length; ++seed)
             {
-                if (group[seed] >= 0)
+                if (grouped[seed])
                     continue;
-                Take(seed, seed);
+                Take(seed);
                 int head = 0, tail = 0;
                 queue[tail++] = seed;
                 while (head < tail)
@@ -235,13 +244,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
                             int c = y * gridColumns + x;
                             for (int k = firstFree[c]; k < cellStart[c + 1]; ++k)
                             {
-                                int j = byCell[k];
-                                Dot e = dots[j];
+                                Dot e = dotsByCell[k];
                                 float reach = 2 * (d.Size + e.Size) + 1;
                                 if (Math.Max(d.Size, e.Size) > 1.7f * Math.Min(d.Size, e.Size) + 0.5f
                                     || Math.Abs(e.X - d.X) > reach || Math.Abs(e.Y - d.Y) > reach)
                                     continue;
-                                Take(j, seed);
+                                int j = byCell[k];
+                                Take(j);
                                 queue[tail++] = j;
                             }
                         }
@@ -252,8 +261,24 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     var members = new List<Dot>(tail);
                     for (int k = 0; k < tail; ++k)
                         members.Add(dots[queue[k]]);
-                    yield return members;
+                    groups.Add(members);
                 }
+            }
+            return groups;
+        }
+
+        /// <summary>The middle of the dots' sizes: whole pixels up to <see cref="LargestDot"/>, counted rather
+        /// than sorted.</summary>
+        private static int MiddleSize(Dot[] dots)
+        {
+            var count = new int[LargestDot + 1];
+            foreach (Dot d in dots)
+                ++count[(int)d.Size];
+            for (int size = 0, below = 0; ; ++size)
+            {
+                below += count[size];
+                if (below > dots.Length / 2)
+                    return size;
             }
         }
 
