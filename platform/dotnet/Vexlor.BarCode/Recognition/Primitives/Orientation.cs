@@ -142,12 +142,14 @@ namespace Vexlor.BarCode.Recognition.Primitives
         }
 
         /// <summary>Bits for the sixteen pixels from x on whose gradients may reach an edge's.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private static uint MayBeEdges(ref byte up, ref byte here, ref byte down, int x)
         {
             Vector128<byte> upLeft = Vector128.LoadUnsafe(ref up, (nuint)(x - 1)), upRight = Vector128.LoadUnsafe(ref up, (nuint)(x + 1));
             Vector128<byte> downLeft = Vector128.LoadUnsafe(ref down, (nuint)(x - 1)), downRight = Vector128.LoadUnsafe(ref down, (nuint)(x + 1));
             Vector128<byte> left = Vector128.LoadUnsafe(ref here, (nuint)(x - 1)), right = Vector128.LoadUnsafe(ref here, (nuint)(x + 1));
             Vector128<byte> above = Vector128.LoadUnsafe(ref up, (nuint)x), below = Vector128.LoadUnsafe(ref down, (nuint)x);
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             static uint Half(Vector128<short> ul, Vector128<short> ur, Vector128<short> dl, Vector128<short> dr,
                              Vector128<short> l, Vector128<short> r, Vector128<short> a, Vector128<short> b)
             {
@@ -157,7 +159,9 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 return Vector128.GreaterThanOrEqual(Vector128.Abs(gx) + Vector128.Abs(gy), Vector128.Create((short)200))
                     .ExtractMostSignificantBits();
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             static Vector128<short> Low(Vector128<byte> v) => Vector128.WidenLower(v).AsInt16();
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             static Vector128<short> High(Vector128<byte> v) => Vector128.WidenUpper(v).AsInt16();
             return Half(Low(upLeft), Low(upRight), Low(downLeft), Low(downRight), Low(left), Low(right), Low(above), Low(below))
                    | Half(High(upLeft), High(upRight), High(downLeft), High(downRight), High(left), High(right), High(above),
