@@ -125,34 +125,9 @@ namespace Vexlor.BarCode.Recognition
             return (byte)high;
         }
 
-        /// <summary>The darkest and lightest grey of the box's rows and those given, a vector at a time:
-        /// vectors of least and most greys (all 255 and 0 to start), gathered lane by lane into low and
-        /// high at the end, and the ends of rows shorter than a vector straight into low and high.</summary>
         private static void Extremes(LuminanceImage image, Rectangle box, ref Vector<byte> least, ref Vector<byte> most,
-                                     ref int low, ref int high)
-        {
-            for (int y = box.Top; y < box.Bottom; ++y)
-            {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + box.Left, box.Width);
-                int x = 0;
-                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
-                {
-                    var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
-                    least = Vector.Min(least, v);
-                    most = Vector.Max(most, v);
-                }
-                for (; x < row.Length; ++x)
-                {
-                    low = Math.Min(low, row[x]);
-                    high = Math.Max(high, row[x]);
-                }
-            }
-            for (int k = 0; k < Vector<byte>.Count; ++k)
-            {
-                low = Math.Min(low, least[k]);
-                high = Math.Max(high, most[k]);
-            }
-        }
+                                     ref int low, ref int high) =>
+            Primitives.GreyLevels.Extremes(image.Luminance, image.Width, box, ref least, ref most, ref low, ref high);
 
         /// <summary>The mean grey of the area's border: the paper a symbol lies on.</summary>
         internal static byte Ground(LuminanceImage image, Rectangle area)

@@ -1,5 +1,6 @@
 using System;
 using System.Drawing;
+using System.Numerics;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
@@ -9,7 +10,8 @@ namespace Vexlor.BarCode.Recognition.Primitives
     {
         public const int MinContrast = 24;
 
-        /// <summary>The threshold, and whether the area is too even to hold any symbol.</summary>
+        /// <summary>The threshold, and whether the area is too even to hold any symbol (then no threshold
+        /// of use).</summary>
         public static int Of(GreyImage image, Rectangle area, out bool flat)
         {
             int step = Math.Max(1, (int)Math.Sqrt((double)area.Width * area.Height / 10_000.0));
@@ -31,6 +33,14 @@ namespace Vexlor.BarCode.Recognition.Primitives
             int width = image.Width, left = area.Left, right = area.Right;
             if (step == 1)
             {
+                // An area as even as paper (most often one whose symbols were found and painted over) is told
+                // by its darkest and lightest greys, a vector at a time, before every grey is counted: with
+                // none as far apart as ink and paper, no two past the stray ones are either.
+                if (Spread(image, area) < MinContrast)
+                {
+                    flat = true;
+                    return 0;
+                }
                 // Every pixel: four counts in turn, so that a run of equal greys (paper) does not wait on its own count.
                 Span<int> counts = stackalloc int[4 * 256];
                 for (int y = area.Top; y < area.Bottom; ++y)
@@ -75,6 +85,15 @@ namespace Vexlor.BarCode.Recognition.Primitives
             }
             flat = high - low < MinContrast;
             return (low + high + 1) / 2;
+        }
+
+        /// <summary>The lightest grey of the area less its darkest.</summary>
+        private static int Spread(GreyImage image, Rectangle area)
+        {
+            Vector<byte> least = Vector<byte>.AllBitsSet, most = Vector<byte>.Zero;
+            int low = 255, high = 0;
+            GreyLevels.Extremes(image.Pixels, image.Width, area, ref least, ref most, ref low, ref high);
+            return high - low;
         }
     }
 }

@@ -1,9 +1,10 @@
 using System;
+using System.Drawing;
 using System.Numerics;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
-    /// <summary>Grey levels turned light for dark, for light symbols on dark ground.</summary>
+    /// <summary>Grey levels turned light for dark, for light symbols on dark ground, and a box's extremes.</summary>
     internal static class GreyLevels
     {
         /// <summary>Turns each grey v into 255 - v (v's bits turned over, a vector at a time) and gives the
@@ -27,6 +28,36 @@ namespace Vexlor.BarCode.Recognition.Primitives
             for (int k = 0; k < Vector<byte>.Count; ++k)
                 lightest = Math.Max(lightest, most[k]);
             return lightest;
+        }
+
+        /// <summary>The darkest and lightest grey of the box of a picture of rows <paramref name="width"/> long and
+        /// those given, a vector at a time: vectors of least and most greys (all 255 and 0 to start), gathered
+        /// lane by lane into low and high at the end, and the ends of rows shorter than a vector straight into
+        /// low and high.</summary>
+        public static void Extremes(byte[] pixels, int width, Rectangle box, ref Vector<byte> least, ref Vector<byte> most,
+                                    ref int low, ref int high)
+        {
+            for (int y = box.Top; y < box.Bottom; ++y)
+            {
+                ReadOnlySpan<byte> row = pixels.AsSpan(y * width + box.Left, box.Width);
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                {
+                    var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                    least = Vector.Min(least, v);
+                    most = Vector.Max(most, v);
+                }
+                for (; x < row.Length; ++x)
+                {
+                    low = Math.Min(low, row[x]);
+                    high = Math.Max(high, row[x]);
+                }
+            }
+            for (int k = 0; k < Vector<byte>.Count; ++k)
+            {
+                low = Math.Min(low, least[k]);
+                high = Math.Max(high, most[k]);
+            }
         }
     }
 }

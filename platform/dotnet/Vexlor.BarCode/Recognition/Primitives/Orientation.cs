@@ -1,5 +1,9 @@
 using System;
 using System.Drawing;
+using System.Numerics;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+using System.Runtime.Intrinsics;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
@@ -103,40 +107,112 @@ namespace Vexlor.BarCode.Recognition.Primitives
         /// cells of <paramref name="cell"/> pixels that held an edge are marked in <paramref name="edged"/>.</summary>
         private static Sums Gradients(GreyImage image, Rectangle area, int step, bool[] edged, int cell)
         {
-            double sxx = 0, syy = 0, sxy = 0, strength = 0, cos4 = 0, sin4 = 0;
+            var sums = new Edges(area, edged, cell);
             int top = Math.Max(1, area.Top), bottom = Math.Min(image.Height - 1, area.Bottom - 1);
             int left = Math.Max(1, area.Left), right = Math.Min(image.Width - 1, area.Right - 1);
-            int columns = cell > 0 ? (area.Width + cell - 1) / cell : 0;
-            byte[] p = image.Pixels;
+            int width = image.Width;
+            // Every pixel read lies within the picture (x from 1 to width - 2, y from 1 to height - 2, and
+            // the pixels about it), so the reads go without a check each: most samples are no edge, and ten
+            // checked reads were most of their cost.
+            ref byte pixels = ref MemoryMarshal.GetArrayDataReference(image.Pixels);
             // A sample every step pixels each way, moved along from row to row and column to column:
             // a grid in step with the modules of a symbol drawn to whole pixels would see no edge.
             for (int k = 0; top + k * step < bottom; ++k)
             {
                 uint shuffle = (uint)k * 2654435761u;
                 int y = Math.Min(bottom - 1, top + k * step + (int)(shuffle >> 8) % step);
-                for (int x = left + (int)(shuffle >> 20) % step; x < right; x += step)
+                ref byte up = ref Unsafe.Add(ref pixels, (y - 1) * width);
+                ref byte here = ref Unsafe.Add(ref up, width);
+                ref byte down = ref Unsafe.Add(ref here, width);
+                int x = left + (int)(shuffle >> 20) % step;
+                if (step == 1)
                 {
-                    // Scharr's weights, which treat every direction alike.
-                    int up = (y - 1) * image.Width + x, here = up + image.Width, down = here + image.Width;
-                    // In whole numbers first (exact, and most samples are no edge), then as doubles for the sums.
-                    int ix = 3 * (p[up + 1] - p[up - 1] + p[down + 1] - p[down - 1]) + 10 * (p[here + 1] - p[here - 1]);
-                    int iy = 3 * (p[down - 1] - p[up - 1] + p[down + 1] - p[up + 1]) + 10 * (p[down] - p[up]);
-                    if (ix * ix + iy * iy < 40000)
-                        continue;
-                    double gx = ix, gy = iy, m = gx * gx + gy * gy;
-                    if (edged != null)
-                        edged[(y - area.Top) / cell * columns + (x - area.Left) / cell] = true;
-                    sxx += gx * gx;
-                    syy += gy * gy;
-                    sxy += gx * gy;
-                    strength += m;
-                    // The gradient's direction four times over, weighted by its strength.
-                    double c2 = gx * gx - gy * gy, s2 = 2 * gx * gy;
-                    cos4 += (c2 * c2 - s2 * s2) / m;
-                    sin4 += 2 * s2 * c2 / m;
+                    // Every pixel of a small area: sixteen at a time in whole numbers, and only those that may be
+                    // an edge (a gradient of 200 needs |gx| + |gy| of 200 at least) one at a time, in order.
+                    for (; x + 16 <= right; x += 16)
+                    {
+                        for (uint maybe = MayBeEdges(ref up, ref here, ref down, x); maybe != 0; maybe &= maybe - 1)
+                            sums.Sample(ref up, ref here, ref down, x + BitOperations.TrailingZeroCount(maybe), y);
+                    }
                 }
+                for (; x < right; x += step)
+                    sums.Sample(ref up, ref here, ref down, x, y);
             }
-            return new Sums(sxx, syy, sxy, strength, cos4, sin4);
+            return sums.Sums;
+        }
+
+        /// <summary>Bits for the sixteen pixels from x on whose gradients may reach an edge's.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        private static uint MayBeEdges(ref byte up, ref byte here, ref byte down, int x)
+        {
+            Vector128<byte> upLeft = Vector128.LoadUnsafe(ref up, (nuint)(x - 1)), upRight = Vector128.LoadUnsafe(ref up, (nuint)(x + 1));
+            Vector128<byte> downLeft = Vector128.LoadUnsafe(ref down, (nuint)(x - 1)), downRight = Vector128.LoadUnsafe(ref down, (nuint)(x + 1));
+            Vector128<byte> left = Vector128.LoadUnsafe(ref here, (nuint)(x - 1)), right = Vector128.LoadUnsafe(ref here, (nuint)(x + 1));
+            Vector128<byte> above = Vector128.LoadUnsafe(ref up, (nuint)x), below = Vector128.LoadUnsafe(ref down, (nuint)x);
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            static uint Half(Vector128<short> ul, Vector128<short> ur, Vector128<short> dl, Vector128<short> dr,
+                             Vector128<short> l, Vector128<short> r, Vector128<short> a, Vector128<short> b)
+            {
+                // At most 3 * 510 + 10 * 255 either way: whole numbers of 16 bits hold them and their sum.
+                Vector128<short> gx = (ur - ul + dr - dl) * 3 + (r - l) * 10;
+                Vector128<short> gy = (dl - ul + dr - ur) * 3 + (b - a) * 10;
+                return Vector128.GreaterThanOrEqual(Vector128.Abs(gx) + Vector128.Abs(gy), Vector128.Create((short)200))
+                    .ExtractMostSignificantBits();
+            }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            static Vector128<short> Low(Vector128<byte> v) => Vector128.WidenLower(v).AsInt16();
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            static Vector128<short> High(Vector128<byte> v) => Vector128.WidenUpper(v).AsInt16();
+            return Half(Low(upLeft), Low(upRight), Low(downLeft), Low(downRight), Low(left), Low(right), Low(above), Low(below))
+                   | Half(High(upLeft), High(upRight), High(downLeft), High(downRight), High(left), High(right), High(above),
+                          High(below)) << 8;
+        }
+
+        /// <summary>The sums of the edges sampled so far.</summary>
+        private struct Edges
+        {
+            private readonly Rectangle _area;
+            private readonly bool[] _edged;
+            private readonly int _cell, _columns;
+            private double _xx, _yy, _xy, _strength, _cos4, _sin4;
+
+            public Edges(Rectangle area, bool[] edged, int cell)
+            {
+                _area = area;
+                _edged = edged;
+                _cell = cell;
+                _columns = cell > 0 ? (area.Width + cell - 1) / cell : 0;
+                _xx = _yy = _xy = _strength = _cos4 = _sin4 = 0;
+            }
+
+            public Sums Sums => new(_xx, _yy, _xy, _strength, _cos4, _sin4);
+
+            /// <summary>Adds the gradient at x of the row between <paramref name="up"/> and <paramref name="down"/>,
+            /// if it is an edge's.</summary>
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            public void Sample(ref byte up, ref byte here, ref byte down, int x, int y)
+            {
+                // Scharr's weights, which treat every direction alike.
+                int upLeft = Unsafe.Add(ref up, x - 1), upRight = Unsafe.Add(ref up, x + 1);
+                int downLeft = Unsafe.Add(ref down, x - 1), downRight = Unsafe.Add(ref down, x + 1);
+                // In whole numbers first (exact, and most samples are no edge), then as doubles for the sums.
+                int ix = 3 * (upRight - upLeft + downRight - downLeft)
+                         + 10 * (Unsafe.Add(ref here, x + 1) - Unsafe.Add(ref here, x - 1));
+                int iy = 3 * (downLeft - upLeft + downRight - upRight) + 10 * (Unsafe.Add(ref down, x) - Unsafe.Add(ref up, x));
+                if (ix * ix + iy * iy < 40000)
+                    return;
+                double gx = ix, gy = iy, m = gx * gx + gy * gy;
+                if (_edged != null)
+                    _edged[(y - _area.Top) / _cell * _columns + (x - _area.Left) / _cell] = true;
+                _xx += gx * gx;
+                _yy += gy * gy;
+                _xy += gx * gy;
+                _strength += m;
+                // The gradient's direction four times over, weighted by its strength.
+                double c2 = gx * gx - gy * gy, s2 = 2 * gx * gy;
+                _cos4 += (c2 * c2 - s2 * s2) / m;
+                _sin4 += 2 * s2 * c2 / m;
+            }
         }
     }
 }

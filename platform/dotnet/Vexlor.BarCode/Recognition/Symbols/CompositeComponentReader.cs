@@ -57,7 +57,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 if (search.Stop())
                     return;
                 int before = found.Count;
-                Scan(new SymbolSearch(whole.Picture, area, search.Wants, search.Stop), found);
+                // A neighbourhood that is the whole area is searched as the whole is: its edges' direction (the
+                // whole picture's, found once for the read) and rows are the whole's, made once.
+                Scan(area == whole.Area ? whole : new SymbolSearch(whole.Picture, area, search.Wants, search.Stop), found);
                 // Light symbols on dark ground: the linear one was found in a pass that inverts the picture,
                 // which these readers are shown only when nothing was found.
                 if (found.Count == before && DarkGround(whole.Picture, area))
