@@ -3,8 +3,9 @@ interpreter imports the module, generates a QR code and saves it as PNG to
 memory; beside it the peer, `import segno; segno.make(...).save(...)` in a new
 interpreter, and the bare interpreter start as the floor. Runs alternate and
 the median of each is printed, wall time and CPU time (user and system, every
-thread of the process: the figure that holds on a loaded machine). Then how soon a new process reaches full
-speed: the median time of its barcodes by their rank.
+thread of the process: the figure that holds on a loaded machine). Then where a new process's CPU time goes:
+the interpreter's start and end, the import (the .NET runtime's start among it) and the first barcode, each the
+median of the runs. Then how soon a new process reaches full speed: the median time of its barcodes by their rank.
 
     scripts/bench            (or: python3 bench/bench_first_barcode.py after a build)
 """
@@ -28,6 +29,16 @@ PROGRAMS = {
 }
 
 
+# The CPU time of every thread of the process so far, at each stage; its whole
+# life's CPU time comes from wait4, and the rest is the interpreter's start and end.
+STAGES = (
+    "import time; cpu = [time.process_time()]\n"
+    "import io, vexlor.barcode as b; cpu.append(time.process_time()); g = b.generation\n"
+    f"g.BarcodeGenerator(g.EncodeTypes.QR, {TEXT!r}).save(io.BytesIO(), g.BarCodeImageFormat.PNG)\n"
+    "cpu.append(time.process_time()); print(*cpu)"
+)
+
+
 RAMP = (
     "import io, statistics, time, vexlor.barcode as b; g = b.generation;"
     f"q = g.BarcodeGenerator(g.EncodeTypes.QR, {TEXT!r}); times = []\n"
@@ -45,14 +56,32 @@ def environment():
     return env
 
 
-def run(program, env):
-    """Runs the program in a new interpreter; the CPU seconds its process used."""
-    child = subprocess.Popen([sys.executable, "-c", program], env=env)
+def run(program, env, stdout=None):
+    """Runs the program in a new interpreter; the CPU seconds its process used
+    (and its output, when stdout is subprocess.PIPE)."""
+    child = subprocess.Popen([sys.executable, "-c", program], env=env, stdout=stdout)
+    output = child.stdout.read() if stdout else None
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode:
         raise subprocess.CalledProcessError(child.returncode, program)
-    return usage.ru_utime + usage.ru_stime
+    used = usage.ru_utime + usage.ru_stime
+    return (used, output) if stdout else used
+
+
+def stages(env):
+    """The median CPU ms of each stage of a new process's first barcode."""
+    figures = {"start and end of the interpreter": [], "import (the runtime's start)": [],
+               "first QR to PNG": []}
+    for _ in range(RUNS):
+        used, output = run(STAGES, env, subprocess.PIPE)
+        started, imported, drawn = (float(value) for value in output.split())
+        parts = (used - (drawn - started), imported - started, drawn - imported)
+        for figure, part in zip(figures.values(), parts):
+            figure.append(part * 1e3)
+    print(f"{'CPU of our new process, by stage':34} {'CPU ms':>10}")
+    for name, figure in figures.items():
+        print(f"{name:34} {statistics.median(figure):10.1f}")
 
 
 def main():
@@ -74,6 +103,7 @@ def main():
         ours = statistics.median(figures["vexlor.barcode QR to PNG"])
         peer = statistics.median(figures["segno QR to PNG (peer)"])
         print(f"{label:34} {ours / peer:10.2f}")
+    stages(env)
     print(f"{'QR to PNG in one new process':34} {'median us':>10}")
     subprocess.run([sys.executable, "-c", RAMP], env=env, check=True)
 

@@ -89,7 +89,7 @@ namespace Vexlor.BarCode.Imaging
                         if (from >= to)
                             continue;
                         if (Grey != null)
-                            Unsafe.InitBlockUnaligned(ref Grey[first * Width + from], grey, (uint)(to - from));
+                            ByteRuns.Fill(Grey.AsSpan(first * Width + from, to - from), grey);
                         else if (opaque)
                             Rgba.AsSpan(first * Width + from, to - from).Fill(word);
                         else
@@ -126,7 +126,7 @@ namespace Vexlor.BarCode.Imaging
                 int row = y * Width;
                 if (Grey != null)
                 {
-                    Unsafe.InitBlockUnaligned(ref Grey[row + left], color.R, (uint)(right - left));
+                    ByteRuns.Fill(Grey.AsSpan(row + left, right - left), color.R);
                 }
                 else if (color.A == 255)
                 {

@@ -47,7 +47,7 @@ namespace Vexlor.BarCode.Imaging
             byte first = grey[0];
             int at = grey.AsSpan().IndexOfAnyExcept(first);
             byte second = at < 0 ? first : grey[at];  // one colour: both entries alike
-            if (at >= 0 && grey.AsSpan(at).IndexOfAnyExcept(first, second) >= 0)
+            if (at >= 0 && ByteRuns.IndexOfNeither(grey.AsSpan(at), first, second) >= 0)
                 return new RasterColours(PixelKind.Grey, 0, 0);
             uint a = first * 0x010101u | 0xFF000000u, b = second * 0x010101u | 0xFF000000u;
             return new RasterColours(first is 0 or 255 && second is 0 or 255 ? PixelKind.Bilevel : PixelKind.TwoColour, a, b);

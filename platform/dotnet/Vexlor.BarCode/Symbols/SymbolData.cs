@@ -128,7 +128,9 @@ namespace Vexlor.BarCode.Symbols
         /// default) unless always, none for None.</summary>
         public static int EciOf(ECIEncodings eci, bool always)
         {
-            if (!Enum.IsDefined(eci))
+            // The usual ECIs first: the runtime's check reads the enumeration's
+            // members by reflection, compiled at run time in a new process.
+            if (eci is not (ECIEncodings.None or ECIEncodings.Iso8859_1 or ECIEncodings.Utf8) && !Enum.IsDefined(eci))
                 throw new ArgumentException($"{eci} names no ECI encoding");
             return eci == ECIEncodings.None || (eci == ECIEncodings.Iso8859_1 && !always) ? 0 : (int)eci;
         }
