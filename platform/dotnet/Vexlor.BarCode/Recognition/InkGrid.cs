@@ -23,25 +23,39 @@ namespace Vexlor.BarCode.Recognition
             Rows = (area.Height + Cell - 1) / Cell;
             Ink = new bool[Columns * Rows];
             var limit = Vector128.Create((byte)threshold);
-            for (int y = area.Top; y < area.Bottom; ++y)
+            Span<int> starts = stackalloc int[Cell];
+            for (int row = 0; row < Rows; ++row)
             {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
-                Span<bool> cells = Ink.AsSpan((y - area.Top) / Cell * Columns, Columns);
-                // Sixteen pixels, four cells, a compare: the dark ones' bits, four a cell.
+                // A cell holds ink when the darkest of its pixels does: the cell's rows folded to their darkest
+                // first, then sixteen pixels, four cells, a compare.
+                int top = area.Top + row * Cell, lines = Math.Min(Cell, area.Bottom - top);
+                for (int k = 0; k < lines; ++k)
+                    starts[k] = (top + k) * image.Width + area.Left;
+                byte[] luminance = image.Luminance;
+                Span<bool> cells = Ink.AsSpan(row * Columns, Columns);
                 int x = 0;
-                for (; x + 16 <= row.Length; x += 16)
+                for (; x + 16 <= area.Width; x += 16)
                 {
-                    uint dark = Vector128.LessThan(Vector128.Create(row.Slice(x, 16)), limit).ExtractMostSignificantBits();
-                    for (int k = 0; dark != 0; ++k, dark >>= Cell)
-                    {
-                        if ((dark & ((1u << Cell) - 1)) != 0)
-                            cells[x / Cell + k] = true;
-                    }
+                    Vector128<byte> darkest = Vector128.Create(luminance, starts[0] + x);
+                    for (int k = 1; k < lines; ++k)
+                        darkest = Vector128.Min(darkest, Vector128.Create(luminance, starts[k] + x));
+                    uint dark = Vector128.LessThan(darkest, limit).ExtractMostSignificantBits();
+                    // A cell's four bits folded onto its first.
+                    dark |= dark >> 1;
+                    dark |= dark >> 2;
+                    int cell = x / Cell;
+                    cells[cell] = (dark & 1) != 0;
+                    cells[cell + 1] = (dark & 0x10) != 0;
+                    cells[cell + 2] = (dark & 0x100) != 0;
+                    cells[cell + 3] = (dark & 0x1000) != 0;
                 }
-                for (; x < row.Length; ++x)
+                for (; x < area.Width; ++x)
                 {
-                    if (row[x] < threshold)
-                        cells[x / Cell] = true;
+                    for (int k = 0; k < lines; ++k)
+                    {
+                        if (luminance[starts[k] + x] < threshold)
+                            cells[x / Cell] = true;
+                    }
                 }
             }
         }
