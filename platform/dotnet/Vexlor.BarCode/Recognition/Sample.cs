@@ -14,10 +14,18 @@ namespace Vexlor.BarCode.Recognition
     /// not white: paper printed or lit dim (ink 0 on paper 60) framed in white reads
     /// as ink to a detector's thresholds. Inverting it leaves the margin light.
     /// A turned sample shows the area turned about its centre (<see cref="Turn"/>).
+    /// Its pixels are lent by <see cref="PixelPool"/>: whoever makes a sample disposes of it once nothing
+    /// reads it any more (the engine, when the sources it was shown are done), and its pixels go to the
+    /// next sample made.
     /// </summary>
-    internal sealed class Sample
+    internal sealed class Sample : IDisposable
     {
+        private byte[] _pixels;
+        private readonly GreySource _source;
         private LuminanceSource _transposed;
+
+        /// <summary>The transposed copies made (one per inversion), given back with the pixels.</summary>
+        private List<byte[]> _transposedPixels;
 
         private Sample(Rectangle area, double scale, int margin, int width, int height, byte[] pixels)
         {
@@ -26,8 +34,8 @@ namespace Vexlor.BarCode.Recognition
             Margin = margin;
             Width = width;
             Height = height;
-            Pixels = pixels;
-            Source = new GreySource(pixels, width, height);
+            _pixels = pixels;
+            _source = new GreySource(pixels, width, height);
         }
 
         /// <summary>The part of the picture shown, in its coordinates.</summary>
@@ -42,9 +50,9 @@ namespace Vexlor.BarCode.Recognition
         public int Height { get; }
 
         /// <summary>Grey levels, row by row, margin included.</summary>
-        public byte[] Pixels { get; }
+        public byte[] Pixels => _pixels ?? throw Disposed();
 
-        public LuminanceSource Source { get; }
+        public LuminanceSource Source => _pixels != null ? _source : throw Disposed();
 
         public bool Inverted { get; private set; }
 
@@ -86,16 +94,16 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>The margin of paper about a picture of width x height that a sample of the area shows, the
-        /// sample's size with it, and its pixels, all the area's paper (its lightest grey) to be drawn over: a
-        /// sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
+        /// sample's size with it, and its pixels, the margin the area's paper (its lightest grey) and the inside
+        /// left for the caller to draw (it draws every pixel of it): a sixteenth of the picture's shorter side,
+        /// within what a detector's quiet zone asks.</summary>
         private static (int Margin, int Width, int Height, byte[] Pixels) Framed(LuminanceImage image, Rectangle area,
                                                                                 int width, int height)
         {
             int margin = Math.Clamp(Math.Min(width, height) / 16, 8, 64);
             int framedWidth = width + 2 * margin, framedHeight = height + 2 * margin;
-            // Paper, then the picture over it: a picture's worth of zeros first would be written twice.
-            var pixels = GC.AllocateUninitializedArray<byte>(checked(framedWidth * framedHeight));
-            Array.Fill(pixels, Region.Lightest(image, area));
+            byte[] pixels = PixelPool.Rent(checked(framedWidth * framedHeight));
+            FillMargin(pixels, framedWidth, framedHeight, margin, Region.Lightest(image, area));
             return (margin, framedWidth, framedHeight, pixels);
         }
 
@@ -156,7 +164,8 @@ namespace Vexlor.BarCode.Recognition
                 for (int x = 0; x < area.Width; ++x)
                     pixels[to + x] = (byte)((source[above + x] + 2 * source[from + x] + source[below + x] + 2) / 4);
             }
-            return new Sample(area, 1.0, plain.Margin, plain.Width, plain.Height, pixels) { SecondLook = true };
+            plain.SecondLook = true;
+            return plain;
         }
 
         /// <summary>The area resampled by the scale (each pixel the nearest of the picture's) to width x height,
@@ -206,19 +215,19 @@ namespace Vexlor.BarCode.Recognition
             byte lightest = 0;
             for (int y = Margin; y < Height - Margin; ++y)
                 lightest = Math.Max(lightest, GreyLevels.Invert(Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin)));
-            FillMargin(lightest);
+            FillMargin(Pixels, Width, Height, Margin, lightest);
             Inverted = !Inverted;
             _transposed = null;
         }
 
-        private void FillMargin(byte paper)
+        private static void FillMargin(byte[] pixels, int width, int height, int margin, byte paper)
         {
-            Pixels.AsSpan(0, Margin * Width).Fill(paper);
-            Pixels.AsSpan((Height - Margin) * Width).Fill(paper);
-            for (int y = Margin; y < Height - Margin; ++y)
+            pixels.AsSpan(0, margin * width).Fill(paper);
+            pixels.AsSpan((height - margin) * width, margin * width).Fill(paper);
+            for (int y = margin; y < height - margin; ++y)
             {
-                Pixels.AsSpan(y * Width, Margin).Fill(paper);
-                Pixels.AsSpan((y + 1) * Width - Margin, Margin).Fill(paper);
+                pixels.AsSpan(y * width, margin).Fill(paper);
+                pixels.AsSpan((y + 1) * width - margin, margin).Fill(paper);
             }
         }
 
@@ -227,17 +236,35 @@ namespace Vexlor.BarCode.Recognition
         {
             if (_transposed == null)
             {
-                var turned = GC.AllocateUninitializedArray<byte>(Pixels.Length);
+                byte[] pixels = Pixels;
+                byte[] turned = PixelPool.Rent(pixels.Length);
+                (_transposedPixels ??= new List<byte[]>()).Add(turned);
                 for (int y = 0; y < Height; ++y)
                 {
                     int row = y * Width;
                     for (int x = 0; x < Width; ++x)
-                        turned[x * Height + y] = Pixels[row + x];
+                        turned[x * Height + y] = pixels[row + x];
                 }
                 _transposed = new GreySource(turned, Height, Width);
             }
             return _transposed;
         }
+
+        /// <summary>Gives the pixels back to the pool: nothing may read the sample (nor its sources) after.</summary>
+        public void Dispose()
+        {
+            byte[] pixels = System.Threading.Interlocked.Exchange(ref _pixels, null);
+            if (pixels == null)
+                return;
+            PixelPool.Return(pixels);
+            foreach (byte[] turned in _transposedPixels ?? new List<byte[]>())
+                PixelPool.Return(turned);
+            _transposedPixels = null;
+            _transposed = null;
+        }
+
+        private static ObjectDisposedException Disposed() =>
+            new(nameof(Sample), "the sample's pixels were given back once it was read");
 
         public Point ToImage(Point p) => ToImage(new PointF(p.X, p.Y));
 
