@@ -98,7 +98,9 @@ namespace Vexlor.BarCode.Recognition
                 throw new ArgumentOutOfRangeException(nameof(radius), "cells join at a distance of one or more");
             // Runs of marked cells along each row, joined (union-find) to the runs of the rows up to radius
             // above and beside them whose columns come within radius: the groups of cells each within radius
-            // of the next, at a cost of the runs rather than of every cell's neighbourhood.
+            // of the next, at a cost of the runs rather than of every cell's neighbourhood. Runs of a row within
+            // radius of each other are one run over the paper between them: a cell within radius of that paper
+            // lies within radius of the nearer of them (a symbol's light modules part its rows into many runs).
             var runs = new List<(int Row, int Left, int Right)>();
             var rowStarts = new int[rows + 1];
             for (int r = 0; r < rows; ++r)
@@ -113,7 +115,10 @@ namespace Vexlor.BarCode.Recognition
                     left += c;
                     int length = line[left..].IndexOf(false);
                     int right = length < 0 ? columns - 1 : left + length - 1;
-                    runs.Add((r, left, right));
+                    if (runs.Count > rowStarts[r] && left - runs[^1].Right <= radius)
+                        runs[^1] = (r, runs[^1].Left, right);
+                    else
+                        runs.Add((r, left, right));
                     c = right + 1;
                 }
             }
@@ -146,8 +151,6 @@ namespace Vexlor.BarCode.Recognition
                 for (int i = rowStarts[r]; i < rowStarts[r + 1]; ++i)
                 {
                     (_, int left, int right) = runs[i];
-                    if (i > rowStarts[r] && left - runs[i - 1].Right <= radius)
-                        Unite(i - 1, i);
                     for (int d = 0; d < radius && r - 1 - d >= 0; ++d)
                     {
                         int end = rowStarts[r - d];
