@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
 using Vexlor.BarCode.Recognition.Primitives;
 using ZXing;
@@ -77,34 +78,52 @@ namespace Vexlor.BarCode.Recognition
             scale = Math.Min(scale, Math.Max(1.0, most));
             int inner = Math.Max(1, (int)Math.Round(area.Width * scale));
             int innerHeight = Math.Max(1, (int)Math.Round(area.Height * scale));
-            (int margin, int width, int height, byte[] pixels) = Framed(image, area, inner, innerHeight);
-            byte[] source = image.Luminance;
+            (int margin, int width, int height, byte[] pixels) = Framed(inner, innerHeight);
+            byte paper;
             if (inner == area.Width && innerHeight == area.Height)
             {
-                for (int y = 0; y < innerHeight; ++y)
-                    Buffer.BlockCopy(source, (area.Y + y) * image.Width + area.X, pixels, (y + margin) * width + margin, inner);
+                paper = CopyRows(image, area, pixels, margin * width + margin, width);
                 scale = 1.0;
             }
             else
             {
                 Resample(image, area, scale, inner, innerHeight, pixels, margin * width + margin, width);
+                paper = Region.Lightest(image, area);
                 scale = inner / (double)area.Width;
             }
+            FillMargin(pixels, width, height, margin, paper);
             return new Sample(area, scale, margin, width, height, pixels);
         }
 
-        /// <summary>The margin of paper about a picture of width x height that a sample of the area shows, the
-        /// sample's size with it, and its pixels, the margin the area's paper (its lightest grey) and the inside
-        /// left for the caller to draw (it draws every pixel of it): a sixteenth of the picture's shorter side,
-        /// within what a detector's quiet zone asks.</summary>
-        private static (int Margin, int Width, int Height, byte[] Pixels) Framed(LuminanceImage image, Rectangle area,
-                                                                                int width, int height)
+        /// <summary>The margin of paper about a picture of width x height, the sample's size with it, and its
+        /// pixels, left for the caller to draw, the inside and then the margin in the area's paper (its lightest
+        /// grey): a sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
+        private static (int Margin, int Width, int Height, byte[] Pixels) Framed(int width, int height)
         {
             int margin = Math.Clamp(Math.Min(width, height) / 16, 8, 64);
             int framedWidth = width + 2 * margin, framedHeight = height + 2 * margin;
-            byte[] pixels = PixelPool.Rent(checked(framedWidth * framedHeight));
-            FillMargin(pixels, framedWidth, framedHeight, margin, Region.Lightest(image, area));
-            return (margin, framedWidth, framedHeight, pixels);
+            return (margin, framedWidth, framedHeight, PixelPool.Rent(checked(framedWidth * framedHeight)));
+        }
+
+        /// <summary>Copies the area's rows into the sample, rows a stride apart from the offset on, and gives
+        /// their lightest grey: the margin's paper found in the same pass over the area.</summary>
+        private static byte CopyRows(LuminanceImage image, Rectangle area, byte[] into, int offset, int stride)
+        {
+            var most = Vector<byte>.Zero;
+            byte lightest = 0;
+            for (int y = 0; y < area.Height; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan((area.Y + y) * image.Width + area.X, area.Width);
+                row.CopyTo(into.AsSpan(offset + y * stride, area.Width));
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                    most = Vector.Max(most, new Vector<byte>(row.Slice(x, Vector<byte>.Count)));
+                for (; x < row.Length; ++x)
+                    lightest = Math.Max(lightest, row[x]);
+            }
+            for (int k = 0; k < Vector<byte>.Count; ++k)
+                lightest = Math.Max(lightest, most[k]);
+            return lightest;
         }
 
         /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its
@@ -116,7 +135,8 @@ namespace Vexlor.BarCode.Recognition
             double radians = turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
             int inner = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * cos) + Math.Abs(area.Height * sin)));
             int innerHeight = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * sin) + Math.Abs(area.Height * cos)));
-            (int margin, int width, int height, byte[] pixels) = Framed(image, area, inner, innerHeight);
+            (int margin, int width, int height, byte[] pixels) = Framed(inner, innerHeight);
+            FillMargin(pixels, width, height, margin, Region.Lightest(image, area));
             byte ground = Region.Ground(image, area);
             byte[] source = image.Luminance;
             // Sample pixel (x, y) shows the picture about its middle pixel turned, read between pixels: the
