@@ -38,5 +38,14 @@ namespace Vexlor.BarCode.Tests
             Assert.Same(returned[^1], PixelPool.Rent(returned[^1].Length));
             Assert.NotSame(returned[0], PixelPool.Rent(returned[0].Length));
         }
+
+        [Fact]
+        public void MemoryGivenBackAfterALargeReadLeavesNothingKept()
+        {
+            byte[] given = PixelPool.Rent(98_765);
+            PixelPool.Return(given);
+            PictureMemory.GiveBack();
+            Assert.NotSame(given, PixelPool.Rent(98_765));
+        }
     }
 }

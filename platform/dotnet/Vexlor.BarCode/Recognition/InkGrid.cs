@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
-using System.Buffers;
 using System.Runtime.InteropServices;
 using System.Runtime.Intrinsics;
 using Vexlor.BarCode.Recognition.Pictures;
@@ -32,7 +31,7 @@ namespace Vexlor.BarCode.Recognition
             int columns = (area.Width + Cell - 1) / Cell, rows = (area.Height + Cell - 1) / Cell;
             // One pass over the pixels: each cell's darkest grey, and the area's lightest; the threshold (half
             // way between the darkest cell's and the lightest) then marks cells, a sixteenth of the pixels.
-            byte[] darkest = ArrayPool<byte>.Shared.Rent(columns * rows);
+            byte[] darkest = PixelPool.Rent(columns * rows);
             try
             {
                 int lightest = CellsDarkest(image, area, columns, rows, darkest);
@@ -46,7 +45,7 @@ namespace Vexlor.BarCode.Recognition
             }
             finally
             {
-                ArrayPool<byte>.Shared.Return(darkest);
+                PixelPool.Return(darkest);
             }
         }
 

@@ -4,12 +4,13 @@ using System.Collections.Generic;
 namespace Vexlor.BarCode.Recognition.Pictures
 {
     /// <summary>
-    /// Pixel buffers handed out again to the samples of later reads: memory freshly taken from the collector is
-    /// touched for the first time by the sample's copy of the picture, which then costs several times the copy
-    /// (a read of a megapixel spent more on its sample than on its plan). A buffer goes back once its sample is
-    /// done with (see <see cref="Sample.Dispose"/>), and is handed out only for the same length: the decoders
-    /// take a sample's array as its picture, row by row to its end. Few are kept, none large: a large picture's
-    /// buffers are left to the collector, and <see cref="PictureMemory"/> gives their memory back.
+    /// Grey-level buffers handed out again to the samples (and the ink grid) of later reads: memory freshly
+    /// taken from the collector is touched for the first time by the sample's copy of the picture, which then
+    /// costs several times the copy (a read of a megapixel spent more on its sample than on its plan). A buffer
+    /// goes back once its sample is done with (see <see cref="Sample.Dispose"/>), and is handed out only for
+    /// the same length: the decoders take a sample's array as its picture, row by row to its end. Few are kept,
+    /// none large, and none once a large picture was read: <see cref="PictureMemory"/> then gives all that
+    /// memory back.
     /// </summary>
     internal static class PixelPool
     {
@@ -59,6 +60,16 @@ namespace Vexlor.BarCode.Recognition.Pictures
                     s_keptBytes -= s_kept.Last.Value.Length;
                     s_kept.RemoveLast();
                 }
+            }
+        }
+
+        /// <summary>Keeps nothing more: the collector may take all.</summary>
+        public static void Clear()
+        {
+            lock (s_gate)
+            {
+                s_kept.Clear();
+                s_keptBytes = 0;
             }
         }
 
