@@ -84,6 +84,7 @@ namespace Vexlor.BarCode.Tests
             var area = new System.Drawing.Rectangle(3, 2, width, height);
             InkGrid grid = InkGrid.Of(image, area);
             Assert.NotNull(grid);
+            Assert.Equal(Region.Threshold(image, area, out _), grid.Threshold);
             var expected = new bool[grid.Columns * grid.Rows];
             for (int y = area.Top; y < area.Bottom; ++y)
             {

@@ -262,10 +262,13 @@ namespace Vexlor.BarCode.Recognition
         /// a resampled one only up to <paramref name="ownEnlargedUpTo"/> pixels: on a larger one their time grows
         /// past bounds (a 1500 px picture of noise enlarged twice took them minutes), and they read its area as it
         /// is where nothing was found. Enlarged where nothing was found with no size given, only a small area.
-        /// <paramref name="askedPassesOnly"/>: none of the passes tried only because nothing was found.</summary>
+        /// <paramref name="askedPassesOnly"/>: none of the passes tried only because nothing was found.
+        /// Takes the sample: its pixels go back to <see cref="PixelPool"/> when this ends.</summary>
         private static void ReadSample(LuminanceImage image, Sample sample, SymbologyPlan plan, EngineOptions options, List<Detection> found,
                                        long ownEnlargedUpTo = EnlargeBudget, bool askedPassesOnly = false)
         {
+            // The sample is the read's to give back: made for this call, read by nothing once it ends.
+            using Sample owned = sample;
             bool ownReaders = sample.Scale == 1.0 || (long)sample.Width * sample.Height <= ownEnlargedUpTo;
             int before = found.Count;
             var passes = Passes(options).ToList();

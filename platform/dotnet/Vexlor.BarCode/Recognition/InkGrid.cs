@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Runtime.InteropServices;
 using System.Runtime.Intrinsics;
 using Vexlor.BarCode.Recognition.Pictures;
 
@@ -14,43 +15,116 @@ namespace Vexlor.BarCode.Recognition
     {
         public const int Cell = 4;
 
-        private InkGrid(LuminanceImage image, Rectangle area, int threshold)
+        private InkGrid(LuminanceImage image, Rectangle area, int threshold, int columns, int rows, bool[] ink)
         {
             Image = image;
             Area = area;
             Threshold = threshold;
-            Columns = (area.Width + Cell - 1) / Cell;
-            Rows = (area.Height + Cell - 1) / Cell;
-            Ink = new bool[Columns * Rows];
-            var limit = Vector128.Create((byte)threshold);
-            for (int y = area.Top; y < area.Bottom; ++y)
-            {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan(y * image.Width + area.Left, area.Width);
-                Span<bool> cells = Ink.AsSpan((y - area.Top) / Cell * Columns, Columns);
-                // Sixteen pixels, four cells, a compare: the dark ones' bits, four a cell.
-                int x = 0;
-                for (; x + 16 <= row.Length; x += 16)
-                {
-                    uint dark = Vector128.LessThan(Vector128.Create(row.Slice(x, 16)), limit).ExtractMostSignificantBits();
-                    for (int k = 0; dark != 0; ++k, dark >>= Cell)
-                    {
-                        if ((dark & ((1u << Cell) - 1)) != 0)
-                            cells[x / Cell + k] = true;
-                    }
-                }
-                for (; x < row.Length; ++x)
-                {
-                    if (row[x] < threshold)
-                        cells[x / Cell] = true;
-                }
-            }
+            Columns = columns;
+            Rows = rows;
+            Ink = ink;
         }
 
         /// <summary>The grid of an area; null when the area has too little contrast to tell ink from paper.</summary>
         public static InkGrid Of(LuminanceImage image, Rectangle area)
         {
-            int threshold = Region.Threshold(image, area, out bool flat);
-            return flat ? null : new InkGrid(image, area, threshold);
+            int columns = (area.Width + Cell - 1) / Cell, rows = (area.Height + Cell - 1) / Cell;
+            // One pass over the pixels: each cell's darkest grey, and the area's lightest; the threshold (half
+            // way between the darkest cell's and the lightest) then marks cells, a sixteenth of the pixels.
+            byte[] darkest = PixelPool.Rent(columns * rows);
+            try
+            {
+                int lightest = CellsDarkest(image, area, columns, rows, darkest);
+                int low = Min(darkest.AsSpan(0, columns * rows));
+                if (lightest - low < Region.LeastInkRange)
+                    return null;
+                int threshold = (low + lightest) / 2;
+                var ink = new bool[columns * rows];
+                Marked(darkest.AsSpan(0, ink.Length), (byte)threshold, ink);
+                return new InkGrid(image, area, threshold, columns, rows, ink);
+            }
+            finally
+            {
+                PixelPool.Return(darkest);
+            }
+        }
+
+        /// <summary>Writes each cell's darkest grey, row by row, and gives the area's lightest: a cell's rows
+        /// folded to their darkest, then sixteen pixels, four cells at a time.</summary>
+        private static int CellsDarkest(LuminanceImage image, Rectangle area, int columns, int rows, byte[] darkest)
+        {
+            byte[] luminance = image.Luminance;
+            var most = Vector128<byte>.Zero;
+            int lightest = 0;
+            Span<int> starts = stackalloc int[Cell];
+            for (int row = 0; row < rows; ++row)
+            {
+                int top = area.Top + row * Cell, lines = Math.Min(Cell, area.Bottom - top);
+                for (int k = 0; k < lines; ++k)
+                    starts[k] = (top + k) * image.Width + area.Left;
+                Span<byte> cells = darkest.AsSpan(row * columns, columns);
+                int x = 0;
+                for (; x + 16 <= area.Width; x += 16)
+                {
+                    Vector128<byte> first = Vector128.Create(luminance, starts[0] + x), dark = first;
+                    most = Vector128.Max(most, first);
+                    for (int k = 1; k < lines; ++k)
+                    {
+                        Vector128<byte> next = Vector128.Create(luminance, starts[k] + x);
+                        dark = Vector128.Min(dark, next);
+                        most = Vector128.Max(most, next);
+                    }
+                    // Each four bytes' darkest into their first: with the next byte, then the next two.
+                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
+                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
+                    // Byte 0 of each four gathered into the first four bytes.
+                    uint four = Vector128.Shuffle(dark, Vector128.Create((byte)0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0))
+                        .AsUInt32().ToScalar();
+                    MemoryMarshal.Write(cells.Slice(x / Cell, sizeof(uint)), in four);
+                }
+                for (int cell = x / Cell; cell < columns; ++cell)
+                {
+                    int grey = 255;
+                    for (int k = 0; k < lines; ++k)
+                    {
+                        for (int at = cell * Cell; at < Math.Min(area.Width, (cell + 1) * Cell); ++at)
+                        {
+                            grey = Math.Min(grey, luminance[starts[k] + at]);
+                            lightest = Math.Max(lightest, luminance[starts[k] + at]);
+                        }
+                    }
+                    cells[cell] = (byte)grey;
+                }
+            }
+            for (int k = 0; k < Vector128<byte>.Count; ++k)
+                lightest = Math.Max(lightest, most.GetElement(k));
+            return lightest;
+        }
+
+        private static int Min(ReadOnlySpan<byte> greys)
+        {
+            var least = Vector128<byte>.AllBitsSet;
+            int low = 255, x = 0;
+            for (; x + 16 <= greys.Length; x += 16)
+                least = Vector128.Min(least, Vector128.Create(greys.Slice(x, 16)));
+            for (; x < greys.Length; ++x)
+                low = Math.Min(low, greys[x]);
+            for (int k = 0; k < Vector128<byte>.Count; ++k)
+                low = Math.Min(low, least.GetElement(k));
+            return low;
+        }
+
+        /// <summary>Marks the cells darker than the threshold.</summary>
+        private static void Marked(ReadOnlySpan<byte> darkest, byte threshold, bool[] ink)
+        {
+            Span<byte> marks = MemoryMarshal.AsBytes(ink.AsSpan());
+            var limit = Vector128.Create(threshold);
+            var one = Vector128.Create((byte)1);
+            int x = 0;
+            for (; x + 16 <= darkest.Length; x += 16)
+                (Vector128.LessThan(Vector128.Create(darkest.Slice(x, 16)), limit) & one).CopyTo(marks.Slice(x, 16));
+            for (; x < darkest.Length; ++x)
+                ink[x] = darkest[x] < threshold;
         }
 
         public LuminanceImage Image { get; }
@@ -84,7 +158,9 @@ namespace Vexlor.BarCode.Recognition
                 throw new ArgumentOutOfRangeException(nameof(radius), "cells join at a distance of one or more");
             // Runs of marked cells along each row, joined (union-find) to the runs of the rows up to radius
             // above and beside them whose columns come within radius: the groups of cells each within radius
-            // of the next, at a cost of the runs rather than of every cell's neighbourhood.
+            // of the next, at a cost of the runs rather than of every cell's neighbourhood. Runs of a row within
+            // radius of each other are one run over the paper between them: a cell within radius of that paper
+            // lies within radius of the nearer of them (a symbol's light modules part its rows into many runs).
             var runs = new List<(int Row, int Left, int Right)>();
             var rowStarts = new int[rows + 1];
             for (int r = 0; r < rows; ++r)
@@ -99,7 +175,10 @@ namespace Vexlor.BarCode.Recognition
                     left += c;
                     int length = line[left..].IndexOf(false);
                     int right = length < 0 ? columns - 1 : left + length - 1;
-                    runs.Add((r, left, right));
+                    if (runs.Count > rowStarts[r] && left - runs[^1].Right <= radius)
+                        runs[^1] = (r, runs[^1].Left, right);
+                    else
+                        runs.Add((r, left, right));
                     c = right + 1;
                 }
             }
@@ -132,8 +211,6 @@ namespace Vexlor.BarCode.Recognition
                 for (int i = rowStarts[r]; i < rowStarts[r + 1]; ++i)
                 {
                     (_, int left, int right) = runs[i];
-                    if (i > rowStarts[r] && left - runs[i - 1].Right <= radius)
-                        Unite(i - 1, i);
                     for (int d = 0; d < radius && r - 1 - d >= 0; ++d)
                     {
                         int end = rowStarts[r - d];

@@ -105,6 +105,9 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Half way between the darkest and the lightest grey of the box.</summary>
         private static int Threshold(LuminanceImage image, Rectangle box) => Threshold(image, box, out _);
 
+        /// <summary>The least range of greys from darkest to lightest in which ink is told from paper.</summary>
+        internal const int LeastInkRange = 32;
+
         /// <summary>As <see cref="Threshold(LuminanceImage, Rectangle)"/>; flat when the box has
         /// too little contrast to tell ink from paper.</summary>
         internal static int Threshold(LuminanceImage image, Rectangle box, out bool flat)
@@ -112,7 +115,7 @@ namespace Vexlor.BarCode.Recognition
             int low = 255, high = 0;
             Vector<byte> least = Vector<byte>.AllBitsSet, most = Vector<byte>.Zero;
             Extremes(image, box, ref least, ref most, ref low, ref high);
-            flat = high - low < 32;
+            flat = high - low < LeastInkRange;
             return flat ? 128 : (low + high) / 2;
         }
 

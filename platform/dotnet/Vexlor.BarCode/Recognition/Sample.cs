@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Numerics;
 using Vexlor.BarCode.Recognition.Pictures;
 using Vexlor.BarCode.Recognition.Primitives;
 using ZXing;
@@ -14,10 +15,18 @@ namespace Vexlor.BarCode.Recognition
     /// not white: paper printed or lit dim (ink 0 on paper 60) framed in white reads
     /// as ink to a detector's thresholds. Inverting it leaves the margin light.
     /// A turned sample shows the area turned about its centre (<see cref="Turn"/>).
+    /// Its pixels are lent by <see cref="PixelPool"/>: whoever makes a sample disposes of it once nothing
+    /// reads it any more (the engine, when the sources it was shown are done), and its pixels go to the
+    /// next sample made.
     /// </summary>
-    internal sealed class Sample
+    internal sealed class Sample : IDisposable
     {
+        private byte[] _pixels;
+        private readonly GreySource _source;
         private LuminanceSource _transposed;
+
+        /// <summary>The transposed copies made (one per inversion), given back with the pixels.</summary>
+        private List<byte[]> _transposedPixels;
 
         private Sample(Rectangle area, double scale, int margin, int width, int height, byte[] pixels)
         {
@@ -26,8 +35,8 @@ namespace Vexlor.BarCode.Recognition
             Margin = margin;
             Width = width;
             Height = height;
-            Pixels = pixels;
-            Source = new GreySource(pixels, width, height);
+            _pixels = pixels;
+            _source = new GreySource(pixels, width, height);
         }
 
         /// <summary>The part of the picture shown, in its coordinates.</summary>
@@ -42,9 +51,9 @@ namespace Vexlor.BarCode.Recognition
         public int Height { get; }
 
         /// <summary>Grey levels, row by row, margin included.</summary>
-        public byte[] Pixels { get; }
+        public byte[] Pixels => _pixels ?? throw Disposed();
 
-        public LuminanceSource Source { get; }
+        public LuminanceSource Source => _pixels != null ? _source : throw Disposed();
 
         public bool Inverted { get; private set; }
 
@@ -69,34 +78,52 @@ namespace Vexlor.BarCode.Recognition
             scale = Math.Min(scale, Math.Max(1.0, most));
             int inner = Math.Max(1, (int)Math.Round(area.Width * scale));
             int innerHeight = Math.Max(1, (int)Math.Round(area.Height * scale));
-            (int margin, int width, int height, byte[] pixels) = Framed(image, area, inner, innerHeight);
-            byte[] source = image.Luminance;
+            (int margin, int width, int height, byte[] pixels) = Framed(inner, innerHeight);
+            byte paper;
             if (inner == area.Width && innerHeight == area.Height)
             {
-                for (int y = 0; y < innerHeight; ++y)
-                    Buffer.BlockCopy(source, (area.Y + y) * image.Width + area.X, pixels, (y + margin) * width + margin, inner);
+                paper = CopyRows(image, area, pixels, margin * width + margin, width);
                 scale = 1.0;
             }
             else
             {
                 Resample(image, area, scale, inner, innerHeight, pixels, margin * width + margin, width);
+                paper = Region.Lightest(image, area);
                 scale = inner / (double)area.Width;
             }
+            FillMargin(pixels, width, height, margin, paper);
             return new Sample(area, scale, margin, width, height, pixels);
         }
 
-        /// <summary>The margin of paper about a picture of width x height that a sample of the area shows, the
-        /// sample's size with it, and its pixels, all the area's paper (its lightest grey) to be drawn over: a
-        /// sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
-        private static (int Margin, int Width, int Height, byte[] Pixels) Framed(LuminanceImage image, Rectangle area,
-                                                                                int width, int height)
+        /// <summary>The margin of paper about a picture of width x height, the sample's size with it, and its
+        /// pixels, left for the caller to draw, the inside and then the margin in the area's paper (its lightest
+        /// grey): a sixteenth of the picture's shorter side, within what a detector's quiet zone asks.</summary>
+        private static (int Margin, int Width, int Height, byte[] Pixels) Framed(int width, int height)
         {
             int margin = Math.Clamp(Math.Min(width, height) / 16, 8, 64);
             int framedWidth = width + 2 * margin, framedHeight = height + 2 * margin;
-            // Paper, then the picture over it: a picture's worth of zeros first would be written twice.
-            var pixels = GC.AllocateUninitializedArray<byte>(checked(framedWidth * framedHeight));
-            Array.Fill(pixels, Region.Lightest(image, area));
-            return (margin, framedWidth, framedHeight, pixels);
+            return (margin, framedWidth, framedHeight, PixelPool.Rent(checked(framedWidth * framedHeight)));
+        }
+
+        /// <summary>Copies the area's rows into the sample, rows a stride apart from the offset on, and gives
+        /// their lightest grey: the margin's paper found in the same pass over the area.</summary>
+        private static byte CopyRows(LuminanceImage image, Rectangle area, byte[] into, int offset, int stride)
+        {
+            var most = Vector<byte>.Zero;
+            byte lightest = 0;
+            for (int y = 0; y < area.Height; ++y)
+            {
+                ReadOnlySpan<byte> row = image.Luminance.AsSpan((area.Y + y) * image.Width + area.X, area.Width);
+                row.CopyTo(into.AsSpan(offset + y * stride, area.Width));
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                    most = Vector.Max(most, new Vector<byte>(row.Slice(x, Vector<byte>.Count)));
+                for (; x < row.Length; ++x)
+                    lightest = Math.Max(lightest, row[x]);
+            }
+            for (int k = 0; k < Vector<byte>.Count; ++k)
+                lightest = Math.Max(lightest, most[k]);
+            return lightest;
         }
 
         /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its
@@ -108,7 +135,8 @@ namespace Vexlor.BarCode.Recognition
             double radians = turn * Math.PI / 180.0, cos = Math.Cos(radians), sin = Math.Sin(radians);
             int inner = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * cos) + Math.Abs(area.Height * sin)));
             int innerHeight = Math.Max(1, (int)Math.Ceiling(Math.Abs(area.Width * sin) + Math.Abs(area.Height * cos)));
-            (int margin, int width, int height, byte[] pixels) = Framed(image, area, inner, innerHeight);
+            (int margin, int width, int height, byte[] pixels) = Framed(inner, innerHeight);
+            FillMargin(pixels, width, height, margin, Region.Lightest(image, area));
             byte ground = Region.Ground(image, area);
             byte[] source = image.Luminance;
             // Sample pixel (x, y) shows the picture about its middle pixel turned, read between pixels: the
@@ -156,7 +184,8 @@ namespace Vexlor.BarCode.Recognition
                 for (int x = 0; x < area.Width; ++x)
                     pixels[to + x] = (byte)((source[above + x] + 2 * source[from + x] + source[below + x] + 2) / 4);
             }
-            return new Sample(area, 1.0, plain.Margin, plain.Width, plain.Height, pixels) { SecondLook = true };
+            plain.SecondLook = true;
+            return plain;
         }
 
         /// <summary>The area resampled by the scale (each pixel the nearest of the picture's) to width x height,
@@ -206,19 +235,19 @@ namespace Vexlor.BarCode.Recognition
             byte lightest = 0;
             for (int y = Margin; y < Height - Margin; ++y)
                 lightest = Math.Max(lightest, GreyLevels.Invert(Pixels.AsSpan(y * Width + Margin, Width - 2 * Margin)));
-            FillMargin(lightest);
+            FillMargin(Pixels, Width, Height, Margin, lightest);
             Inverted = !Inverted;
             _transposed = null;
         }
 
-        private void FillMargin(byte paper)
+        private static void FillMargin(byte[] pixels, int width, int height, int margin, byte paper)
         {
-            Pixels.AsSpan(0, Margin * Width).Fill(paper);
-            Pixels.AsSpan((Height - Margin) * Width).Fill(paper);
-            for (int y = Margin; y < Height - Margin; ++y)
+            pixels.AsSpan(0, margin * width).Fill(paper);
+            pixels.AsSpan((height - margin) * width, margin * width).Fill(paper);
+            for (int y = margin; y < height - margin; ++y)
             {
-                Pixels.AsSpan(y * Width, Margin).Fill(paper);
-                Pixels.AsSpan((y + 1) * Width - Margin, Margin).Fill(paper);
+                pixels.AsSpan(y * width, margin).Fill(paper);
+                pixels.AsSpan((y + 1) * width - margin, margin).Fill(paper);
             }
         }
 
@@ -227,17 +256,35 @@ namespace Vexlor.BarCode.Recognition
         {
             if (_transposed == null)
             {
-                var turned = GC.AllocateUninitializedArray<byte>(Pixels.Length);
+                byte[] pixels = Pixels;
+                byte[] turned = PixelPool.Rent(pixels.Length);
+                (_transposedPixels ??= new List<byte[]>()).Add(turned);
                 for (int y = 0; y < Height; ++y)
                 {
                     int row = y * Width;
                     for (int x = 0; x < Width; ++x)
-                        turned[x * Height + y] = Pixels[row + x];
+                        turned[x * Height + y] = pixels[row + x];
                 }
                 _transposed = new GreySource(turned, Height, Width);
             }
             return _transposed;
         }
+
+        /// <summary>Gives the pixels back to the pool: nothing may read the sample (nor its sources) after.</summary>
+        public void Dispose()
+        {
+            byte[] pixels = System.Threading.Interlocked.Exchange(ref _pixels, null);
+            if (pixels == null)
+                return;
+            PixelPool.Return(pixels);
+            foreach (byte[] turned in _transposedPixels ?? new List<byte[]>())
+                PixelPool.Return(turned);
+            _transposedPixels = null;
+            _transposed = null;
+        }
+
+        private static ObjectDisposedException Disposed() =>
+            new(nameof(Sample), "the sample's pixels were given back once it was read");
 
         public Point ToImage(Point p) => ToImage(new PointF(p.X, p.Y));
 

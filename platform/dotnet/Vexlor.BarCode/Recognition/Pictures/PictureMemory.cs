@@ -21,10 +21,11 @@ namespace Vexlor.BarCode.Recognition.Pictures
 
         public static bool IsLarge(LuminanceImage image) => image != null && (long)image.Width * image.Height >= LargePixels;
 
-        /// <summary>Collects everything unreachable, compacts the large object heap and returns
-        /// the free memory to the system.</summary>
+        /// <summary>Collects everything unreachable (the samples' buffers kept for later reads too), compacts
+        /// the large object heap and returns the free memory to the system.</summary>
         public static void GiveBack()
         {
+            PixelPool.Clear();
             GCSettings.LargeObjectHeapCompactionMode = GCLargeObjectHeapCompactionMode.CompactOnce;
             GC.Collect(GC.MaxGeneration, GCCollectionMode.Aggressive, blocking: true, compacting: true);
         }
