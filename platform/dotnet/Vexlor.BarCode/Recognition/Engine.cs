@@ -30,6 +30,10 @@ namespace Vexlor.BarCode.Recognition
         /// <see cref="EnlargeBudget"/>. On larger ones they cost more than they find.</summary>
         private const long OwnEnlargeBudget = 1L << 18;
 
+        /// <summary>The most pixels an area is enlarged where nothing was found whatever its ink (see ReadEnlarged):
+        /// a symbol of a few dozen modules alone on its picture, too blurred to tell its modules' size by.</summary>
+        private const long AlwaysEnlarged = 1L << 14;
+
         public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
                                            EngineOptions options)
         {
@@ -204,7 +208,11 @@ namespace Vexlor.BarCode.Recognition
             // enlarged reads along a line as the same widths doubled: it found nothing more there, and its readers
             // took most of the look's time.
             SymbologyPlan wanted = again > 1.0 ? plan.Only(MayBeTooSmall) : plan;
-            if (!wanted.IsEmpty && !Stop(options))
+            // And only where modules may be that small: a small area (cheap to enlarge), or one whose ink is crossed
+            // finely both ways (see FineInk). Paper, photos' blotches and the bars of a linear symbol too thin to
+            // read gained nothing enlarged, and paid a second read of every pixel.
+            bool mayBeFine = again <= 1.0 || (long)area.Width * area.Height <= AlwaysEnlarged || FineInk.Holds(image, area);
+            if (!wanted.IsEmpty && mayBeFine && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
         }
