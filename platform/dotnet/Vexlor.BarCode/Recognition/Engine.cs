@@ -82,15 +82,18 @@ namespace Vexlor.BarCode.Recognition
                 for (int i = 0; i < parts.Length; ++i)
                     perArea[parts[i].i].AddRange(perPart[i]);
                 // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
-                // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
-                // (A larger one, a strip of noise, would cost twice the time for nothing.) Its parts were each
+                // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper,
+                // its pieces lying beside one another (see SheetAreas.MayBeOneRow); parts that lie otherwise (a
+                // photo's blotches) found nothing more whole. (A larger one, a strip of noise, would cost twice
+                // the time for nothing.) Its parts were each
                 // looked at again, turned, enlarged, with the other binarizer and inverted: the whole is read again
                 // as it is only, in the passes asked for, for the types that may be cut apart (see MayBeCutApart).
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
                     if ((long)searched[i].Width * searched[i].Height > EnlargeBudget
-                        || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
+                        || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand)
+                        || !SheetAreas.MayBeOneRow(own.Select(p => p.Area).ToList()))
                         continue;
                     perArea[i].Clear();
                     ReadArea(image, searched[i], searched[i], plan.Only(MayBeCutApart), options, perArea[i], again: true);
