@@ -214,8 +214,8 @@ namespace Vexlor.BarCode.Recognition
             // And only where modules may be that small: a small area (cheap to enlarge), or one whose ink is crossed
             // finely both ways (see FineInk). Paper, photos' blotches and the bars of a linear symbol too thin to
             // read gained nothing enlarged, and paid a second read of every pixel.
-            bool mayBeFine = again <= 1.0 || (long)area.Width * area.Height <= AlwaysEnlarged || FineInk.Holds(image, area);
-            if (!wanted.IsEmpty && mayBeFine && !Stop(options))
+            if (!wanted.IsEmpty && (again <= 1.0 || (long)area.Width * area.Height <= AlwaysEnlarged || FineInk.Holds(image, area))
+                && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
         }
