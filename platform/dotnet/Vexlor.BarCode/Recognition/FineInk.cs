@@ -50,6 +50,7 @@ namespace Vexlor.BarCode.Recognition
                     // Dark below this, light above that: a grey between them keeps the side it was on.
                     int dark = (low + high) / 2 - (high - low) / 6, light = (low + high) / 2 + (high - low) / 6;
                     int across = 0, down = 0;
+                    int alongRows = (bottom - top + 1) / 2 * (right - left), alongColumns = (right - left + 1) / 2 * (bottom - top);
                     // Across along every other row, down along every other column: each met at every pixel.
                     for (int y = top; y < bottom; y += 2)
                     {
@@ -57,6 +58,8 @@ namespace Vexlor.BarCode.Recognition
                         for (int at = y * width + left, end = at + right - left; at < end; ++at)
                             Cross(grey[at], dark, light, ref side, ref across);
                     }
+                    if (across < FineShare * alongRows)
+                        continue;
                     below.Clear();
                     for (int y = top; y < bottom; ++y)
                     {
@@ -67,8 +70,7 @@ namespace Vexlor.BarCode.Recognition
                             below[x - left] = (sbyte)side;
                         }
                     }
-                    int alongRows = (bottom - top + 1) / 2 * (right - left), alongColumns = (right - left + 1) / 2 * (bottom - top);
-                    if (across >= FineShare * alongRows && down >= FineShare * alongColumns)
+                    if (down >= FineShare * alongColumns)
                         return true;
                 }
             }
