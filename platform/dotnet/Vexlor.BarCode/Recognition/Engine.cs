@@ -30,6 +30,10 @@ namespace Vexlor.BarCode.Recognition
         /// <see cref="EnlargeBudget"/>. On larger ones they cost more than they find.</summary>
         private const long OwnEnlargeBudget = 1L << 18;
 
+        /// <summary>The most pixels an area is enlarged where nothing was found whatever its ink (see ReadEnlarged):
+        /// a symbol of a few dozen modules alone on its picture, too blurred to tell its modules' size by.</summary>
+        private const long AlwaysEnlarged = 1L << 14;
+
         public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
                                            EngineOptions options)
         {
@@ -78,15 +82,18 @@ namespace Vexlor.BarCode.Recognition
                 for (int i = 0; i < parts.Length; ++i)
                     perArea[parts[i].i].AddRange(perPart[i]);
                 // An area of up to a megapixel read in parts where they found nothing is read whole: a linear
-                // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper.
-                // (A larger one, a strip of noise, would cost twice the time for nothing.) Its parts were each
+                // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper,
+                // its pieces lying beside one another (see SheetAreas.MayBeOneRow); parts that lie otherwise (a
+                // photo's blotches) found nothing more whole. (A larger one, a strip of noise, would cost twice
+                // the time for nothing.) Its parts were each
                 // looked at again, turned, enlarged, with the other binarizer and inverted: the whole is read again
                 // as it is only, in the passes asked for, for the types that may be cut apart (see MayBeCutApart).
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
                     if ((long)searched[i].Width * searched[i].Height > EnlargeBudget
-                        || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand))
+                        || own.Any(p => p.Area == searched[i] || p.Otherwise == searched[i]) || perArea[i].Any(ReadingJudge.MayStand)
+                        || !SheetAreas.MayBeOneRow(own.Select(p => p.Area).ToList()))
                         continue;
                     perArea[i].Clear();
                     ReadArea(image, searched[i], searched[i], plan.Only(MayBeCutApart), options, perArea[i], again: true);
@@ -204,7 +211,11 @@ namespace Vexlor.BarCode.Recognition
             // enlarged reads along a line as the same widths doubled: it found nothing more there, and its readers
             // took most of the look's time.
             SymbologyPlan wanted = again > 1.0 ? plan.Only(MayBeTooSmall) : plan;
-            if (!wanted.IsEmpty && !Stop(options))
+            // And only where modules may be that small: a small area (cheap to enlarge), or one whose ink is crossed
+            // finely both ways (see FineInk). Paper, photos' blotches and the bars of a linear symbol too thin to
+            // read gained nothing enlarged, and paid a second read of every pixel.
+            if (!wanted.IsEmpty && (again <= 1.0 || (long)area.Width * area.Height <= AlwaysEnlarged || FineInk.Holds(image, area))
+                && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
         }

@@ -52,6 +52,33 @@ namespace Vexlor.BarCode.Recognition
             return patches.SelectMany(patch => PatchCuts.Of(grid, patch, Paper).Select(piece => new Part(piece, patch))).ToList();
         }
 
+        /// <summary>True when two of the parts may be pieces of one row of bars cut where its wide spaces are
+        /// paper: they lie beside each other, across or down, no further apart than the taller is high, their
+        /// ink starting or ending on one line (the bars' ends; digits under the bars move only the other).</summary>
+        public static bool MayBeOneRow(IReadOnlyList<Rectangle> parts)
+        {
+            for (int i = 0; i < parts.Count; ++i)
+            {
+                for (int j = i + 1; j < parts.Count; ++j)
+                {
+                    if (Beside(parts[i], parts[j]) || Beside(Transposed(parts[i]), Transposed(parts[j])))
+                        return true;
+                }
+            }
+            return false;
+        }
+
+        /// <summary>True when the boxes lie side by side along a row, as <see cref="MayBeOneRow"/> says.</summary>
+        private static bool Beside(Rectangle a, Rectangle b)
+        {
+            int overlap = Math.Min(a.Bottom, b.Bottom) - Math.Max(a.Top, b.Top);
+            int gap = Math.Max(a.Left - b.Right, b.Left - a.Right);
+            return 2 * overlap >= Math.Min(a.Height, b.Height) && gap <= Math.Max(a.Height, b.Height)
+                   && (Math.Abs(a.Top - b.Top) <= InkGrid.Cell || Math.Abs(a.Bottom - b.Bottom) <= InkGrid.Cell);
+        }
+
+        private static Rectangle Transposed(Rectangle r) => new(r.Y, r.X, r.Height, r.Width);
+
         /// <summary>True when the patch holds at most a quarter of the area's pixels.</summary>
         private static bool SmallOn(Rectangle patch, Rectangle area) =>
             (long)patch.Width * patch.Height * 4 <= (long)area.Width * area.Height;

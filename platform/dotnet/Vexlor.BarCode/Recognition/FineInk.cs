@@ -1,0 +1,88 @@
+using System;
+using System.Drawing;
+using Vexlor.BarCode.Recognition.Pictures;
+
+namespace Vexlor.BarCode.Recognition
+{
+    /// <summary>
+    /// Whether an area holds ink that changes finely both across and down: a two-dimensional symbol of
+    /// modules a pixel or two wide, which may read enlarged where it did not as it is. Counted in cells:
+    /// how often a line of pixels crosses from ink to paper (past the middle of the cell's greys, by a
+    /// margin), across and down. Such modules are crossed every few pixels both ways, blurred or not; the
+    /// bars of a linear symbol across only, a blotch's edge once a line, and paper's noise not at all.
+    /// </summary>
+    internal static class FineInk
+    {
+        private const int Cell = 16;
+
+        /// <summary>Greys a cell spans at least to hold ink and paper.</summary>
+        private const int LeastRange = 24;
+
+        /// <summary>Crossings a pixel, across and down, from which modules are taken as fine: modules of
+        /// three pixels are crossed at a sixth of their pixels, blurred ones of one or two at a tenth or more;
+        /// the corners of blotches in a noisy photo at a sixteenth at most.</summary>
+        private const double FineShare = 0.08;
+
+        /// <summary>True when a cell of the area is crossed finely both across and down.</summary>
+        public static bool Holds(LuminanceImage image, Rectangle area)
+        {
+            byte[] grey = image.Luminance;
+            int width = image.Width;
+            Span<sbyte> below = stackalloc sbyte[Cell];
+            for (int top = area.Top; top < area.Bottom; top += Cell)
+            {
+                int bottom = Math.Min(area.Bottom, top + Cell);
+                for (int left = area.Left; left < area.Right; left += Cell)
+                {
+                    int right = Math.Min(area.Right, left + Cell);
+                    int low = 255, high = 0;
+                    for (int y = top; y < bottom; y += 2)
+                    {
+                        for (int at = y * width + left, end = at + right - left; at < end; ++at)
+                        {
+                            int g = grey[at];
+                            low = Math.Min(low, g);
+                            high = Math.Max(high, g);
+                        }
+                    }
+                    if (high - low < LeastRange)
+                        continue;
+                    // Dark below this, light above that: a grey between them keeps the side it was on.
+                    int dark = (low + high) / 2 - (high - low) / 6, light = (low + high) / 2 + (high - low) / 6;
+                    int across = 0, down = 0;
+                    int alongRows = (bottom - top + 1) / 2 * (right - left), alongColumns = (right - left + 1) / 2 * (bottom - top);
+                    // Across along every other row, down along every other column: each met at every pixel.
+                    for (int y = top; y < bottom; y += 2)
+                    {
+                        int side = 0;
+                        for (int at = y * width + left, end = at + right - left; at < end; ++at)
+                            Cross(grey[at], dark, light, ref side, ref across);
+                    }
+                    if (across < FineShare * alongRows)
+                        continue;
+                    below.Clear();
+                    for (int y = top; y < bottom; ++y)
+                    {
+                        for (int x = left, at = y * width + left; x < right; x += 2, at += 2)
+                        {
+                            int side = below[x - left];
+                            Cross(grey[at], dark, light, ref side, ref down);
+                            below[x - left] = (sbyte)side;
+                        }
+                    }
+                    if (down >= FineShare * alongColumns)
+                        return true;
+                }
+            }
+            return false;
+        }
+
+        private static void Cross(int grey, int dark, int light, ref int side, ref int crossings)
+        {
+            int now = grey < dark ? -1 : grey > light ? 1 : side;
+            if (now != side && side != 0)
+                ++crossings;
+            side = now;
+        }
+    }
+}
