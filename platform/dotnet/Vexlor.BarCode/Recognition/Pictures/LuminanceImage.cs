@@ -87,14 +87,50 @@ namespace Vexlor.BarCode.Recognition.Pictures
                     CheckDecoded(codec.GetPixels(info, (IntPtr)target), source);
                 return new LuminanceImage(info.Width, info.Height, luminance);
             }
-            // The decoded colours live in native memory, freed as soon as they are grey: a picture of
-            // 64 megapixels leaves no 256 MB of garbage behind for the collector to meet during the read.
+            if (codec.ScanlineOrder == SKCodecScanlineOrder.TopDown && codec.StartScanlineDecode(info) == SKCodecResult.Success)
+                ColourRowsToGrey(codec, info, luminance, source);
+            else
+                ColourToGrey(codec, info, luminance, source);
+            return new LuminanceImage(info.Width, info.Height, luminance);
+        }
+
+        /// <summary>The most bytes of colour decoded at once, a few rows of a picture at a time: they stay
+        /// in the cache until they are grey, and a large picture takes no memory of 4 bytes a pixel.</summary>
+        private const int ColourBlockBytes = 256 << 10;
+
+        private static unsafe void ColourRowsToGrey(SKCodec codec, SKImageInfo info, byte[] luminance, string source)
+        {
+            int rowBytes = info.RowBytes;
+            int rows = Math.Clamp(ColourBlockBytes / rowBytes, 1, info.Height);
+            byte* bgra = (byte*)NativeMemory.Alloc((nuint)rows * (nuint)rowBytes);
+            try
+            {
+                for (int y = 0; y < info.Height; y += rows)
+                {
+                    int count = Math.Min(rows, info.Height - y);
+                    // Rows a truncated file lacks are filled in by the decoder, not counted.
+                    if (codec.GetScanlines((IntPtr)bgra, count, rowBytes) != count)
+                        CheckDecoded(SKCodecResult.IncompleteInput, source);
+                    GreyOverPaper.FromBgra(new ReadOnlySpan<byte>(bgra, count * rowBytes),
+                                           luminance.AsSpan(y * info.Width, count * info.Width));
+                }
+            }
+            finally
+            {
+                NativeMemory.Free(bgra);
+            }
+        }
+
+        /// <summary>For the formats decoded only whole (GIF, WEBP, a bottom-up BMP): the decoded colours
+        /// live in native memory, freed as soon as they are grey, so that a picture of 64 megapixels
+        /// leaves no 256 MB of garbage behind for the collector to meet during the read.</summary>
+        private static unsafe void ColourToGrey(SKCodec codec, SKImageInfo info, byte[] luminance, string source)
+        {
             byte* bgra = (byte*)NativeMemory.Alloc(checked((nuint)info.BytesSize64));
             try
             {
                 CheckDecoded(codec.GetPixels(info, (IntPtr)bgra), source);
                 GreyOverPaper.FromBgra(new ReadOnlySpan<byte>(bgra, checked((int)info.BytesSize64)), luminance);
-                return new LuminanceImage(info.Width, info.Height, luminance);
             }
             finally
             {
