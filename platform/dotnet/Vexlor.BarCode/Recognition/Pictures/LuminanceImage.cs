@@ -41,20 +41,35 @@ namespace Vexlor.BarCode.Recognition.Pictures
         public static Exception Unreadable(string source, SKCodecResult opened) =>
             new ArgumentException($"the image {source} is not in a format that can be read ({opened})");
 
-        /// <summary>Decodes an image file held in native memory (PNG, JPEG, BMP, GIF, WEBP and
-        /// the other formats Skia reads, and TIFF through libtiff). Refuses empty, unknown and
-        /// truncated data.</summary>
-        public static unsafe LuminanceImage Decode(SKData data, string source)
+        /// <summary>Decodes an image file held in memory that stays put for the call (PNG, JPEG,
+        /// BMP, GIF, WEBP and the other formats Skia reads, and TIFF through libtiff). Refuses
+        /// empty, unknown and truncated data.</summary>
+        public static unsafe LuminanceImage Decode(ReadOnlySpan<byte> file, string source)
         {
-            if (data.Size == 0)
+            if (file.IsEmpty)
                 throw new ArgumentException($"the image {source} is empty");
-            if (TiffPicture.IsTiff(data.AsSpan()))
-                return FromTiff(data.AsSpan(), source);
-            // Skia reads native memory: over a managed stream it would call back into .NET, and an
-            // exception thrown there (a header pointing gigabytes ahead) could not be caught.
+            if (TiffPicture.IsTiff(file))
+                return FromTiff(file, source);
+            fixed (byte* bytes = file)
+            {
+                // Skia reads the bytes where they lie: over a managed stream it would call back into
+                // .NET, and an exception thrown there (a header pointing gigabytes ahead) could not be caught.
+                using SKData data = SKData.Create((IntPtr)bytes, file.Length);
+                using SKCodec codec = SKCodec.Create(data) ?? throw Unreadable(source, WhyUnreadable(data));
+                return Decode(codec, source);
+            }
+        }
+
+        /// <summary>Why a codec could not be made of the data (asked only then: the codec made
+        /// from a stream tells it, at the cost of one more object).</summary>
+        private static SKCodecResult WhyUnreadable(SKData data)
+        {
             using SKCodec codec = SKCodec.Create(new SKMemoryStream(data), out SKCodecResult opened);
-            if (codec == null)
-                throw Unreadable(source, opened);
+            return codec == null ? opened : SKCodecResult.InvalidInput;
+        }
+
+        private static unsafe LuminanceImage Decode(SKCodec codec, string source)
+        {
             // A grey picture decodes straight to grey levels; any other to colour, laid over
             // white paper here.
             bool opaque = codec.Info.AlphaType == SKAlphaType.Opaque && codec.Info.ColorType == SKColorType.Gray8;
@@ -64,24 +79,58 @@ namespace Vexlor.BarCode.Recognition.Pictures
             if (info.Width <= 0 || info.Height <= 0)
                 throw new ArgumentException($"the image {source} has no pixels");
             CheckSize(info.Width, info.Height, source);
+            // Not zeroed first: the decoder writes every pixel, or the picture is refused.
+            var luminance = GC.AllocateUninitializedArray<byte>(info.Width * info.Height);
             if (opaque)
             {
-                // Not zeroed first: the decoder writes every pixel, or the picture is refused.
-                var grey = GC.AllocateUninitializedArray<byte>(checked(info.BytesSize));
-                fixed (byte* target = grey)
+                fixed (byte* target = luminance)
                     CheckDecoded(codec.GetPixels(info, (IntPtr)target), source);
-                return new LuminanceImage(info.Width, info.Height, grey);
+                return new LuminanceImage(info.Width, info.Height, luminance);
             }
-            // The decoded colours live in native memory, freed as soon as they are grey: a picture of
-            // 64 megapixels leaves no 256 MB of garbage behind for the collector to meet during the read.
+            if (codec.ScanlineOrder == SKCodecScanlineOrder.TopDown && codec.StartScanlineDecode(info) == SKCodecResult.Success)
+                ColourRowsToGrey(codec, info, luminance, source);
+            else
+                ColourToGrey(codec, info, luminance, source);
+            return new LuminanceImage(info.Width, info.Height, luminance);
+        }
+
+        /// <summary>The most bytes of colour decoded at once, a few rows of a picture at a time: they stay
+        /// in the cache until they are grey, and a large picture takes no memory of 4 bytes a pixel.</summary>
+        private const int ColourBlockBytes = 256 << 10;
+
+        private static unsafe void ColourRowsToGrey(SKCodec codec, SKImageInfo info, byte[] luminance, string source)
+        {
+            int rowBytes = info.RowBytes;
+            int rows = Math.Clamp(ColourBlockBytes / rowBytes, 1, info.Height);
+            byte* bgra = (byte*)NativeMemory.Alloc((nuint)rows * (nuint)rowBytes);
+            try
+            {
+                for (int y = 0; y < info.Height; y += rows)
+                {
+                    int count = Math.Min(rows, info.Height - y);
+                    // Rows a truncated file lacks are filled in by the decoder, not counted.
+                    if (codec.GetScanlines((IntPtr)bgra, count, rowBytes) != count)
+                        CheckDecoded(SKCodecResult.IncompleteInput, source);
+                    GreyOverPaper.FromBgra(new ReadOnlySpan<byte>(bgra, count * rowBytes),
+                                           luminance.AsSpan(y * info.Width, count * info.Width));
+                }
+            }
+            finally
+            {
+                NativeMemory.Free(bgra);
+            }
+        }
+
+        /// <summary>For the formats decoded only whole (GIF, WEBP, a bottom-up BMP): the decoded colours
+        /// live in native memory, freed as soon as they are grey, so that a picture of 64 megapixels
+        /// leaves no 256 MB of garbage behind for the collector to meet during the read.</summary>
+        private static unsafe void ColourToGrey(SKCodec codec, SKImageInfo info, byte[] luminance, string source)
+        {
             byte* bgra = (byte*)NativeMemory.Alloc(checked((nuint)info.BytesSize64));
             try
             {
                 CheckDecoded(codec.GetPixels(info, (IntPtr)bgra), source);
-                var luminance = GC.AllocateUninitializedArray<byte>(info.Width * info.Height);
-                for (int i = 0, p = 0; i < luminance.Length; ++i, p += 4)
-                    luminance[i] = Grey(bgra[p + 2], bgra[p + 1], bgra[p], bgra[p + 3]);
-                return new LuminanceImage(info.Width, info.Height, luminance);
+                GreyOverPaper.FromBgra(new ReadOnlySpan<byte>(bgra, checked((int)info.BytesSize64)), luminance);
             }
             finally
             {
@@ -103,7 +152,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
             for (int i = 0; i < abgr.Length; ++i)
             {
                 uint c = abgr[i];
-                luminance[i] = Grey((byte)c, (byte)(c >> 8), (byte)(c >> 16), (byte)(c >> 24));
+                luminance[i] = GreyOverPaper.Grey((byte)c, (byte)(c >> 8), (byte)(c >> 16), (byte)(c >> 24));
             }
             return new LuminanceImage(width, height, luminance);
         }
@@ -111,16 +160,18 @@ namespace Vexlor.BarCode.Recognition.Pictures
         public static LuminanceImage FromFile(string fileName)
         {
             SpareDescriptors.CheckBeforeFirstRead();
-            using SKData data = PictureInput.ReadFile(fileName);
-            return Decode(data, $"'{fileName}'");
+            using PictureBytes file = PictureInput.ReadFile(fileName);
+            return Decode(file.Span, $"'{fileName}'");
         }
 
         /// <summary>Reads the stream to its end now: a stream lent for one call is never kept.</summary>
         public static LuminanceImage FromStream(Stream stream)
         {
             SpareDescriptors.CheckBeforeFirstRead();
-            using SKData data = PictureInput.Read(stream, "stream");
-            return Decode(data, "stream");
+            if (PictureInput.TryLend(stream, "stream", out ArraySegment<byte> held))
+                return Decode(held, "stream");
+            using PictureBytes file = PictureInput.Read(stream, "stream");
+            return Decode(file.Span, "stream");
         }
 
         public static LuminanceImage FromBitmap(Vexlor.Drawing.Bitmap bitmap)
@@ -130,19 +181,9 @@ namespace Vexlor.BarCode.Recognition.Pictures
             CheckSize(bitmap.Width, bitmap.Height, "bitmap");
             ReadOnlySpan<int> argb = bitmap.Pixels;
             var luminance = GC.AllocateUninitializedArray<byte>(argb.Length);
-            for (int i = 0; i < argb.Length; ++i)
-            {
-                int c = argb[i];
-                luminance[i] = Grey((byte)(c >> 16), (byte)(c >> 8), (byte)c, (byte)(c >> 24));
-            }
+            // An ARGB word lies in memory as blue, green, red and alpha.
+            GreyOverPaper.FromBgra(MemoryMarshal.AsBytes(argb), luminance);
             return new LuminanceImage(bitmap.Width, bitmap.Height, luminance);
-        }
-
-        /// <summary>Rec. 601 luma over white paper.</summary>
-        private static byte Grey(byte r, byte g, byte b, byte a)
-        {
-            int y = (r * 77 + g * 150 + b * 29) >> 8;
-            return (byte)((y * a + 255 * (255 - a)) / 255);
         }
     }
 }

@@ -21,14 +21,16 @@ namespace Vexlor.BarCode.Recognition.Pictures
 
         private const int FirstRead = 64 << 10;
         private const int MostPerRead = 1 << 20;
+        // Memory taken at once for a stream that tells its length; a longer one grows from there.
+        private const long MostReserved = 16L << 20;
 
-        public static SKData ReadFile(string fileName)
+        public static PictureBytes ReadFile(string fileName)
         {
             using FileStream file = Files.OpenRead(fileName ?? throw new ArgumentNullException(nameof(fileName)));
             return Read(file, $"'{fileName}'");
         }
 
-        public static SKData Read(Stream stream, string source)
+        public static PictureBytes Read(Stream stream, string source)
         {
             if (stream == null)
                 throw new ArgumentNullException(nameof(stream));
@@ -36,45 +38,66 @@ namespace Vexlor.BarCode.Recognition.Pictures
             long announced = Remaining(stream);
             if (announced > MaxBytes)
                 throw TooLarge(source, $"{announced} bytes, at most {MaxBytes}");
-            using var gathered = new SKDynamicMemoryWStream();
-            var buffer = new byte[FirstRead];
-            long total = 0;
-            bool headerFits = false;
-            long judgeAt = FirstRead;
-            while (true)
+            // Room for the bytes announced and one more, where the end is met by a read that
+            // finds nothing: such a stream's bytes are never moved once read.
+            var gathered = new PictureBytes(announced >= 0 ? Math.Min(announced + 1, MostReserved) : FirstRead);
+            try
             {
-                int filled = Fill(stream, buffer);
-                if (!gathered.Write(buffer, filled))
-                    throw new OutOfMemoryException($"no memory for the {total + filled} bytes of the image {source}");
-                total += filled;
-                bool ended = filled < buffer.Length;
-                if (total > MaxBytes)
-                    throw TooLarge(source, $"more than the {MaxBytes} bytes a picture may have");
-                // An incomplete header is judged again each time what was read has doubled. A picture
-                // read whole is judged as it is decoded, which checks the same before taking memory.
-                if (!headerFits && !ended && total >= judgeAt)
+                bool headerFits = false;
+                long judgeAt = FirstRead;
+                while (true)
                 {
-                    headerFits = JudgeHeader(gathered, source);
-                    judgeAt = total * 2;
+                    Span<byte> room = gathered.Room(headerFits ? MostPerRead : FirstRead);
+                    int filled = Fill(stream, room);
+                    gathered.Filled(filled);
+                    long total = gathered.Length;
+                    bool ended = filled < room.Length;
+                    if (total > MaxBytes)
+                        throw TooLarge(source, $"more than the {MaxBytes} bytes a picture may have");
+                    // An incomplete header is judged again each time what was read has doubled. A picture
+                    // read whole is judged as it is decoded, which checks the same before taking memory.
+                    if (!headerFits && !ended && total >= judgeAt)
+                    {
+                        headerFits = JudgeHeader(gathered, source);
+                        judgeAt = total * 2;
+                    }
+                    if (ended)
+                        return gathered;
                 }
-                if (ended)
-                    return gathered.DetachAsData();
-                if (headerFits && buffer.Length < MostPerRead)
-                    buffer = new byte[MostPerRead];
             }
+            catch
+            {
+                gathered.Dispose();
+                throw;
+            }
+        }
+
+        /// <summary>The bytes left in a memory stream whose array is exposed, decoded where they
+        /// lie; the stream is then at its end, as if read.</summary>
+        public static bool TryLend(Stream stream, string source, out ArraySegment<byte> held)
+        {
+            held = default;
+            if (stream is not MemoryStream memory || !memory.TryGetBuffer(out ArraySegment<byte> whole))
+                return false;
+            int from = (int)Math.Min(memory.Position, whole.Count);
+            if (whole.Count - from > MaxBytes)
+                throw TooLarge(source, $"{whole.Count - from} bytes, at most {MaxBytes}");
+            held = whole.Slice(from);
+            memory.Position = memory.Length;
+            return true;
         }
 
         /// <summary>True when the header is complete and fits; throws for a picture
         /// that cannot be read; false while it may still be incomplete.</summary>
-        private static bool JudgeHeader(SKDynamicMemoryWStream gathered, string source)
+        private static bool JudgeHeader(PictureBytes gathered, string source)
         {
-            using SKData head = gathered.CopyToData();
-            if (head.Size == 0)
+            if (gathered.Length == 0)
                 throw new ArgumentException($"the image {source} is empty");
             // A TIFF's directory may lie anywhere, often at its end: its size is judged when it
             // is decoded, before its pixels are allocated; the byte limit holds meanwhile.
-            if (TiffPicture.IsTiff(head.AsSpan()))
+            if (TiffPicture.IsTiff(gathered.Span))
                 return true;
+            using SKData head = SKData.Create(gathered.Address, checked((int)gathered.Length));
             using SKCodec codec = SKCodec.Create(new SKMemoryStream(head), out SKCodecResult opened);
             if (codec == null)
             {
@@ -88,12 +111,12 @@ namespace Vexlor.BarCode.Recognition.Pictures
         }
 
         /// <summary>Reads until the buffer is full or the stream ends.</summary>
-        private static int Fill(Stream stream, byte[] buffer)
+        private static int Fill(Stream stream, Span<byte> buffer)
         {
             int filled = 0;
             while (filled < buffer.Length)
             {
-                int read = stream.Read(buffer, filled, buffer.Length - filled);
+                int read = stream.Read(buffer.Slice(filled));
                 if (read <= 0)
                     break;
                 filled += read;
