@@ -85,9 +85,9 @@ namespace Vexlor.BarCode.Recognition
                 // symbol of large modules (10 px) with digits under its bars is cut where its wide spaces are paper,
                 // its pieces lying beside one another (see SheetAreas.MayBeOneRow); parts that lie otherwise (a
                 // photo's blotches) found nothing more whole. (A larger one, a strip of noise, would cost twice
-                // the time for nothing.) Its parts were each
-                // looked at again, turned, enlarged, with the other binarizer and inverted: the whole is read again
-                // as it is only, in the passes asked for, for the types that may be cut apart (see MayBeCutApart).
+                // the time for nothing.) Its parts were each looked at again, turned, enlarged, with the other
+                // binarizer and inverted: the whole is read again as it is only, in the passes asked for, for the
+                // types that may be cut apart (see MayBeCutApart).
                 for (int i = 0; i < searched.Length && !Stop(options); ++i)
                 {
                     var own = parts.Where(p => p.i == i).Select(p => p.part).ToList();
