@@ -161,47 +161,41 @@ namespace Vexlor.BarCode.Recognition
             // of the next, at a cost of the runs rather than of every cell's neighbourhood. Runs of a row within
             // radius of each other are one run over the paper between them: a cell within radius of that paper
             // lies within radius of the nearer of them (a symbol's light modules part its rows into many runs).
-            var runs = new List<(int Row, int Left, int Right)>();
+            // Arrays rather than lists: the list's indexer is a call in the assembly's ahead-of-time code, and
+            // runs are visited several times each.
+            var runs = new (int Row, int Left, int Right)[Math.Max(16, rows)];
+            int count = 0;
             var rowStarts = new int[rows + 1];
             for (int r = 0; r < rows; ++r)
             {
-                rowStarts[r] = runs.Count;
-                ReadOnlySpan<bool> line = ink.AsSpan(r * columns, columns);
+                rowStarts[r] = count;
+                // As bytes (a bool is 0 or 1): the byte search is the vectorized one.
+                ReadOnlySpan<byte> line = MemoryMarshal.AsBytes(ink.AsSpan(r * columns, columns));
                 for (int c = 0; c < columns;)
                 {
-                    int left = line[c..].IndexOf(true);
+                    int left = line[c..].IndexOfAnyExcept((byte)0);
                     if (left < 0)
                         break;
                     left += c;
-                    int length = line[left..].IndexOf(false);
+                    int length = line[left..].IndexOf((byte)0);
                     int right = length < 0 ? columns - 1 : left + length - 1;
-                    if (runs.Count > rowStarts[r] && left - runs[^1].Right <= radius)
-                        runs[^1] = (r, runs[^1].Left, right);
+                    if (count > rowStarts[r] && left - runs[count - 1].Right <= radius)
+                    {
+                        runs[count - 1].Right = right;
+                    }
                     else
-                        runs.Add((r, left, right));
+                    {
+                        if (count == runs.Length)
+                            Array.Resize(ref runs, runs.Length * 2);
+                        runs[count++] = (r, left, right);
+                    }
                     c = right + 1;
                 }
             }
-            rowStarts[rows] = runs.Count;
-            var parent = new int[runs.Count];
+            rowStarts[rows] = count;
+            var parent = new int[count];
             for (int i = 0; i < parent.Length; ++i)
                 parent[i] = i;
-            int Root(int i)
-            {
-                while (parent[i] != i)
-                    i = parent[i] = parent[parent[i]];
-                return i;
-            }
-            void Unite(int a, int b)
-            {
-                a = Root(a);
-                b = Root(b);
-                // The earlier run stays the root, so that a group is named by its first run.
-                if (a < b)
-                    parent[b] = a;
-                else if (b < a)
-                    parent[a] = b;
-            }
             // Per row above, the first of its runs that may still come within radius of this row's next run.
             var from = new int[radius];
             for (int r = 0; r < rows; ++r)
@@ -217,28 +211,46 @@ namespace Vexlor.BarCode.Recognition
                         while (from[d] < end && runs[from[d]].Right + radius < left)
                             ++from[d];
                         for (int k = from[d]; k < end && runs[k].Left <= right + radius; ++k)
-                            Unite(k, i);
+                            Unite(parent, k, i);
                     }
                 }
             }
             // In the order of each group's first cell, row by row.
-            var boxes = new List<(int, int, int, int)>();
-            var boxOf = new int[runs.Count];
-            for (int i = 0; i < runs.Count; ++i)
+            var boxes = new (int Left, int Top, int Right, int Bottom)[count];
+            int groups = 0;
+            var boxOf = new int[count];
+            for (int i = 0; i < count; ++i)
             {
-                int root = Root(i);
+                int root = Root(parent, i);
                 (int row, int left, int right) = runs[i];
                 if (root == i)
                 {
-                    boxOf[i] = boxes.Count;
-                    boxes.Add((left, row, right, row));
+                    boxOf[i] = groups;
+                    boxes[groups++] = (left, row, right, row);
                     continue;
                 }
-                int at = boxOf[root];
-                (int l, int t, int rt, int b) = boxes[at];
-                boxes[at] = (Math.Min(l, left), t, Math.Max(rt, right), Math.Max(b, row));
+                ref var box = ref boxes[boxOf[root]];
+                box = (Math.Min(box.Left, left), box.Top, Math.Max(box.Right, right), Math.Max(box.Bottom, row));
             }
-            return boxes;
+            return new List<(int Left, int Top, int Right, int Bottom)>(new ArraySegment<(int, int, int, int)>(boxes, 0, groups));
+        }
+
+        private static int Root(int[] parent, int i)
+        {
+            while (parent[i] != i)
+                i = parent[i] = parent[parent[i]];
+            return i;
+        }
+
+        /// <summary>The earlier run stays the root, so that a group is named by its first run.</summary>
+        private static void Unite(int[] parent, int a, int b)
+        {
+            a = Root(parent, a);
+            b = Root(parent, b);
+            if (a < b)
+                parent[b] = a;
+            else if (b < a)
+                parent[a] = b;
         }
 
         /// <summary>True when a pixel is ink.</summary>
