@@ -57,16 +57,11 @@ namespace Vexlor.BarCode.Recognition
         {
             int cx = area.X + area.Width / 2, cy = area.Y + area.Height / 2;
             int reachX = Math.Max(2, area.Width / 8), reachY = Math.Max(2, area.Height / 8);
-            // Made once: every row of an area that holds no bullseye is looked along.
-            var starts = new List<int>();
-            var widths = new int[Rings];
             for (int dy = 0; dy <= reachY; ++dy)
             {
-                for (int side = 0; side < 2; ++side)
+                foreach (int y in new[] { cy - dy, cy + dy })
                 {
-                    int y = side == 0 ? cy - dy : cy + dy;
-                    var row = new Line(image, area.X, y, 1, area.Width, threshold);
-                    if (RingsAcross(row, cx - area.X, reachX, starts, widths) is not var (x, ring))
+                    if (RingsAcross(i => image[area.X + i, y] < threshold, area.Width, cx - area.X, reachX) is not var (x, ring))
                         continue;
                     int column = area.X + x;
                     // The same rings crossed up and down about the middle of those found across (a line a ring's
@@ -74,8 +69,7 @@ namespace Vexlor.BarCode.Recognition
                     for (int dx = -ring; dx <= ring; ++dx)
                     {
                         int c = Math.Clamp(column + dx, area.Left, area.Right - 1);
-                        var down = new Line(image, c, area.Y, image.Width, area.Height, threshold);
-                        if (RingsAcross(down, y - area.Y, reachY, starts, widths) is var (middle, _))
+                        if (RingsAcross(i => image[c, area.Y + i] < threshold, area.Height, y - area.Y, reachY) is var (middle, _))
                             return (c, area.Y + middle, ring);
                     }
                 }
@@ -83,35 +77,27 @@ namespace Vexlor.BarCode.Recognition
             return null;
         }
 
-        /// <summary>A row or column of the picture: <see cref="Length"/> pixels from <see cref="First"/>,
-        /// <see cref="Stride"/> apart, dark below the threshold.</summary>
-        private readonly record struct Line(LuminanceImage Image, int X, int Y, int Stride, int Length, int Threshold)
+        /// <summary>The middle of a stretch of <see cref="Rings"/> or more runs of like width along a line
+        /// of the given length that holds a point within <paramref name="reach"/> of <paramref name="middle"/>,
+        /// and its narrowest run's width; null for none.</summary>
+        private static (int Middle, int Ring)? RingsAcross(Func<int, bool> dark, int length, int middle, int reach)
         {
-            public int First => Y * Image.Width + X;
-        }
-
-        /// <summary>The middle of a stretch of <see cref="Rings"/> or more runs of like width along the line
-        /// that holds a point within <paramref name="reach"/> of <paramref name="middle"/>, and its narrowest
-        /// run's width; null for none.</summary>
-        private static (int Middle, int Ring)? RingsAcross(Line line, int middle, int reach, List<int> starts, int[] widths)
-        {
-            byte[] pixels = line.Image.Luminance;
-            int at = line.First, threshold = line.Threshold;
-            starts.Clear();
-            bool was = pixels[at] >= threshold;
-            for (int i = 0; i < line.Length; ++i, at += line.Stride)
+            var starts = new List<int>();
+            bool was = !dark(0);
+            for (int i = 0; i < length; ++i)
             {
-                bool now = pixels[at] < threshold;
+                bool now = dark(i);
                 if (now != was)
                     starts.Add(i);
                 was = now;
             }
-            starts.Add(line.Length);
+            starts.Add(length);
             for (int first = 0; first + Rings < starts.Count; ++first)
             {
                 int last = first + Rings;
                 if (Math.Abs((starts[first] + starts[last]) / 2 - middle) > reach)
                     continue;
+                var widths = new int[Rings];
                 for (int k = first; k < last; ++k)
                     widths[k - first] = starts[k + 1] - starts[k];
                 Array.Sort(widths);
