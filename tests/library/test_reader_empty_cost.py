@@ -1,9 +1,8 @@
 """A search that finds nothing is cut short where a picture holds none of a reader's structure:
 the rows our own readers match element by element are given up at the first run that fits no
-whole modules, the direction of an area's edges is found once for our own readers' looks and the
-turned looks, and a MaxiCode bullseye is looked for along rows and columns of the picture as they
-are. What holds a symbol must still be read, read for every type (our own readers and the turned
-looks both look at it), as it is, turned and light on dark."""
+whole modules, and the direction of an area's edges is found once for our own readers' looks and
+the turned looks. What holds a symbol must still be read, read for every type (our own readers and
+the turned looks both look at it), as it is, turned and light on dark."""
 import io
 
 import pytest
@@ -45,7 +44,7 @@ def shown(picture, degrees, inverted):
     (E.CODE128, "TURNED-EMPTY-128", "Code128", None, 2, 20, False),
     (E.CODE128, "TURNED-EMPTY-128", "Code128", None, 2, 33, True),
     (E.EAN13, "590123412345", "EAN13", "5901234123457", 2, 45, False),
-    # A turned MaxiCode is found by its bullseye.
+    # A turned MaxiCode, looked at beside the turned looks of the other types.
     (E.MAXI_CODE, "Turned MaxiCode empty", "MaxiCode", None, 1, 37, False),
     (E.MAXI_CODE, "Turned MaxiCode empty", "MaxiCode", None, 1, 120, False),
 ])
