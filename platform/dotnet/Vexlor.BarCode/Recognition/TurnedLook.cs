@@ -52,7 +52,7 @@ namespace Vexlor.BarCode.Recognition
                                                    && (Symbologies.IsMatrix(s) || ReadingJudge.ConfidenceOf(s, options) >= 100));
             if (!vouched.IsEmpty)
             {
-                foreach (Look look in Turns(image, area, vouched))
+                foreach (Look look in Turns(image, area, vouched, options))
                     yield return look;
             }
             if (plan.WantsAny(s => s == Symbology.MaxiCode))
@@ -70,7 +70,7 @@ namespace Vexlor.BarCode.Recognition
         public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan, bool AlongBars = false,
                                            Rectangle? Window = null);
 
-        private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan)
+        private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options)
         {
             var turns = new List<Look>();
             if ((long)area.Width * area.Height * 2 > MostPixels || area.Width < 8 || area.Height < 8)
@@ -78,7 +78,8 @@ namespace Vexlor.BarCode.Recognition
             var grey = new GreyImage(image.Luminance, image.Width, image.Height, Affine.Identity);
             if (plan.WantsAny(s => !Symbologies.IsMatrix(s) && Upright(s)))
             {
-                (double across, double agreement) = Orientation.Across(grey, area);
+                // Our own readers found it already where they searched the area as it is.
+                (double across, double agreement) = EdgeDirections.Across(options, area, 1.0, grey, area);
                 // Bars across the x axis: a turn of 180 degrees reads as well backwards.
                 double turn = across > 90.0 ? across - 180.0 : across;
                 if (agreement >= LinearAgreement && Math.Abs(turn) >= Followed)

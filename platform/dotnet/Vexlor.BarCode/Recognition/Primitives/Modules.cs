@@ -7,7 +7,17 @@ namespace Vexlor.BarCode.Recognition.Primitives
     {
         /// <summary>Fits the widths to a known total of modules, each at least one; the worst
         /// rounding, in modules, comes back (large for widths that fit no whole modules).</summary>
-        public static float Fit(ReadOnlySpan<float> widths, int modules, Span<int> counts)
+        public static float Fit(ReadOnlySpan<float> widths, int modules, Span<int> counts) =>
+            Fit(widths, modules, counts, float.MaxValue);
+
+        /// <summary>Whether the widths fit the modules with no rounding above <paramref name="slack"/>.</summary>
+        public static bool Fits(ReadOnlySpan<float> widths, int modules, Span<int> counts, float slack) =>
+            Fit(widths, modules, counts, slack) <= slack;
+
+        /// <summary><see cref="Fit(ReadOnlySpan{float}, int, Span{int})"/>, given up as soon as a width lies further
+        /// than <paramref name="giveUp"/> from every whole count (the most a fit ends with is no less): most
+        /// runs looked at are no element of the symbol sought.</summary>
+        private static float Fit(ReadOnlySpan<float> widths, int modules, Span<int> counts, float giveUp)
         {
             float total = 0;
             foreach (float w in widths)
@@ -19,6 +29,8 @@ namespace Vexlor.BarCode.Recognition.Primitives
             for (int i = 0; i < widths.Length; ++i)
             {
                 counts[i] = Math.Max(1, (int)Math.Round(widths[i] * scale));
+                if (Math.Abs(widths[i] * scale - counts[i]) > giveUp)
+                    return float.MaxValue;
                 sum += counts[i];
             }
             while (sum != modules)

@@ -33,8 +33,9 @@ namespace Vexlor.BarCode.Recognition.Primitives
         /// <summary>The first run, as the line lies, of runs i .. i + count - 1 in reading order.</summary>
         public int FirstOnLine(int i, int count) => Forward ? i : _widths.Length - i - count;
 
-        public float Fit(int i, int count, int modules, Span<int> counts) =>
-            Modules.Fit(new ReadOnlySpan<float>(_widths, i, count), modules, counts);
+        /// <summary>Whether runs i .. i + count - 1 fit the modules (<see cref="Modules.Fits"/>).</summary>
+        public bool Fits(int i, int count, int modules, Span<int> counts, float slack) =>
+            Modules.Fits(new ReadOnlySpan<float>(_widths, i, count), modules, counts, slack);
 
         public float Sum(int i, int count) => _sums[i + count] - _sums[i];
     }

@@ -37,7 +37,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 // Start A, 2 1 1 4 1 2: its fourth element the widest by far.
                 if (runs.Width(s + 3) < 2.5f * runs.Width(s + 1) || runs.Width(s + 3) < 2.5f * runs.Width(s + 2))
                     continue;
-                if (s > 0 && runs.Width(s - 1) < 2 * module || runs.Fit(s, 6, 11, counts) > Slack
+                if (s > 0 && runs.Width(s - 1) < 2 * module || !runs.Fits(s, 6, 11, counts, Slack)
                     || Code128Characters.Value(counts) != StartA)
                     continue;
                 values.Clear();
@@ -45,13 +45,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 while (at + 7 <= runs.Count && values.Count < 70)
                 {
                     // The stop pattern, seven elements over 13 modules, ends the row.
-                    if (Math.Abs(runs.Sum(at, 7) / 13 - module) <= module * 0.25f && runs.Fit(at, 7, 13, stop) <= Slack
+                    if (Math.Abs(runs.Sum(at, 7) / 13 - module) <= module * 0.25f && runs.Fits(at, 7, 13, stop, Slack)
                         && stop.SequenceEqual(Code128Characters.Stop))
                     {
                         end = at + 7;
                         break;
                     }
-                    if (Math.Abs(runs.Sum(at, 6) / 11 - module) > module * 0.25f || runs.Fit(at, 6, 11, counts) > Slack)
+                    if (Math.Abs(runs.Sum(at, 6) / 11 - module) > module * 0.25f || !runs.Fits(at, 6, 11, counts, Slack))
                         break;
                     int value = Code128Characters.Value(counts);
                     if (value < 0 || value > 102)

@@ -44,10 +44,10 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 if (Math.Abs(runs.Sum(s, 4) / 7 - module) > module * 0.25f || Math.Abs(runs.Width(s + 4) - module) > module * 0.6f
                     || s + 39 < runs.Count && runs.Width(s + 39) < module * 0.6f)
                     continue;
-                if (runs.Fit(s, 4, 7, guard) > Slack)
+                if (!runs.Fits(s, 4, 7, guard, Slack))
                     continue;
                 int start = DataBarCharacters.Pattern(guard, Guards);
-                if (start < 0 || runs.Fit(s + 35, 4, 7, guard) > Slack)
+                if (start < 0 || !runs.Fits(s + 35, 4, 7, guard, Slack))
                     continue;
                 int stop = DataBarCharacters.Pattern(guard, Guards);
                 int number = stop == start ? start : stop == (start + 4) % 8 ? start + 8 : -1;
@@ -57,7 +57,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 for (int c = 0; c < 5 && good; ++c)
                 {
                     int at = s + 5 + 6 * c;
-                    good = Math.Abs(runs.Sum(at, 6) / 11 - module) <= module * 0.25f && runs.Fit(at, 6, 11, counts) <= Slack
+                    good = Math.Abs(runs.Sum(at, 6) / 11 - module) <= module * 0.25f && runs.Fits(at, 6, 11, counts, Slack)
                            && (values[c] = Value(counts)) >= 0;
                 }
                 if (!good)

@@ -59,7 +59,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 bool firstDark = runs.IsDark(f);
                 // The narrow end of the finder lies inward: at its end as read, or at its start when mirrored.
                 float narrowEnd = firstDark ? runs.Width(f) + runs.Width(f + 1) : runs.Width(f + 3) + runs.Width(f + 4);
-                if (narrowEnd > finderWidth * 0.2f || runs.Fit(f, 5, 15, finder) > Slack)
+                if (narrowEnd > finderWidth * 0.2f || !runs.Fits(f, 5, 15, finder, Slack))
                     continue;
                 for (int k = 0; k < 5; ++k)
                     mirrored[k] = finder[4 - k];
@@ -68,14 +68,14 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 if (kind < 0)
                     continue;
                 float module = finderWidth / 15;
-                if (Math.Abs(runs.Sum(f - 8, 8) / 17 - module) > module * 0.25f || runs.Fit(f - 8, 8, 17, left) > Slack)
+                if (Math.Abs(runs.Sum(f - 8, 8) / 17 - module) > module * 0.25f || !runs.Fits(f - 8, 8, 17, left, Slack))
                     continue;
                 int leftValue = DataBarCharacters.Value(left, DataBarCharacters.Expanded, false, false);
                 if (leftValue < 0)
                     continue;
                 int rightValue = -1;
                 if (f + 13 <= runs.Count && Math.Abs(runs.Sum(f + 5, 8) / 17 - module) <= module * 0.25f
-                    && runs.Fit(f + 5, 8, 17, right) <= Slack)
+                    && runs.Fits(f + 5, 8, 17, right, Slack))
                 {
                     right.Reverse();
                     rightValue = DataBarCharacters.Value(right, DataBarCharacters.Expanded, false, false);

@@ -106,7 +106,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 // The finder's two last elements are single modules.
                 if (runs.Width(f + 3) + runs.Width(f + 4) > finderWidth * 0.2f)
                     continue;
-                if (runs.Fit(f, 5, 15, finder) > Slack)
+                if (!runs.Fits(f, 5, 15, finder, Slack))
                     continue;
                 int finderValue = DataBarCharacters.Pattern(finder, s_finders);
                 if (finderValue < 0)
@@ -115,7 +115,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 float outsideWidth = runs.Sum(f - 8, 8), insideWidth = runs.Sum(f + 5, 8);
                 if (Math.Abs(outsideWidth / 16 - module) > module * 0.25f || Math.Abs(insideWidth / 15 - module) > module * 0.25f)
                     continue;
-                if (runs.Fit(f - 8, 8, 16, outside) > Slack || runs.Fit(f + 5, 8, 15, inside) > Slack)
+                if (!runs.Fits(f - 8, 8, 16, outside, Slack) || !runs.Fits(f + 5, 8, 15, inside, Slack))
                     continue;
                 // The guard: a single module of each colour outside the outside character. The left half's
                 // paper runs on into the quiet zone; the right half's bar is whole, as the dark around a
@@ -256,8 +256,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     || Math.Abs(runs.Width(g + 1) - module) > module * 0.6f || Math.Abs(runs.Width(g + 44) - module) > module * 0.6f
                     || Math.Abs(runs.Width(g + 45) - module) > module * 0.6f || runs.Width(g) < module * 0.6f)
                     continue;
-                if (runs.Fit(g + 2, 14, 26, leftChar) > Slack || runs.Fit(g + 16, 14, 18, check) > Slack
-                    || runs.Fit(g + 30, 14, 26, rightChar) > Slack)
+                if (!runs.Fits(g + 2, 14, 26, leftChar, Slack) || !runs.Fits(g + 16, 14, 18, check, Slack)
+                    || !runs.Fits(g + 30, 14, 26, rightChar, Slack))
                     continue;
                 int left = DataBarCharacters.Value(leftChar, DataBarCharacters.Limited, false, true);
                 int right = DataBarCharacters.Value(rightChar, DataBarCharacters.Limited, false, true);

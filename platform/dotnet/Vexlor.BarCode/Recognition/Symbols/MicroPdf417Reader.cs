@@ -72,7 +72,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 float module = runs.Sum(start, Elements(first)) / Modules(first);
                 // The second segment as wide for its modules as the first.
                 if (Math.Abs(runs.Sum(start + Elements(first), Elements(second)) / Modules(second) - module) > module * 0.25f
-                    || runs.Fit(start, Elements(first), Modules(first), counts) > Slack)
+                    || !runs.Fits(start, Elements(first), Modules(first), counts, Slack))
                     continue;
                 foreach (string layout in layouts)
                 {
@@ -95,7 +95,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                                    && (at + 1 == runs.Count || runs.Width(at + 1) > module * 0.8f);
                             break;
                         }
-                        if (Math.Abs(width / modules - module) > module * 0.25f || runs.Fit(at, elements, modules, counts) > Slack)
+                        if (Math.Abs(width / modules - module) > module * 0.25f || !runs.Fits(at, elements, modules, counts, Slack))
                         {
                             good = false;
                             break;

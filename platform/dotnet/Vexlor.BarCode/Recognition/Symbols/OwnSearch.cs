@@ -20,11 +20,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
         /// an area again at the same scale (without the symbols found), which tells these readers nothing new.</summary>
         private static readonly ConditionalWeakTable<EngineOptions, HashSet<(Rectangle, bool, double)>> s_searched = new();
 
-        /// <summary>The direction of the edges of each area and scale a read has shown the readers with nothing painted
-        /// over: the inverted picture's edges run as the picture's do (its gradients are theirs negated, the sums
-        /// squares of them), so the look for light symbols on dark ground takes the direction the first look found.</summary>
-        private static readonly ConditionalWeakTable<EngineOptions, Dictionary<(Rectangle, double), (double, double)>> s_directions = new();
-
         private OwnSearch(SymbolSearch search) => Search = search;
 
         public SymbolSearch Search { get; }
@@ -57,32 +52,16 @@ namespace Vexlor.BarCode.Recognition.Symbols
                 {
                     FoundBefore = found,
                     Unpainted = unpainted,
+                    // With nothing painted over, the picture searched is the area (the whole picture, at scale 1) or a
+                    // copy of it: inverted or not, the same pixels at the same places.
                     EdgeDirection = painted.Count == 0 && (scale != 1.0 || area == new Rectangle(0, 0, input.Image.Width, input.Image.Height))
-                        ? (p, r) => SharedDirection(input.Options, area, scale, p, r) : Orientation.Across,
+                        ? (p, r) => EdgeDirections.Across(input.Options, area, scale, p, r) : Orientation.Across,
                 };
             }
             // A composite's 2D component lies right above its linear component, within the quiet zone painted over.
             bool composite = input.Plan.Wants(Symbology.GS1CompositeBar) && found.Any(f => CompositeJoin.MayBeLinear(f.Symbology));
             SymbolSearch unpainted = composite && covered.Count > 0 ? Search(new List<Rectangle>(), null) : null;
             return new OwnSearch(Search(covered, unpainted));
-        }
-
-        /// <summary>The direction of the edges of the area at the scale, found once for both inversions: with nothing
-        /// painted over, the picture searched is either the area (the whole picture, at scale 1) or a copy of it, so
-        /// that both see the same pixels at the same places, inverted or not.</summary>
-        private static (double, double) SharedDirection(EngineOptions options, Rectangle area, double scale, GreyImage picture,
-                                                        Rectangle within)
-        {
-            Dictionary<(Rectangle, double), (double, double)> directions = s_directions.GetValue(options, _ => new());
-            lock (directions)
-            {
-                if (directions.TryGetValue((area, scale), out var known))
-                    return known;
-            }
-            (double, double) direction = Orientation.Across(picture, within);
-            lock (directions)
-                directions[(area, scale)] = direction;
-            return direction;
         }
 
         /// <summary>A copy of the area, resampled by the scale: inverted for light symbols on dark ground, and
