@@ -30,8 +30,8 @@ namespace Vexlor.BarCode.Recognition
         /// <see cref="EnlargeBudget"/>. On larger ones they cost more than they find.</summary>
         private const long OwnEnlargeBudget = 1L << 18;
 
-        /// <summary>The most pixels an area is enlarged where nothing was found whatever its ink (see ReadEnlarged):
-        /// a symbol of a few dozen modules alone on its picture, too blurred to tell its modules' size by.</summary>
+        /// <summary>The most pixels an area searched whole is enlarged where nothing was found whatever its ink (see
+        /// ReadEnlarged): a symbol of a few dozen modules alone on its picture, too blurred to tell its modules' size by.</summary>
         private const long AlwaysEnlarged = 1L << 14;
 
         public static List<Detection> Read(LuminanceImage image, IReadOnlyList<Rectangle> areas, SymbologyPlan plan,
@@ -50,7 +50,7 @@ namespace Vexlor.BarCode.Recognition
                 void Search(int i)
                 {
                     SheetAreas.Part part = parts[i].part;
-                    ReadArea(image, part.Area, part.Whole, plan, options, perPart[i]);
+                    ReadArea(image, part.Area, part.Whole, plan, options, perPart[i], searchedWhole: part.Area == searched[parts[i].i]);
                     if (!part.Otherwise.IsEmpty && !perPart[i].Any(ReadingJudge.MayStand) && !Stop(options))
                     {
                         perPart[i].Clear();
@@ -149,9 +149,10 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>Reads an area, a piece of <paramref name="whole"/> (a strip's), whose size decides what is looked at again;
         /// where nothing was found, looked at again turned and enlarged. <paramref name="again"/>: read again where its
-        /// parts found nothing, which were looked at again each: as it is only, in the passes the settings ask for.</summary>
+        /// parts found nothing, which were looked at again each: as it is only, in the passes the settings ask for.
+        /// <paramref name="searchedWhole"/>: the area is all of an area searched, not a part of one.</summary>
         private static void ReadArea(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan, EngineOptions options,
-                                     List<Detection> found, bool again = false)
+                                     List<Detection> found, bool again = false, bool searchedWhole = true)
         {
             ReadSample(image, Sample.Of(image, area, options.Scale), plan, options, found, askedPassesOnly: again);
             // zxing-cpp finds some of many symbols shown at once: shown the area again without them, it finds more.
@@ -190,14 +191,14 @@ namespace Vexlor.BarCode.Recognition
                 }
             }
             if (!again)
-                ReadEnlarged(image, area, whole, plan, options, found);
+                ReadEnlarged(image, area, whole, plan, options, found, searchedWhole);
         }
 
         /// <summary>Nothing found: looks again at the scale the settings keep for that (see EngineOptions): enlarged
         /// where no module size was given, for modules of a pixel or two; as it is where the size given was not
-        /// the symbol's.</summary>
+        /// the symbol's. <paramref name="searchedWhole"/>: the area is all of an area searched.</summary>
         private static void ReadEnlarged(LuminanceImage image, Rectangle area, Rectangle whole, SymbologyPlan plan,
-                                         EngineOptions options, List<Detection> found)
+                                         EngineOptions options, List<Detection> found, bool searchedWhole)
         {
             // Either way only a small area: on a large one, a second read of every pixel costs more than it finds.
             // Only in the passes the settings ask for: those tried because nothing was found (the other
@@ -211,10 +212,12 @@ namespace Vexlor.BarCode.Recognition
             // enlarged reads along a line as the same widths doubled: it found nothing more there, and its readers
             // took most of the look's time.
             SymbologyPlan wanted = again > 1.0 ? plan.Only(MayBeTooSmall) : plan;
-            // And only where modules may be that small: a small area (cheap to enlarge), or one whose ink is crossed
-            // finely both ways (see FineInk). Paper, photos' blotches and the bars of a linear symbol too thin to
-            // read gained nothing enlarged, and paid a second read of every pixel.
-            if (!wanted.IsEmpty && (again <= 1.0 || (long)area.Width * area.Height <= AlwaysEnlarged || FineInk.Holds(image, area))
+            // And only where modules may be that small: a small area searched whole (cheap to enlarge), or one whose
+            // ink is crossed finely both ways (see FineInk). Paper, photos' blotches and the bars of a linear symbol
+            // too thin to read gained nothing enlarged, and paid a second read of every pixel; so did a small part
+            // of a larger area (a blotch, a patch of leftover ink) whatever its ink, which is looked at finely only.
+            bool small = searchedWhole && (long)area.Width * area.Height <= AlwaysEnlarged;
+            if (!wanted.IsEmpty && (again <= 1.0 || small || FineInk.Holds(image, area))
                 && !Stop(options))
                 ReadSample(image, Sample.Of(image, area, again), wanted, options, found, ownEnlargedUpTo: OwnEnlargeBudget,
                            askedPassesOnly: true);
@@ -244,7 +247,7 @@ namespace Vexlor.BarCode.Recognition
             if (Read() || Stop(options) || LookAgain(image, patch, plan, options, found) || Stop(options))
                 return Read();
             var alone = new List<Detection>();
-            ReadEnlarged(image, patch, patch, plan, options, alone);
+            ReadEnlarged(image, patch, patch, plan, options, alone, searchedWhole: false);
             found.AddRange(alone.Where(d => !found.Any(f => Same(f, d))));
             return Read();
         }
