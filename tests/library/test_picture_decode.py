@@ -70,6 +70,8 @@ PICTURES = {
     "colour PNG with alpha": lambda g: encoded(tinted(g), "PNG"),
     "colour PNG with alpha, uncompressed": lambda g: encoded(tinted(g), "PNG", compress_level=0),
     "colour JPEG": lambda g: encoded(tinted(g).convert("RGB"), "JPEG", quality=85),
+    "progressive colour JPEG": lambda g: encoded(tinted(g).convert("RGB"), "JPEG", quality=85, progressive=True),
+    "progressive grey JPEG": lambda g: encoded(g, "JPEG", quality=85, progressive=True),
     "colour BMP, its rows bottom up": lambda g: encoded(tinted(g), "BMP"),
     "GIF": lambda g: encoded(tinted(g).convert("RGB").convert("P"), "GIF"),
 }
@@ -98,7 +100,8 @@ def test_every_path_reads_the_picture(tmp_path, qr, picture, source):
 
 
 @pytest.mark.parametrize("source", ["BytesIO", "unseekable, 1000 bytes a call"])
-@pytest.mark.parametrize("picture", ["colour PNG with alpha, uncompressed", "colour JPEG", "colour BMP, its rows bottom up"])
+@pytest.mark.parametrize("picture", ["colour PNG with alpha, uncompressed", "colour JPEG", "progressive colour JPEG",
+                                     "progressive grey JPEG", "colour BMP, its rows bottom up"])
 @pytest.mark.parametrize("kept", [0.5, 0.95])
 def test_a_cut_picture_is_refused_by_every_path(qr, source, picture, kept):
     data = PICTURES[picture](qr)

@@ -56,8 +56,20 @@ namespace Vexlor.BarCode.Recognition.Pictures
                 // .NET, and an exception thrown there (a header pointing gigabytes ahead) could not be caught.
                 using SKData data = SKData.Create((IntPtr)bytes, file.Length);
                 using SKCodec codec = SKCodec.Create(data) ?? throw Unreadable(source, WhyUnreadable(data));
+                if (codec.EncodedFormat == SKEncodedImageFormat.Jpeg && !JpegEnds(file))
+                    CheckDecoded(SKCodecResult.IncompleteInput, source);
                 return Decode(codec, source);
             }
+        }
+
+        /// <summary>True when a JPEG's last scan is followed by its end marker. A progressive JPEG cut
+        /// short decodes "successfully" from the scans it holds, the rest of the picture coarse or
+        /// grey; its scans' coded bytes hold no marker but restarts (a 0xFF in them is followed by 0),
+        /// so the end marker after the last scan's start tells a whole file.</summary>
+        private static bool JpegEnds(ReadOnlySpan<byte> file)
+        {
+            ReadOnlySpan<byte> startOfScan = stackalloc byte[] { 0xFF, 0xDA }, endOfImage = stackalloc byte[] { 0xFF, 0xD9 };
+            return file.LastIndexOf(endOfImage) > file.LastIndexOf(startOfScan);
         }
 
         /// <summary>Why a codec could not be made of the data (asked only then: the codec made
