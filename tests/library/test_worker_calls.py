@@ -4,7 +4,6 @@ the worker is spared only paper, so a symbol near any edge reads, and its region
 its ink lies in the picture."""
 import io
 
-import numpy as np
 import pytest
 from PIL import Image
 
@@ -28,9 +27,7 @@ SYMBOLS = [
 
 def ink(picture):
     """The box about the picture's ink."""
-    dark = np.argwhere(np.asarray(picture) < 128)
-    (top, left), (bottom, right) = dark.min(axis=0), dark.max(axis=0) + 1
-    return left, top, right, bottom
+    return picture.point(lambda v: 255 if v < 128 else 0).getbbox()
 
 
 def placed(picture, quiet, least, corner, band):

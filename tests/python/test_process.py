@@ -15,6 +15,13 @@ DEADLINE = 240  # seconds a child process may take, however loaded the machine: 
 
 PRELUDE = """
 import io, os, signal, sys, threading, time
+# Started by a shell in the background, as a CI job may be, the interpreter inherits SIGINT and SIGQUIT
+# ignored, and so would every child: they are given what an interpreter started from a terminal has,
+# before the runtime starts and notes them.
+if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+if signal.getsignal(signal.SIGQUIT) == signal.SIG_IGN:
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
 import vexlor.barcode as b
 g, r = b.generation, b.barcoderecognition
 
