@@ -84,10 +84,17 @@ SOURCES = {
 }
 
 
+@pytest.fixture(scope="module")
+def pictures(qr):
+    """Each picture's bytes, encoded once: Pillow's colour conversions grow a debug interpreter's
+    reference count by themselves, which the reference count check would blame on the read."""
+    return {name: encode(qr) for name, encode in PICTURES.items()}
+
+
 @pytest.mark.parametrize("source", SOURCES)
 @pytest.mark.parametrize("picture", PICTURES)
-def test_every_path_reads_the_picture(tmp_path, qr, picture, source):
-    data = PICTURES[picture](qr)
+def test_every_path_reads_the_picture(tmp_path, pictures, picture, source):
+    data = pictures[picture]
     path = tmp_path / "picture"
     path.write_bytes(data)
     stream = SOURCES[source](data, path)
@@ -103,8 +110,8 @@ def test_every_path_reads_the_picture(tmp_path, qr, picture, source):
 @pytest.mark.parametrize("picture", ["colour PNG with alpha, uncompressed", "colour JPEG", "progressive colour JPEG",
                                      "progressive grey JPEG", "colour BMP, its rows bottom up"])
 @pytest.mark.parametrize("kept", [0.5, 0.95])
-def test_a_cut_picture_is_refused_by_every_path(qr, source, picture, kept):
-    data = PICTURES[picture](qr)
+def test_a_cut_picture_is_refused_by_every_path(pictures, source, picture, kept):
+    data = pictures[picture]
     data = data[:int(len(data) * kept)]
     with pytest.raises(Exception, match="could not be decoded completely|not in a format"):
         with Reader(SOURCES[source](data, None)):
