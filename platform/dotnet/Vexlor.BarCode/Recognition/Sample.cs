@@ -109,21 +109,11 @@ namespace Vexlor.BarCode.Recognition
         /// their lightest grey: the margin's paper found in the same pass over the area.</summary>
         private static byte CopyRows(LuminanceImage image, Rectangle area, byte[] into, int offset, int stride)
         {
-            var most = Vector<byte>.Zero;
-            byte lightest = 0;
-            for (int y = 0; y < area.Height; ++y)
-            {
-                ReadOnlySpan<byte> row = image.Luminance.AsSpan((area.Y + y) * image.Width + area.X, area.Width);
-                row.CopyTo(into.AsSpan(offset + y * stride, area.Width));
-                int x = 0;
-                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
-                    most = Vector.Max(most, new Vector<byte>(row.Slice(x, Vector<byte>.Count)));
-                for (; x < row.Length; ++x)
-                    lightest = Math.Max(lightest, row[x]);
-            }
-            for (int k = 0; k < Vector<byte>.Count; ++k)
-                lightest = Math.Max(lightest, most[k]);
-            return lightest;
+            int low = 255, high = 0;
+            Vector<byte> least = Vector<byte>.AllBitsSet, most = Vector<byte>.Zero;
+            GreyLevels.CopyRows(image.Luminance, image.Width, area, into.AsSpan(offset), stride,
+                                ref least, ref most, ref low, ref high);
+            return (byte)high;
         }
 
         /// <summary>The area turned back by <paramref name="turn"/> degrees (none: the area as it is) about its

@@ -35,11 +35,19 @@ namespace Vexlor.BarCode.Recognition.Primitives
         /// lane by lane into low and high at the end, and the ends of rows shorter than a vector straight into
         /// low and high.</summary>
         public static void Extremes(byte[] pixels, int width, Rectangle box, ref Vector<byte> least, ref Vector<byte> most,
-                                    ref int low, ref int high)
+                                    ref int low, ref int high) =>
+            CopyRows(pixels, width, box, Span<byte>.Empty, 0, ref least, ref most, ref low, ref high);
+
+        /// <summary>As <see cref="Extremes"/>, each row of the box copied on the way into <paramref name="into"/>
+        /// (none when it is empty), rows <paramref name="stride"/> apart: one pass over the pixels for both.</summary>
+        public static void CopyRows(byte[] pixels, int width, Rectangle box, Span<byte> into, int stride,
+                                    ref Vector<byte> least, ref Vector<byte> most, ref int low, ref int high)
         {
             for (int y = box.Top; y < box.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = pixels.AsSpan(y * width + box.Left, box.Width);
+                if (!into.IsEmpty)
+                    row.CopyTo(into.Slice((y - box.Top) * stride, box.Width));
                 int x = 0;
                 for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
                 {
