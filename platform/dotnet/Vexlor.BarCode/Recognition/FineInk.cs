@@ -1,6 +1,7 @@
 using System;
 using System.Drawing;
 using Vexlor.BarCode.Recognition.Pictures;
+using Vexlor.BarCode.Recognition.Primitives;
 
 namespace Vexlor.BarCode.Recognition
 {
@@ -29,21 +30,22 @@ namespace Vexlor.BarCode.Recognition
             byte[] grey = image.Luminance;
             int width = image.Width;
             Span<sbyte> below = stackalloc sbyte[Cell];
+            // Each column's darkest and lightest grey over a row of cells' every other row, found along the
+            // rows for all its cells at once; a cell's are then those of its columns.
+            var lows = new byte[area.Width];
+            var highs = new byte[area.Width];
             for (int top = area.Top; top < area.Bottom; top += Cell)
             {
                 int bottom = Math.Min(area.Bottom, top + Cell);
+                GreyLevels.ColumnExtremes(grey, width, Rectangle.FromLTRB(area.Left, top, area.Right, bottom), 2, lows, highs);
                 for (int left = area.Left; left < area.Right; left += Cell)
                 {
                     int right = Math.Min(area.Right, left + Cell);
                     int low = 255, high = 0;
-                    for (int y = top; y < bottom; y += 2)
+                    for (int x = left - area.Left; x < right - area.Left; ++x)
                     {
-                        for (int at = y * width + left, end = at + right - left; at < end; ++at)
-                        {
-                            int g = grey[at];
-                            low = Math.Min(low, g);
-                            high = Math.Max(high, g);
-                        }
+                        low = Math.Min(low, lows[x]);
+                        high = Math.Max(high, highs[x]);
                     }
                     if (high - low < LeastRange)
                         continue;

@@ -67,5 +67,32 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 high = Math.Max(high, most[k]);
             }
         }
+
+        /// <summary>The darkest and lightest grey of each column of the box, over its top row and every
+        /// <paramref name="step"/>-th row after, into <paramref name="lows"/> and <paramref name="highs"/> (the
+        /// box's width each), a vector of columns at a time: boxes side by side narrower than a vector (cells)
+        /// are gathered along their common rows at once.</summary>
+        public static void ColumnExtremes(byte[] pixels, int width, Rectangle box, int step, Span<byte> lows, Span<byte> highs)
+        {
+            ReadOnlySpan<byte> first = pixels.AsSpan(box.Top * width + box.Left, box.Width);
+            first.CopyTo(lows);
+            first.CopyTo(highs);
+            for (int y = box.Top + step; y < box.Bottom; y += step)
+            {
+                ReadOnlySpan<byte> row = pixels.AsSpan(y * width + box.Left, box.Width);
+                int x = 0;
+                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                {
+                    var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                    Vector.Min(new Vector<byte>(lows.Slice(x, Vector<byte>.Count)), v).CopyTo(lows.Slice(x));
+                    Vector.Max(new Vector<byte>(highs.Slice(x, Vector<byte>.Count)), v).CopyTo(highs.Slice(x));
+                }
+                for (; x < row.Length; ++x)
+                {
+                    lows[x] = Math.Min(lows[x], row[x]);
+                    highs[x] = Math.Max(highs[x], row[x]);
+                }
+            }
+        }
     }
 }
