@@ -61,6 +61,9 @@ namespace Vexlor.BarCode.Recognition
 
         public bool IgnoreEndingFillers { get; init; }
 
+        /// <summary>What the read learns once for all its samples; the options are made for each read.</summary>
+        public ReadContext Context { get; } = new();
+
         /// <summary>Turns a customer-information field (bar values 0-3) into text when the
         /// field is interpreted as Other; null leaves the bar values as they are.</summary>
         public Func<string, string> CustomerDecoder { get; init; }

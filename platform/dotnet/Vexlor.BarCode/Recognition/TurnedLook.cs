@@ -79,7 +79,7 @@ namespace Vexlor.BarCode.Recognition
             if (plan.WantsAny(s => !Symbologies.IsMatrix(s) && Upright(s)))
             {
                 // Our own readers found it already where they searched the area as it is.
-                (double across, double agreement) = EdgeDirections.Across(options, area, 1.0, grey, area);
+                (double across, double agreement) = options.Context.EdgeDirections.Across(area, 1.0, grey, area);
                 // Bars across the x axis: a turn of 180 degrees reads as well backwards.
                 double turn = across > 90.0 ? across - 180.0 : across;
                 if (agreement >= LinearAgreement && Math.Abs(turn) >= Followed)

@@ -1,6 +1,5 @@
 using System.Collections.Generic;
 using System.Drawing;
-using System.Runtime.CompilerServices;
 
 namespace Vexlor.BarCode.Recognition.Primitives
 {
@@ -8,27 +7,25 @@ namespace Vexlor.BarCode.Recognition.Primitives
     /// <see cref="Orientation.Across"/> of each area and scale of a read's picture, found once: our own
     /// readers look for light symbols on dark ground in the area inverted, whose edges run as the picture's
     /// do (its gradients are theirs negated, the sums squares of them), and the turned looks of an area
-    /// where nothing was found ask for the same direction again.
+    /// where nothing was found ask for the same direction again. One for each read (see ReadContext).
     /// </summary>
-    internal static class EdgeDirections
+    internal sealed class EdgeDirections
     {
-        private static readonly ConditionalWeakTable<EngineOptions, Dictionary<(Rectangle, double), (double, double)>> s_known = new();
+        private readonly Dictionary<(Rectangle, double), (double, double)> _known = new();
 
         /// <summary>The direction of the edges of the read's <paramref name="area"/> at the scale, shown as
         /// <paramref name="within"/> of <paramref name="picture"/>: the area's pixels at that scale, inverted or
         /// not, with nothing painted over.</summary>
-        public static (double Degrees, double Agreement) Across(EngineOptions options, Rectangle area, double scale,
-                                                                GreyImage picture, Rectangle within)
+        public (double Degrees, double Agreement) Across(Rectangle area, double scale, GreyImage picture, Rectangle within)
         {
-            Dictionary<(Rectangle, double), (double, double)> known = s_known.GetValue(options, _ => new());
-            lock (known)
+            lock (_known)
             {
-                if (known.TryGetValue((area, scale), out var direction))
+                if (_known.TryGetValue((area, scale), out var direction))
                     return direction;
             }
             (double, double) found = Orientation.Across(picture, within);
-            lock (known)
-                known[(area, scale)] = found;
+            lock (_known)
+                _known[(area, scale)] = found;
             return found;
         }
     }

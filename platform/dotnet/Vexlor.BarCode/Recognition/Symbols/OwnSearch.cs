@@ -2,7 +2,6 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Linq;
-using System.Runtime.CompilerServices;
 using Vexlor.BarCode.Recognition.Pictures;
 using Vexlor.BarCode.Recognition.Primitives;
 
@@ -16,10 +15,6 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// </summary>
     internal sealed class OwnSearch
     {
-        /// <summary>The areas each read has shown the readers already, at which scale: the engine shows
-        /// an area again at the same scale (without the symbols found), which tells these readers nothing new.</summary>
-        private static readonly ConditionalWeakTable<EngineOptions, HashSet<(Rectangle, bool, double)>> s_searched = new();
-
         private OwnSearch(SymbolSearch search) => Search = search;
 
         public SymbolSearch Search { get; }
@@ -34,12 +29,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
             // The scale the settings ask for (a module size expected): modules of a pixel or two enlarged,
             // large ones made smaller, as the general decoders see them.
             double scale = input.Sample?.Scale ?? 1.0;
-            HashSet<(Rectangle, bool, double)> searched = s_searched.GetValue(input.Options, _ => new HashSet<(Rectangle, bool, double)>());
-            lock (searched)
-            {
-                if (!searched.Add((area, input.Inverted, scale)))
-                    return null;
-            }
+            if (!input.Options.Context.FirstOwnSearch(area, input.Inverted, scale))
+                return null;
             IReadOnlyList<(Rectangle Bounds, Symbology Symbology)> found = input.Found;
             var covered = found.Where((f, i) => !MayBeRow(i, found)).Select(f => f.Bounds).ToList();
             SymbolSearch Search(List<Rectangle> painted, SymbolSearch unpainted)
@@ -55,7 +46,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     // With nothing painted over, the picture searched is the area (the whole picture, at scale 1) or a
                     // copy of it: inverted or not, the same pixels at the same places.
                     EdgeDirection = painted.Count == 0 && (scale != 1.0 || area == new Rectangle(0, 0, input.Image.Width, input.Image.Height))
-                        ? (p, r) => EdgeDirections.Across(input.Options, area, scale, p, r) : Orientation.Across,
+                        ? (p, r) => input.Options.Context.EdgeDirections.Across(area, scale, p, r) : Orientation.Across,
                 };
             }
             // A composite's 2D component lies right above its linear component, within the quiet zone painted over.
