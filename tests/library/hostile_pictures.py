@@ -114,3 +114,37 @@ def corpus(seed=23):
     rng = random.Random(seed)
     return {(fmt, i): mutant for fmt, data in seed_pictures().items()
             for i, mutant in enumerate(mutations(data, rng))}
+
+
+# A PNG header and no end chunk: the zeros that follow belong to it.
+PNG_HEADER = png_claiming(100, 100)[:-12]
+ZEROS = memoryview(bytes(1 << 20))
+
+
+class Endless(io.RawIOBase):
+    """`head`, then zeros without end; counts what was read. Seekable when
+    given a length to tell (which need not be true)."""
+
+    def __init__(self, head=b"", length=None):
+        self.head, self.length, self.position = head, length, 0
+
+    def readable(self):
+        return True
+
+    def seekable(self):
+        return self.length is not None
+
+    def tell(self):
+        return self.position
+
+    def seek(self, offset, whence=0):
+        self.position = {0: offset, 1: self.position + offset, 2: (self.length or 0) + offset}[whence]
+        return self.position
+
+    def readinto(self, buffer):
+        view = memoryview(buffer)
+        part = self.head[self.position:self.position + len(view)]
+        view[:len(part)] = part
+        view[len(part):] = ZEROS[:len(view) - len(part)]
+        self.position += len(view)
+        return len(view)

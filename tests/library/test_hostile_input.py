@@ -13,6 +13,7 @@ import textwrap
 import pytest
 
 import hostile_pictures
+from hostile_pictures import PNG_HEADER, Endless
 import vexlor.barcode as barcode
 from conftest import PYTHON_DIR, failure
 
@@ -101,44 +102,8 @@ def test_every_mutated_picture_ends_with_a_result_or_a_clean_exception(corpus_ou
 # ---- unbounded input: the header is judged first, and no source gives more than the byte limit
 
 
-
-ZEROS = memoryview(bytes(1 << 20))
-
-
-class Endless(io.RawIOBase):
-    """`head`, then zeros without end; counts what was read. Seekable when
-    given a length to tell (which need not be true)."""
-
-    def __init__(self, head=b"", length=None):
-        self.head, self.length, self.position = head, length, 0
-
-    def readable(self):
-        return True
-
-    def seekable(self):
-        return self.length is not None
-
-    def tell(self):
-        return self.position
-
-    def seek(self, offset, whence=0):
-        self.position = {0: offset, 1: self.position + offset, 2: (self.length or 0) + offset}[whence]
-        return self.position
-
-    def readinto(self, buffer):
-        view = memoryview(buffer)
-        part = self.head[self.position:self.position + len(view)]
-        view[:len(part)] = part
-        view[len(part):] = ZEROS[:len(view) - len(part)]
-        self.position += len(view)
-        return len(view)
-
-
 def refusal(source):
     return failure(lambda: Reader(source))
-
-
-PNG_HEADER = hostile_pictures.png_claiming(100, 100)[:-12]  # no end chunk: the zeros that follow belong to it
 
 
 @pytest.mark.parametrize("source, message", [

@@ -39,8 +39,9 @@ namespace Vexlor.BarCode.Recognition.Pictures
             if (announced > MaxBytes)
                 throw TooLarge(source, $"{announced} bytes, at most {MaxBytes}");
             // Room for the bytes announced and one more, where the end is met by a read that
-            // finds nothing: such a stream's bytes are never moved once read.
-            var gathered = new PictureBytes(announced >= 0 ? Math.Min(announced + 1, MostReserved) : FirstRead);
+            // finds nothing: such a stream's bytes are never moved once read. Never room for more
+            // than one byte past the limit, which tells a picture too large.
+            var gathered = new PictureBytes(announced >= 0 ? Math.Min(announced + 1, MostReserved) : FirstRead, MaxBytes + 1);
             try
             {
                 bool headerFits = false;
