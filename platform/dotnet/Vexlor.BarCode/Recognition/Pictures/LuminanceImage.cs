@@ -55,7 +55,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
                 // Skia reads the bytes where they lie: over a managed stream it would call back into
                 // .NET, and an exception thrown there (a header pointing gigabytes ahead) could not be caught.
                 using SKData data = SKData.Create((IntPtr)bytes, file.Length);
-                using SKCodec codec = SKCodec.Create(data) ?? throw Unreadable(source, WhyUnreadable(data));
+                using SKCodec codec = Codec(data, out SKCodecResult opened) ?? throw Unreadable(source, opened);
                 if (codec.EncodedFormat == SKEncodedImageFormat.Jpeg && !JpegEnds(file))
                     CheckDecoded(SKCodecResult.IncompleteInput, source);
                 return Decode(codec, source);
@@ -72,13 +72,11 @@ namespace Vexlor.BarCode.Recognition.Pictures
             return file.LastIndexOf(endOfImage) > file.LastIndexOf(startOfScan);
         }
 
-        /// <summary>Why a codec could not be made of the data (asked only then: the codec made
-        /// from a stream tells it, at the cost of one more object).</summary>
-        private static SKCodecResult WhyUnreadable(SKData data)
-        {
-            using SKCodec codec = SKCodec.Create(new SKMemoryStream(data), out SKCodecResult opened);
-            return codec == null ? opened : SKCodecResult.InvalidInput;
-        }
+        /// <summary>A codec of the data, read where it lies; null, and why in <paramref name="opened"/>, where
+        /// none can be made. Made over a memory stream of the data, as Skia makes one of the data itself,
+        /// the stream telling why: a second codec only to name the reason is never made.</summary>
+        public static SKCodec Codec(SKData data, out SKCodecResult opened) =>
+            SKCodec.Create(new SKMemoryStream(data), out opened);
 
         private static unsafe LuminanceImage Decode(SKCodec codec, string source)
         {

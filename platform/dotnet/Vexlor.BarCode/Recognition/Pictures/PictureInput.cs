@@ -99,7 +99,7 @@ namespace Vexlor.BarCode.Recognition.Pictures
             if (TiffPicture.IsTiff(gathered.Span))
                 return true;
             using SKData head = SKData.Create(gathered.Address, checked((int)gathered.Length));
-            using SKCodec codec = SKCodec.Create(new SKMemoryStream(head), out SKCodecResult opened);
+            using SKCodec codec = LuminanceImage.Codec(head, out SKCodecResult opened);
             if (codec == null)
             {
                 // The rest of the file may complete a long header; what ended is judged when decoded.
