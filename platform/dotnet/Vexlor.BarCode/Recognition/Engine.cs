@@ -47,10 +47,16 @@ namespace Vexlor.BarCode.Recognition
                 // A sheet of labels is read a label at a time (see SheetAreas), each part into a list of its own.
                 var parts = searched.SelectMany((area, i) => SheetAreas.Of(image, area).Select(part => (i, part))).ToArray();
                 var perPart = parts.Select(_ => new List<Detection>()).ToArray();
+                // A part of a photo that is plainly blotches holds no symbol (see Blotch): read, then looked at again
+                // turned and enlarged, each found nothing, and they took most of the time a photo of a small symbol
+                // took. An area searched whole is read whatever it holds.
+                bool blotchesHoldNone = !Blotch.MayHoldSymbols(plan);
                 void Search(int i)
                 {
                     SheetAreas.Part part = parts[i].part;
-                    ReadArea(image, part.Area, part.Whole, plan, options, perPart[i], searchedWhole: part.Area == searched[parts[i].i]);
+                    bool searchedWhole = part.Area == searched[parts[i].i];
+                    if (searchedWhole || !blotchesHoldNone || !Blotch.Only(image, part.Area))
+                        ReadArea(image, part.Area, part.Whole, plan, options, perPart[i], searchedWhole: searchedWhole);
                     if (!part.Otherwise.IsEmpty && !perPart[i].Any(ReadingJudge.MayStand) && !Stop(options))
                     {
                         perPart[i].Clear();
@@ -179,7 +185,8 @@ namespace Vexlor.BarCode.Recognition
                 {
                     if (Stop(options))
                         return;
-                    if (!ReadPatch(image, patch, plan, options, found))
+                    // Blotches left over are no symbol; as a piece of one, they are read joined to the rest.
+                    if ((!Blotch.MayHoldSymbols(plan) && Blotch.Only(image, patch)) || !ReadPatch(image, patch, plan, options, found))
                         unread.Add(patch);
                 }
                 // The wide spaces of a linear symbol turned a quarter part it into patches that meet: read as one.
