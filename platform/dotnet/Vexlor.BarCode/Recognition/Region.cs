@@ -21,12 +21,7 @@ namespace Vexlor.BarCode.Recognition
         {
             if (points.Count == 0)
                 return area;
-            int x0 = int.MaxValue, x1 = int.MinValue, y0 = int.MaxValue, y1 = int.MinValue;
-            for (int i = 0; i < points.Count; ++i)
-            {
-                (x0, x1) = (Math.Min(x0, points[i].X), Math.Max(x1, points[i].X));
-                (y0, y1) = (Math.Min(y0, points[i].Y), Math.Max(y1, points[i].Y));
-            }
+            (int x0, int y0, int x1, int y1) = Extent(points);
             x0 = Math.Clamp(x0, area.Left, area.Right - 1);
             x1 = Math.Clamp(x1, area.Left, area.Right - 1);
             y0 = Math.Clamp(y0, area.Top, area.Bottom - 1);
@@ -504,11 +499,24 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>The box within an outline, whose right and bottom edges lie past the last pixels.</summary>
         public static Rectangle Outline(IReadOnlyList<Point> corners, LuminanceImage image)
         {
-            int left = Math.Clamp(corners.Min(p => p.X), 0, image.Width - 1);
-            int top = Math.Clamp(corners.Min(p => p.Y), 0, image.Height - 1);
-            int right = Math.Clamp(corners.Max(p => p.X), left + 1, image.Width);
-            int bottom = Math.Clamp(corners.Max(p => p.Y), top + 1, image.Height);
+            (int x0, int y0, int x1, int y1) = Extent(corners);
+            int left = Math.Clamp(x0, 0, image.Width - 1);
+            int top = Math.Clamp(y0, 0, image.Height - 1);
+            int right = Math.Clamp(x1, left + 1, image.Width);
+            int bottom = Math.Clamp(y1, top + 1, image.Height);
             return Rectangle.FromLTRB(left, top, right, bottom);
+        }
+
+        /// <summary>The least and most X and Y of the points (at least one).</summary>
+        private static (int X0, int Y0, int X1, int Y1) Extent(IReadOnlyList<Point> points)
+        {
+            int x0 = int.MaxValue, x1 = int.MinValue, y0 = int.MaxValue, y1 = int.MinValue;
+            for (int i = 0; i < points.Count; ++i)
+            {
+                (x0, x1) = (Math.Min(x0, points[i].X), Math.Max(x1, points[i].X));
+                (y0, y1) = (Math.Min(y0, points[i].Y), Math.Max(y1, points[i].Y));
+            }
+            return (x0, y0, x1, y1);
         }
 
         /// <summary>An angle measured in a sample turned back by <paramref name="turn"/>, as the picture has it.</summary>

@@ -76,11 +76,12 @@ namespace Vexlor.BarCode.Recognition
                         _ => QRErrorLevel.LevelL,
                     };
                     int version = details.Version;
-                    if (name == Symbology.MicroQR && Enum.IsDefined(typeof(MicroQRVersion), version))
+                    // The generic IsDefined: given a type and a boxed value, it looked the enum up by reflection.
+                    if (name == Symbology.MicroQR && Enum.IsDefined((MicroQRVersion)version))
                         qr.MicroQRVersion = (MicroQRVersion)version;
-                    else if (name == Symbology.RectMicroQR && Enum.IsDefined(typeof(RectMicroQRVersion), version))
+                    else if (name == Symbology.RectMicroQR && Enum.IsDefined((RectMicroQRVersion)version))
                         qr.RectMicroQRVersion = (RectMicroQRVersion)version;
-                    else if (Enum.IsDefined(typeof(QRVersion), version))
+                    else if (Enum.IsDefined((QRVersion)version))
                         qr.Version = (QRVersion)version;
                     if (Sequence(details, out int index, out int count, out string id))
                     {
@@ -109,7 +110,7 @@ namespace Vexlor.BarCode.Recognition
                     break;
                 case Symbology.MaxiCode:
                     int mode = details.MaxiCodeMode ?? 4;
-                    if (Enum.IsDefined(typeof(MaxiCodeMode), mode))
+                    if (Enum.IsDefined((MaxiCodeMode)mode))
                         extended.MaxiCode.Mode = (MaxiCodeMode)mode;
                     if (Sequence(details, out int maxiIndex, out int maxiCount, out _))
                     {
