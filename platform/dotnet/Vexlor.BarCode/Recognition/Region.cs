@@ -49,14 +49,17 @@ namespace Vexlor.BarCode.Recognition
                 seen = nearest > 0 ? Paper.None : new Paper(edge, from, to);
                 return nearest;
             }
+            // Each edge as far as it goes before the next: the box that ends growing is the least one with no ink
+            // within the gap past any edge, whatever the order (a symbol's bars, grown a row at a time all round,
+            // had their sides looked at again for each row).
             Paper above = Paper.None, below = Paper.None, left = Paper.None, right = Paper.None;
             for (bool grew = true; grew;)
             {
                 grew = false;
-                if (Reach(ref above, y0, -1, true, x0, x1) is > 0 and var up) { y0 -= up; grew = true; }
-                if (Reach(ref below, y1, 1, true, x0, x1) is > 0 and var down) { y1 += down; grew = true; }
-                if (Reach(ref left, x0, -1, false, y0, y1) is > 0 and var back) { x0 -= back; grew = true; }
-                if (Reach(ref right, x1, 1, false, y0, y1) is > 0 and var ahead) { x1 += ahead; grew = true; }
+                while (Reach(ref above, y0, -1, true, x0, x1) is > 0 and var up) { y0 -= up; grew = true; }
+                while (Reach(ref below, y1, 1, true, x0, x1) is > 0 and var down) { y1 += down; grew = true; }
+                while (Reach(ref left, x0, -1, false, y0, y1) is > 0 and var back) { x0 -= back; grew = true; }
+                while (Reach(ref right, x1, 1, false, y0, y1) is > 0 and var ahead) { x1 += ahead; grew = true; }
             }
             return Rectangle.FromLTRB(x0, y0, x1 + 1, y1 + 1);
         }
