@@ -167,10 +167,28 @@ namespace Vexlor.BarCode.BarCodeRecognition
         private BarCodeResult[] Results(List<Detection> found) =>
             found.Select(d => ResultBuilder.Build(d, BarcodeSettings.ChecksumValidation)).ToArray();
 
+        /// <summary>The plans of a read of every type (key "") and of one single type (its name), once made: the
+        /// plan's key, made anew from the names, cost a read of a small picture some 10 us. Built at first use,
+        /// not by a type initializer: a reader is made before the first read's check for spare descriptors.</summary>
+        private static System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan> s_plans;
+
         private static SymbologyPlan PlanFor(IReadOnlyList<BaseDecodeType> types)
         {
-            if (types == null)
-                return SymbologyPlan.For(Array.Empty<string>(), SymbologyPlan.ReadableNames);
+            if (types is null or [SingleDecodeType])
+            {
+                var plans = System.Threading.LazyInitializer.EnsureInitialized(
+                    ref s_plans, () => new System.Collections.Concurrent.ConcurrentDictionary<string, SymbologyPlan>());
+                string name = types == null ? "" : ((SingleDecodeType)types[0]).TypeName;
+                // A plan that throws (a type not read) is not kept: each read throws anew.
+                return plans.GetOrAdd(name, _ => types == null
+                    ? SymbologyPlan.For(Array.Empty<string>(), SymbologyPlan.ReadableNames)
+                    : PlanOf(types));
+            }
+            return PlanOf(types);
+        }
+
+        private static SymbologyPlan PlanOf(IReadOnlyList<BaseDecodeType> types)
+        {
             var named = types.OfType<SingleDecodeType>().Select(t => t.TypeName).ToList();
             var inSets = types.OfType<MultiDecodeType>().SelectMany(s => s.Singles).Select(t => t.TypeName).ToList();
             SymbologyPlan plan = SymbologyPlan.For(named, inSets);

@@ -23,6 +23,13 @@ namespace Vexlor.BarCode.Recognition
         /// name made anew, which cost more than the rest of a result.</summary>
         private static readonly ConcurrentDictionary<Symbology, SingleDecodeType> s_types = new();
 
+        /// <summary>The values an enum defines, gathered once: Enum.IsDefined, given a type or not, cost a QR
+        /// symbol's result 2.4 us.</summary>
+        private static class Defined<T> where T : struct, Enum
+        {
+            public static readonly HashSet<int> Values = new(Array.ConvertAll(Enum.GetValues<T>(), v => Convert.ToInt32(v)));
+        }
+
         public static BarCodeResult Build(Detection found, ChecksumValidation checksum)
         {
             SingleDecodeType type = s_types.GetOrAdd(found.Symbology, s => DecodeType.FindSingle(Symbologies.NameOf(s))
@@ -76,11 +83,11 @@ namespace Vexlor.BarCode.Recognition
                         _ => QRErrorLevel.LevelL,
                     };
                     int version = details.Version;
-                    if (name == Symbology.MicroQR && Enum.IsDefined(typeof(MicroQRVersion), version))
+                    if (name == Symbology.MicroQR && Defined<MicroQRVersion>.Values.Contains(version))
                         qr.MicroQRVersion = (MicroQRVersion)version;
-                    else if (name == Symbology.RectMicroQR && Enum.IsDefined(typeof(RectMicroQRVersion), version))
+                    else if (name == Symbology.RectMicroQR && Defined<RectMicroQRVersion>.Values.Contains(version))
                         qr.RectMicroQRVersion = (RectMicroQRVersion)version;
-                    else if (Enum.IsDefined(typeof(QRVersion), version))
+                    else if (Defined<QRVersion>.Values.Contains(version))
                         qr.Version = (QRVersion)version;
                     if (Sequence(details, out int index, out int count, out string id))
                     {
@@ -109,7 +116,7 @@ namespace Vexlor.BarCode.Recognition
                     break;
                 case Symbology.MaxiCode:
                     int mode = details.MaxiCodeMode ?? 4;
-                    if (Enum.IsDefined(typeof(MaxiCodeMode), mode))
+                    if (Defined<MaxiCodeMode>.Values.Contains(mode))
                         extended.MaxiCode.Mode = (MaxiCodeMode)mode;
                     if (Sequence(details, out int maxiIndex, out int maxiCount, out _))
                     {

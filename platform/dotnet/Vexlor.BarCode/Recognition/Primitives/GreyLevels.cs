@@ -32,8 +32,10 @@ namespace Vexlor.BarCode.Recognition.Primitives
 
         /// <summary>The darkest and lightest grey of the box of a picture of rows <paramref name="width"/> long and
         /// those given, a vector at a time: vectors of least and most greys (all 255 and 0 to start), gathered
-        /// lane by lane into low and high at the end, and the ends of rows shorter than a vector straight into
-        /// low and high.</summary>
+        /// lane by lane into low and high at the end. A row's end short of a whole vector is taken by the row's
+        /// last vector, which overlaps what was seen (a least or most grey seen twice is the same; a pixel at a
+        /// time, the ends cost as much as the rest of a row of a few hundred); rows shorter than a vector go
+        /// straight into low and high.</summary>
         public static void Extremes(byte[] pixels, int width, Rectangle box, ref Vector<byte> least, ref Vector<byte> most,
                                     ref int low, ref int high) =>
             CopyRows(pixels, width, box, Span<byte>.Empty, 0, ref least, ref most, ref low, ref high);
@@ -41,27 +43,38 @@ namespace Vexlor.BarCode.Recognition.Primitives
         /// <summary>As <see cref="Extremes"/>, each row of the box copied on the way into <paramref name="into"/>
         /// (none when it is empty), rows <paramref name="stride"/> apart: one pass over the pixels for both.</summary>
         public static void CopyRows(byte[] pixels, int width, Rectangle box, Span<byte> into, int stride,
-                                    ref Vector<byte> least, ref Vector<byte> most, ref int low, ref int high)
+                                    ref Vector<byte> leastSoFar, ref Vector<byte> mostSoFar, ref int low, ref int high)
         {
+            int count = Vector<byte>.Count;
+            // In locals: through the references, each vector's min and max waited on a store and a load.
+            Vector<byte> least = leastSoFar, most = mostSoFar;
             for (int y = box.Top; y < box.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = pixels.AsSpan(y * width + box.Left, box.Width);
                 if (!into.IsEmpty)
                     row.CopyTo(into.Slice((y - box.Top) * stride, box.Width));
-                int x = 0;
-                for (; x + Vector<byte>.Count <= row.Length; x += Vector<byte>.Count)
+                if (row.Length < count)
                 {
-                    var v = new Vector<byte>(row.Slice(x, Vector<byte>.Count));
+                    foreach (byte grey in row)
+                    {
+                        low = Math.Min(low, grey);
+                        high = Math.Max(high, grey);
+                    }
+                    continue;
+                }
+                int last = row.Length - count;
+                for (int x = 0; x < last; x += count)
+                {
+                    var v = new Vector<byte>(row.Slice(x, count));
                     least = Vector.Min(least, v);
                     most = Vector.Max(most, v);
                 }
-                for (; x < row.Length; ++x)
-                {
-                    low = Math.Min(low, row[x]);
-                    high = Math.Max(high, row[x]);
-                }
+                var end = new Vector<byte>(row.Slice(last, count));
+                least = Vector.Min(least, end);
+                most = Vector.Max(most, end);
             }
-            for (int k = 0; k < Vector<byte>.Count; ++k)
+            (leastSoFar, mostSoFar) = (least, most);
+            for (int k = 0; k < count; ++k)
             {
                 low = Math.Min(low, least[k]);
                 high = Math.Max(high, most[k]);

@@ -151,7 +151,7 @@ namespace Vexlor.BarCode.Recognition.Worker
                 if (Region.Angle(symbol.Corners[0], symbol.Corners[1]) is var along && along is > 45 and < 315)
                     corners = Region.Turned(corners, along);
             }
-            else if (symbol.Corners.Distinct().Count() == 1)
+            else if (symbol.Corners.Length > 0 && Array.TrueForAll(symbol.Corners, c => c == symbol.Corners[0]))
             {
                 // No outline given (MaxiCode's reader takes the whole area's ink for the symbol): that ink.
                 bounds = Region.InkBox(image, sample.Area, inverted);
