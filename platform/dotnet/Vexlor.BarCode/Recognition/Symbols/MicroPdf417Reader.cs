@@ -92,8 +92,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     continue;
                 int firstCluster = -1;
                 codewords.Clear();
-                if (!Segment(first, start, module, counts, ref firstCluster)
-                    || !Segment(second, start + Elements(first), module, counts, ref firstCluster))
+                // Both must fit: a codeword, which fails far more often, is fitted before a row address pattern
+                // (which sets no cluster and adds no codeword, so the order changes nothing else).
+                (char Segment, int At) one = (first, start), other = (second, start + Elements(first));
+                if (first == 'R')
+                    (one, other) = (other, one);
+                if (!Segment(one.Segment, one.At, module, counts, ref firstCluster)
+                    || !Segment(other.Segment, other.At, module, counts, ref firstCluster))
                     continue;
                 int firstCodewords = codewords.Count;
                 foreach (string layout in layouts)
