@@ -125,13 +125,16 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 ref byte here = ref Unsafe.Add(ref up, width);
                 ref byte down = ref Unsafe.Add(ref here, width);
                 int x = left + (int)(shuffle >> 20) % step;
-                if (step == 1)
+                if (step <= MostStepAtOnce)
                 {
-                    // Every pixel of a small area: sixteen at a time in whole numbers, and only those that may be
-                    // an edge (a gradient of 200 needs |gx| + |gy| of 200 at least) one at a time, in order.
-                    for (; x + 16 <= right; x += 16)
+                    // Sixteen pixels at a time in whole numbers (every pixel of a small area, every step-th of a
+                    // larger one), and only those that may be an edge (a gradient of 200 needs |gx| + |gy| of 200
+                    // at least) one at a time, in order: the sums are those of every sample taken one by one.
+                    int window = step * (16 / step);
+                    uint taken = s_taken[step];
+                    for (; x + 16 <= right; x += window)
                     {
-                        for (uint maybe = MayBeEdges(ref up, ref here, ref down, x); maybe != 0; maybe &= maybe - 1)
+                        for (uint maybe = MayBeEdges(ref up, ref here, ref down, x) & taken; maybe != 0; maybe &= maybe - 1)
                             sums.Sample(ref up, ref here, ref down, x + BitOperations.TrailingZeroCount(maybe), y);
                     }
                 }
@@ -139,6 +142,25 @@ namespace Vexlor.BarCode.Recognition.Primitives
                     sums.Sample(ref up, ref here, ref down, x, y);
             }
             return sums.Sums;
+        }
+
+        /// <summary>The largest step whose samples are looked at sixteen pixels at a time: beyond, a window holds
+        /// a sample or two.</summary>
+        private const int MostStepAtOnce = 7;
+
+        /// <summary>For each step, the bits of a window of sixteen pixels that are samples: every step-th from
+        /// the first, within the steps the window holds whole.</summary>
+        private static readonly uint[] s_taken = TakenBits();
+
+        private static uint[] TakenBits()
+        {
+            var taken = new uint[MostStepAtOnce + 1];
+            for (int step = 1; step <= MostStepAtOnce; ++step)
+            {
+                for (int bit = 0; bit < step * (16 / step); bit += step)
+                    taken[step] |= 1u << bit;
+            }
+            return taken;
         }
 
         /// <summary>Bits for the sixteen pixels from x on whose gradients may reach an edge's.</summary>

@@ -6,7 +6,9 @@ namespace Vexlor.BarCode.Recognition.Symbols
     /// Blobs of ink gathered run by run, joined where runs of neighbouring rows share an edge: a
     /// union-find of blob numbers, each with the box, area and centre sums of its own runs, in flat
     /// arrays (a picture of noise makes a blob of nearly every speck). The arrays come in chunks of a
-    /// fixed size: millions of blobs grown by doubling were copied over and over.
+    /// fixed size: millions of blobs grown by doubling were copied over and over. The first chunk alone
+    /// grows by doubling up to that size: a picture of a few blobs (most pictures searched) paid for a
+    /// whole chunk's 700 KB cleared, each time it was searched.
     /// </summary>
     internal sealed class DotCodeBlobs
     {
@@ -17,7 +19,7 @@ namespace Vexlor.BarCode.Recognition.Symbols
             public double SumX, SumY;
         }
 
-        private const int ChunkBits = 14, ChunkMask = (1 << ChunkBits) - 1;
+        private const int ChunkBits = 14, ChunkMask = (1 << ChunkBits) - 1, FirstChunk = 256;
 
         private int[][] _parents = new int[16][];
         private Box[][] _boxes = new Box[16][];
@@ -34,7 +36,13 @@ namespace Vexlor.BarCode.Recognition.Symbols
         public int Add(int start, int end, int y)
         {
             int chunk = Count >> ChunkBits;
-            if ((Count & ChunkMask) == 0)
+            if (chunk == 0 && Count == (_boxes[0]?.Length ?? 0))
+            {
+                int length = Math.Max(FirstChunk, Count * 2);
+                Array.Resize(ref _parents[0], length);
+                Array.Resize(ref _boxes[0], length);
+            }
+            else if ((Count & ChunkMask) == 0)
             {
                 if (chunk == _boxes.Length)
                 {

@@ -48,7 +48,8 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         /// <summary>Adds the rows a line shows of the <paramref name="layouts"/> (segments: R a row address
         /// pattern, C a codeword, S the stop bar), tried in order at each bar; the layouts begin with the
-        /// same two segments, which are checked once.</summary>
+        /// same two segments, which are checked once (not once for each layout: on a line of bars of one
+        /// width, most of the fits this reader made were those two again).</summary>
         internal static void FindRows(ReadingRuns runs, RowSightings<RowValues> rows, int gap, IReadOnlyList<string> layouts)
         {
             Span<int> counts = stackalloc int[8];
@@ -65,53 +66,67 @@ namespace Vexlor.BarCode.Recognition.Symbols
                     elements += Elements(segment);
                 shortest = Math.Min(shortest, elements);
             }
+            // Whether the segment at runs[at ..] fits the module, its codeword (of the cluster, if one is set) added.
+            bool Segment(char segment, int at, float module, Span<int> fitted, ref int cluster)
+            {
+                int elements = Elements(segment), modules = Modules(segment);
+                float width = runs.Sum(at, elements);
+                if (Math.Abs(width / modules - module) > module * 0.25f || !runs.Fits(at, elements, modules, fitted, Slack))
+                    return false;
+                if (segment != 'C')
+                    return true;
+                int value = Pdf417Codewords.Value(fitted, out int rowCluster);
+                if (value < 0 || cluster >= 0 && rowCluster != cluster)
+                    return false;
+                cluster = rowCluster;
+                codewords.Add(value);
+                return true;
+            }
             for (int start = 0; start + shortest <= runs.Count; ++start)
             {
                 if (!runs.IsDark(start))
                     continue;
                 float module = runs.Sum(start, Elements(first)) / Modules(first);
                 // The second segment as wide for its modules as the first.
-                if (Math.Abs(runs.Sum(start + Elements(first), Elements(second)) / Modules(second) - module) > module * 0.25f
-                    || !runs.Fits(start, Elements(first), Modules(first), counts, Slack))
+                if (Math.Abs(runs.Sum(start + Elements(first), Elements(second)) / Modules(second) - module) > module * 0.25f)
                     continue;
+                int firstCluster = -1;
+                codewords.Clear();
+                // Both must fit: a codeword, which fails far more often, is fitted before a row address pattern
+                // (which sets no cluster and adds no codeword, so the order changes nothing else).
+                (char Segment, int At) one = (first, start), other = (second, start + Elements(first));
+                if (first == 'R')
+                    (one, other) = (other, one);
+                if (!Segment(one.Segment, one.At, module, counts, ref firstCluster)
+                    || !Segment(other.Segment, other.At, module, counts, ref firstCluster))
+                    continue;
+                int firstCodewords = codewords.Count;
                 foreach (string layout in layouts)
                 {
-                    int at = start, cluster = -1;
+                    int at = start + Elements(first) + Elements(second), cluster = firstCluster;
                     bool good = true;
-                    codewords.Clear();
-                    foreach (char segment in layout)
+                    codewords.RemoveRange(firstCodewords, codewords.Count - firstCodewords);
+                    foreach (char segment in layout.AsSpan(2))
                     {
-                        int elements = Elements(segment), modules = Modules(segment);
-                        if (at + elements > runs.Count)
+                        if (at + Elements(segment) > runs.Count)
                         {
                             good = false;
                             break;
                         }
-                        float width = runs.Sum(at, elements);
                         if (segment == 'S')
                         {
                             // The stop bar, and paper after it.
+                            float width = runs.Sum(at, 1);
                             good = width > module * 0.5f && width < module * 1.8f
                                    && (at + 1 == runs.Count || runs.Width(at + 1) > module * 0.8f);
                             break;
                         }
-                        if (Math.Abs(width / modules - module) > module * 0.25f || !runs.Fits(at, elements, modules, counts, Slack))
+                        if (!Segment(segment, at, module, counts, ref cluster))
                         {
                             good = false;
                             break;
                         }
-                        if (segment == 'C')
-                        {
-                            int value = Pdf417Codewords.Value(counts, out int rowCluster);
-                            if (value < 0 || cluster >= 0 && rowCluster != cluster)
-                            {
-                                good = false;
-                                break;
-                            }
-                            cluster = rowCluster;
-                            codewords.Add(value);
-                        }
-                        at += elements;
+                        at += Elements(segment);
                     }
                     if (!good)
                         continue;
