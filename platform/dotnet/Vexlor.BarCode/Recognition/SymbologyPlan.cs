@@ -130,7 +130,11 @@ namespace Vexlor.BarCode.Recognition
         /// <summary>Symbologies read only when named one by one, never as members of a set: a Pharmacode
         /// is any row of two to sixteen bars, a patch any four bars, two of them wide, between narrow
         /// spaces, which the bars of every other symbol (and the strokes of text) make up too.</summary>
-        private static readonly string[] OnlyByName = { nameof(Symbology.Pharmacode), nameof(Symbology.PatchCode) };
+        private static readonly string[] OnlyByName =
+            Enum.GetValues<Symbology>().Where(IsAnyFewBars).Select(s => s.ToString()).ToArray();
+
+        /// <summary>A symbology whose symbol is any few bars (see <see cref="OnlyByName"/>).</summary>
+        public static bool IsAnyFewBars(Symbology symbology) => symbology is Symbology.Pharmacode or Symbology.PatchCode;
 
         public bool IsEmpty => _generals.Count == 0;
 

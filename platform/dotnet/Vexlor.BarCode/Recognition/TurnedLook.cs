@@ -42,17 +42,20 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The turns, in degrees clockwise, to look at the area in (0: as it is, every direction
         /// tried), each with the plan to read it with; none where the area shows no turned symbol of the
-        /// types the plan reads along lines or rows and a check vouches for.</summary>
+        /// types the plan reads along lines or rows.</summary>
         public static IEnumerable<Look> Looks(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options)
         {
-            // Only symbols that a check or error correction vouches for: a turned sample is one more chance
-            // for a few bars of anything to read as a symbology without a check (a Pharmacode in the lines of
-            // another symbol or of text at a slant).
-            SymbologyPlan vouched = plan.Only(s => Upright(Symbologies.GeneralOf(s))
-                                                   && (Symbologies.IsMatrix(s) || ReadingJudge.ConfidenceOf(s, options) >= 100));
-            if (!vouched.IsEmpty)
+            // Turned by any angle, only symbols that a check or error correction vouches for: a turned sample is
+            // one more chance for a few bars of anything to read as a symbology without a check (a Pharmacode in
+            // the lines of another symbol or of text at a slant). A quarter turn shows the picture's own pixels
+            // along columns: as safe to read as its rows, every type the plan reads along them but those whose
+            // symbol is any few bars, which the columns of other bars make up too.
+            SymbologyPlan upright = plan.Only(s => Upright(Symbologies.GeneralOf(s)));
+            SymbologyPlan vouched = upright.Only(s => Symbologies.IsMatrix(s) || ReadingJudge.ConfidenceOf(s, options) >= 100);
+            SymbologyPlan quarter = upright.Only(s => !SymbologyPlan.IsAnyFewBars(Symbologies.GeneralOf(s)));
+            if (!quarter.IsEmpty)
             {
-                foreach (Look look in Turns(image, area, vouched, options))
+                foreach (Look look in Turns(image, area, vouched, quarter, options))
                     yield return look;
             }
             if (plan.WantsAny(s => s == Symbology.MaxiCode))
@@ -70,13 +73,17 @@ namespace Vexlor.BarCode.Recognition
         public readonly record struct Look(double Turn, double Shift, SymbologyPlan Plan, bool AlongBars = false,
                                            Rectangle? Window = null);
 
-        private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan, EngineOptions options)
+        /// <summary>The looks at the area: turned by any angle with <paramref name="plan"/> (vouched for), a quarter
+        /// turn with <paramref name="quarter"/> (every type read along lines or rows).</summary>
+        private static List<Look> Turns(LuminanceImage image, Rectangle area, SymbologyPlan plan, SymbologyPlan quarter,
+                                        EngineOptions options)
         {
             var turns = new List<Look>();
             if ((long)area.Width * area.Height * 2 > MostPixels || area.Width < 8 || area.Height < 8)
                 return turns;
             var grey = new GreyImage(image.Luminance, image.Width, image.Height, Affine.Identity);
-            if (plan.WantsAny(s => !Symbologies.IsMatrix(s) && Upright(s)))
+            // A PDF417's rows are bars and spaces as a linear symbol's are: its edges show its turn the same way.
+            if (quarter.WantsAny(s => !Symbologies.IsMatrix(s) || s == Symbology.Pdf417))
             {
                 // Our own readers found it already where they searched the area as it is.
                 (double across, double agreement) = options.Context.EdgeDirections.Across(area, 1.0, grey, area);
@@ -90,15 +97,19 @@ namespace Vexlor.BarCode.Recognition
                     // A quarter turn on the picture's own pixels only: it shows the bars as they are, and off them
                     // by a quarter pixel, bars of one and a half pixels are smeared across their edges (no phase
                     // off them read what the quarter turn did not, and each was a read of the area again).
-                    if (Math.Abs(Math.Abs(turn) - 90.0) < QuarterTolerance)
-                        turns.Add(new Look(turn, 0, plan));
-                    else
+                    // Within what the detectors follow of a quarter turn, the picture's columns read as its rows do
+                    // (a quarter turn on its own pixels): first, and for every type read along lines.
+                    double off = Math.Abs(Math.Abs(turn) - 90.0);
+                    if (off < Followed)
+                        turns.Add(new Look(Math.CopySign(90.0, turn), 0, quarter));
+                    if (off >= QuarterTolerance && !plan.IsEmpty)
                     {
                         turns.Add(new Look(turn, 0.25, plan));
                         turns.Add(new Look(turn, 0.75, plan));
                     }
                 }
-                else if (agreement >= LinearAgreement && NoiseDownColumns(image, area) >= NoisyStep)
+                else if (agreement >= LinearAgreement && plan.WantsAny(s => !Symbologies.IsMatrix(s))
+                         && NoiseDownColumns(image, area) >= NoisyStep)
                 {
                     // Upright bars the lines did not read: in noise (a grey of sigma 35 on 2 px modules) a line's
                     // edges come and go; rows averaged along the bars keep the edges and lose the noise.
