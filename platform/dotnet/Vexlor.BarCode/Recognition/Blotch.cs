@@ -8,13 +8,13 @@ namespace Vexlor.BarCode.Recognition
     /// <summary>
     /// Whether an area of a photo is plainly blotches (patches of flat grey, one over another) and holds no
     /// symbol. Every row and column is followed for its edges: a turn of the grey by a quarter of the area's
-    /// range or more from the darkest or lightest grey since the last. A line across a blotch turns twice,
-    /// across one blotch within or beside another four times; a line across a symbol turns at each of its
-    /// modules' edges, whatever their size: a Micro QR symbol's finder alone six times, a Data Matrix
-    /// symbol's timing pattern ten, every linear symbol's row of bars more than twenty (but Pharmacode's,
-    /// whose two bars turn four: see <see cref="MayHoldSymbols"/>). Modules of a pixel or two, whose edges a
-    /// blur flattens below the quarter, are found as fine ink (<see cref="FineInk"/>), and noise adds turns:
-    /// either way the area is read.
+    /// range or more (at most a readable symbol's contrast) from the darkest or lightest grey since the last.
+    /// A line across a blotch turns twice, across one blotch within or beside another four times; a line
+    /// across a symbol turns at each of its modules' edges, whatever their size: a Micro QR symbol's finder
+    /// alone six times, a Data Matrix symbol's timing pattern ten, every linear symbol's row of bars more than
+    /// twenty (but Pharmacode's, whose two bars turn four: see <see cref="MayHoldSymbols"/>). Modules of a pixel
+    /// or two, whose edges a blur flattens below the quarter, are found as fine ink (<see cref="FineInk"/>),
+    /// and noise adds turns: either way the area is read.
     /// </summary>
     internal static class Blotch
     {
@@ -23,6 +23,11 @@ namespace Vexlor.BarCode.Recognition
 
         /// <summary>The smallest turn followed: grey steps finer than this are noise.</summary>
         private const int LeastTurn = 8;
+
+        /// <summary>The largest turn asked for: a symbol whose greys lie this far apart is read, however wide
+        /// the area's range (a black and a white patch beside a symbol of modest contrast took its edges for
+        /// no turns at all).</summary>
+        private const int MostTurn = 24;
 
         /// <summary>True for a plan with a type whose symbol a line may cross with as few turns as blotches.</summary>
         public static bool MayHoldSymbols(SymbologyPlan plan) => plan.WantsAny(s => s == Symbology.Pharmacode);
@@ -33,7 +38,7 @@ namespace Vexlor.BarCode.Recognition
         {
             if (area.Width <= 0 || area.Height <= 0)
                 return false;
-            int turn = Math.Max(LeastTurn, Range(image, area) / 4);
+            int turn = Math.Clamp(Range(image, area) / 4, LeastTurn, MostTurn);
             return FewTurns(image, area, turn) && !FineInk.Holds(image, area);
         }
 
