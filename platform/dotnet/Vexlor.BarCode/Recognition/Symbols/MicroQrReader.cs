@@ -34,22 +34,35 @@ namespace Vexlor.BarCode.Recognition.Symbols
 
         protected override void Read(SymbolSearch search, List<SymbolRead> found) => QrGrid.ReadAtFinders(search, found, ReadAt);
 
+        /// <summary>Degrees the grid is turned by from the direction its edges show, where a finder and its timing
+        /// patterns stand there but the grid read no symbol: on a picture turned a few degrees by its nearest pixels,
+        /// the edges' steps pull that direction towards upright by up to a few degrees, which over a symbol's 13 to
+        /// 17 modules misplaces its far modules.</summary>
+        private static readonly double[] s_corrections = { 0, -2, 2, -4, 4 };
+
         private static SymbolRead ReadAt(GreyImage picture, FinderPatterns.Finder finder)
         {
             (double degrees, float m) = QrGrid.Frame(picture, finder);
             for (int turn = 0; turn < 4; ++turn)
             {
-                ModuleGrid grid = QrGrid.AtFinder(finder.Centre, degrees + 90 * turn, m);
-                float threshold = QrGrid.FinderThreshold(picture, grid);
-                if (!QrGrid.Finds(picture, grid, threshold, 0, 0) || !Timing(picture, grid, threshold))
-                    continue;
-                // The timing patterns tell the size, and where each module of them lies.
-                ModuleGrid fitted = QrGrid.FitTiming(picture, grid, threshold, out int columns, out int rows);
-                if (columns != rows || columns is not (11 or 13 or 15 or 17))
-                    continue;
-                SymbolRead read = Decode(picture, fitted, columns, threshold);
-                if (read != null)
-                    return read;
+                foreach (double correction in s_corrections)
+                {
+                    ModuleGrid grid = QrGrid.AtFinder(finder.Centre, degrees + correction + 90 * turn, m);
+                    float threshold = QrGrid.FinderThreshold(picture, grid);
+                    if (!QrGrid.Finds(picture, grid, threshold, 0, 0) || !Timing(picture, grid, threshold))
+                    {
+                        if (correction == 0)
+                            break;
+                        continue;
+                    }
+                    // The timing patterns tell the size, and where each module of them lies.
+                    ModuleGrid fitted = QrGrid.FitTiming(picture, grid, threshold, out int columns, out int rows);
+                    if (columns != rows || columns is not (11 or 13 or 15 or 17))
+                        continue;
+                    SymbolRead read = Decode(picture, fitted, columns, threshold);
+                    if (read != null)
+                        return read;
+                }
             }
             return null;
         }
