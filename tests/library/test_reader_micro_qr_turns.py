@@ -21,3 +21,13 @@ def test_a_micro_qr_symbol_turned_a_few_degrees_reads(text, scale, degrees, deco
     args = (io.BytesIO(data),) if decode_type is None else (io.BytesIO(data), decode_type)
     with rec.BarCodeReader(*args) as reader:
         assert [(r.code_type_name, r.code_text) for r in reader.read_bar_codes()] == [("MicroQR", text)]
+
+
+@pytest.mark.parametrize("encode_type, name", [(E.MICRO_QR, "MicroQR"), (E.RECT_MICRO_QR, "RectMicroQR")])
+@pytest.mark.parametrize("scale, degrees", [(2, 45), (3, 40), (4, 50), (3, -45)])
+def test_a_finder_turned_about_45_degrees_is_found(encode_type, name, scale, degrees):
+    """Turned 45 degrees, a finder's row and column run corner to corner, its chord along the diagonal
+    through its middle 1/sqrt(2) of theirs."""
+    data = turned(drawn(encode_type, "HI42", scale), degrees)
+    with rec.BarCodeReader(io.BytesIO(data)) as reader:
+        assert [(r.code_type_name, r.code_text) for r in reader.read_bar_codes()] == [(name, "HI42")]

@@ -82,9 +82,11 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 || !Across(picture, area, threshold, centre, x, cy, 1, 0, module, out float cx, out float across)
                 || Math.Abs(height - across) > 0.4f * Math.Max(height, across))
                 return false;
-            // The large finder has paper round it: on the diagonal it is as whole.
+            // The large finder has paper round it: on the diagonal it is as whole. A square's chord through its
+            // middle at 45 degrees to the row is from 1/sqrt(2) (the square turned 45 degrees: the row and column
+            // run corner to corner) to sqrt(2) times the row's.
             if (centre > 1 && (!Across(picture, area, threshold, centre, cx, cy, 1, 1, module, out _, out float diagonal)
-                               || diagonal < 0.8f * Math.Min(height, across) || diagonal > 1.6f * Math.Max(height, across)))
+                               || diagonal < 0.6f * Math.Min(height, across) || diagonal > 1.6f * Math.Max(height, across)))
                 return false;
             finder = new Finder(new PointF(cx, cy), (height + across) / 2 / (4 + centre));
             return true;
