@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Drawing;
+using System.Numerics;
 using System.Runtime.InteropServices;
 using System.Runtime.Intrinsics;
 using Vexlor.BarCode.Recognition.Pictures;
@@ -166,19 +167,20 @@ namespace Vexlor.BarCode.Recognition
             var runs = new (int Row, int Left, int Right)[Math.Max(16, rows)];
             int count = 0;
             var rowStarts = new int[rows + 1];
+            // A row's marks as bits: its runs' ends found a word at a time (a search of the bytes for each end
+            // cost a call per bar of a linear symbol, most of the cost of finding a picture's patches).
+            Span<ulong> bits = columns <= 64 * 64 ? stackalloc ulong[(columns + 63) / 64] : new ulong[(columns + 63) / 64];
             for (int r = 0; r < rows; ++r)
             {
                 rowStarts[r] = count;
-                // As bytes (a bool is 0 or 1): the byte search is the vectorized one.
-                ReadOnlySpan<byte> line = MemoryMarshal.AsBytes(ink.AsSpan(r * columns, columns));
+                RowBits(ink.AsSpan(r * columns, columns), bits);
                 for (int c = 0; c < columns;)
                 {
-                    int left = line[c..].IndexOfAnyExcept((byte)0);
+                    int left = Next(bits, c, true);
                     if (left < 0)
                         break;
-                    left += c;
-                    int length = line[left..].IndexOf((byte)0);
-                    int right = length < 0 ? columns - 1 : left + length - 1;
+                    int end = Next(bits, left, false);
+                    int right = end < 0 || end > columns ? columns - 1 : end - 1;
                     if (count > rowStarts[r] && left - runs[count - 1].Right <= radius)
                     {
                         runs[count - 1].Right = right;
@@ -205,13 +207,15 @@ namespace Vexlor.BarCode.Recognition
                 for (int i = rowStarts[r]; i < rowStarts[r + 1]; ++i)
                 {
                     (_, int left, int right) = runs[i];
+                    // The run's root kept at hand: most runs above are of its group already.
+                    int root = i;
                     for (int d = 0; d < radius && r - 1 - d >= 0; ++d)
                     {
                         int end = rowStarts[r - d];
                         while (from[d] < end && runs[from[d]].Right + radius < left)
                             ++from[d];
                         for (int k = from[d]; k < end && runs[k].Left <= right + radius; ++k)
-                            Unite(parent, k, i);
+                            root = Unite(parent, Root(parent, k), root);
                     }
                 }
             }
@@ -235,6 +239,43 @@ namespace Vexlor.BarCode.Recognition
             return new List<(int Left, int Top, int Right, int Bottom)>(new ArraySegment<(int, int, int, int)>(boxes, 0, groups));
         }
 
+        /// <summary>The marks of a row of cells as bits, 64 a word (the bits past the row clear).</summary>
+        private static void RowBits(ReadOnlySpan<bool> marks, Span<ulong> bits)
+        {
+            // As bytes (a bool is 0 or 1), sixteen at a time: a word's four quarters at offsets of 16.
+            ReadOnlySpan<byte> line = MemoryMarshal.AsBytes(marks);
+            bits.Clear();
+            int x = 0;
+            for (; x + 16 <= line.Length; x += 16)
+            {
+                uint sixteen = Vector128.ExtractMostSignificantBits(
+                    Vector128.GreaterThan(Vector128.Create(line.Slice(x, 16)), Vector128<byte>.Zero));
+                bits[x >> 6] |= (ulong)sixteen << (x & 63);
+            }
+            for (; x < line.Length; ++x)
+            {
+                if (line[x] != 0)
+                    bits[x >> 6] |= 1UL << (x & 63);
+            }
+        }
+
+        /// <summary>The first bit at or after <paramref name="from"/> that is set (or clear); -1 for none. Bits past
+        /// the row are clear, so a clear one is found there.</summary>
+        private static int Next(ReadOnlySpan<ulong> bits, int from, bool set)
+        {
+            int w = from >> 6;
+            if (w >= bits.Length)
+                return -1;
+            ulong word = (set ? bits[w] : ~bits[w]) & (ulong.MaxValue << (from & 63));
+            while (word == 0)
+            {
+                if (++w == bits.Length)
+                    return -1;
+                word = set ? bits[w] : ~bits[w];
+            }
+            return (w << 6) + BitOperations.TrailingZeroCount(word);
+        }
+
         private static int Root(int[] parent, int i)
         {
             while (parent[i] != i)
@@ -242,15 +283,15 @@ namespace Vexlor.BarCode.Recognition
             return i;
         }
 
-        /// <summary>The earlier run stays the root, so that a group is named by its first run.</summary>
-        private static void Unite(int[] parent, int a, int b)
+        /// <summary>Joins the groups of two roots and gives the joined group's: the earlier run stays the root, so
+        /// that a group is named by its first run.</summary>
+        private static int Unite(int[] parent, int a, int b)
         {
-            a = Root(parent, a);
-            b = Root(parent, b);
             if (a < b)
                 parent[b] = a;
             else if (b < a)
                 parent[a] = b;
+            return Math.Min(a, b);
         }
 
         /// <summary>True when a pixel is ink.</summary>
