@@ -65,6 +65,28 @@ namespace Vexlor.BarCode.Recognition
                     starts[k] = (top + k) * image.Width + area.Left;
                 Span<byte> cells = darkest.AsSpan(row * columns, columns);
                 int x = 0;
+                // Eight cells at a time where the processor has 256-bit vectors (half the loads and folds), the
+                // rest four at a time.
+                if (Vector256.IsHardwareAccelerated)
+                {
+                    var most256 = Vector256<byte>.Zero;
+                    for (; x + 32 <= area.Width; x += 32)
+                    {
+                        Vector256<byte> first = Vector256.Create(luminance, starts[0] + x), dark = first;
+                        most256 = Vector256.Max(most256, first);
+                        for (int k = 1; k < lines; ++k)
+                        {
+                            Vector256<byte> next = Vector256.Create(luminance, starts[k] + x);
+                            dark = Vector256.Min(dark, next);
+                            most256 = Vector256.Max(most256, next);
+                        }
+                        dark = Vector256.Min(dark, Vector256.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
+                        dark = Vector256.Min(dark, Vector256.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
+                        ulong eight = FirstOfFours(dark.GetLower()) | (ulong)FirstOfFours(dark.GetUpper()) << 32;
+                        MemoryMarshal.Write(cells.Slice(x / Cell, sizeof(ulong)), in eight);
+                    }
+                    most = Vector128.Max(most, Vector128.Max(most256.GetLower(), most256.GetUpper()));
+                }
                 for (; x + 16 <= area.Width; x += 16)
                 {
                     Vector128<byte> first = Vector128.Create(luminance, starts[0] + x), dark = first;
@@ -78,10 +100,28 @@ namespace Vexlor.BarCode.Recognition
                     // Each four bytes' darkest into their first: with the next byte, then the next two.
                     dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
                     dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
-                    // Byte 0 of each four gathered into the first four bytes.
-                    uint four = Vector128.Shuffle(dark, Vector128.Create((byte)0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0))
-                        .AsUInt32().ToScalar();
+                    uint four = FirstOfFours(dark);
                     MemoryMarshal.Write(cells.Slice(x / Cell, sizeof(uint)), in four);
+                }
+                int rest = area.Width - x;
+                if (rest > 0 && starts[lines - 1] + x + 16 <= luminance.Length)
+                {
+                    // The row's last cells from one vector, the pixels past the area's edge left out (darkest 255,
+                    // lightest 0): a pixel at a time, a picture's last few columns cost a tenth of its reading.
+                    Vector128<byte> outside = Vector128.GreaterThanOrEqual(
+                        Vector128.Create((byte)0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), Vector128.Create((byte)rest));
+                    var dark = Vector128<byte>.AllBitsSet;
+                    for (int k = 0; k < lines; ++k)
+                    {
+                        Vector128<byte> next = Vector128.Create(luminance, starts[k] + x);
+                        dark = Vector128.Min(dark, next | outside);
+                        most = Vector128.Max(most, Vector128.AndNot(next, outside));
+                    }
+                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
+                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
+                    for (int cell = x / Cell; cell < columns; ++cell)
+                        cells[cell] = dark.GetElement((cell - x / Cell) * Cell);
+                    continue;
                 }
                 for (int cell = x / Cell; cell < columns; ++cell)
                 {
@@ -101,6 +141,10 @@ namespace Vexlor.BarCode.Recognition
                 lightest = Math.Max(lightest, most.GetElement(k));
             return lightest;
         }
+
+        /// <summary>Byte 0 of each four gathered into the four bytes of a word.</summary>
+        private static uint FirstOfFours(Vector128<byte> greys) =>
+            Vector128.Shuffle(greys, Vector128.Create((byte)0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)).AsUInt32().ToScalar();
 
         private static int Min(ReadOnlySpan<byte> greys)
         {
