@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Drawing;
 using System.Numerics;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Runtime.Intrinsics;
 using Vexlor.BarCode.Recognition.Pictures;
@@ -51,13 +52,17 @@ namespace Vexlor.BarCode.Recognition
         }
 
         /// <summary>Writes each cell's darkest grey, row by row, and gives the area's lightest: a cell's rows
-        /// folded to their darkest, then sixteen pixels, four cells at a time.</summary>
+        /// folded to their darkest, then 32 pixels, eight cells at a time; a row's last cells from one vector with
+        /// the pixels past the area left out (a pixel at a time, the last columns of a 300 px picture cost as
+        /// much as the rest).</summary>
         private static int CellsDarkest(LuminanceImage image, Rectangle area, int columns, int rows, byte[] darkest)
         {
             byte[] luminance = image.Luminance;
-            var most = Vector128<byte>.Zero;
+            var most = Vector256<byte>.Zero;
             int lightest = 0;
             Span<int> starts = stackalloc int[Cell];
+            var lanes = Vector256.Create((byte)0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                         16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
             for (int row = 0; row < rows; ++row)
             {
                 int top = area.Top + row * Cell, lines = Math.Min(Cell, area.Bottom - top);
@@ -65,64 +70,22 @@ namespace Vexlor.BarCode.Recognition
                     starts[k] = (top + k) * image.Width + area.Left;
                 Span<byte> cells = darkest.AsSpan(row * columns, columns);
                 int x = 0;
-                // Eight cells at a time where the processor has 256-bit vectors (half the loads and folds), the
-                // rest four at a time.
-                if (Vector256.IsHardwareAccelerated)
+                for (; x + 32 <= area.Width; x += 32)
                 {
-                    var most256 = Vector256<byte>.Zero;
-                    for (; x + 32 <= area.Width; x += 32)
-                    {
-                        Vector256<byte> first = Vector256.Create(luminance, starts[0] + x), dark = first;
-                        most256 = Vector256.Max(most256, first);
-                        for (int k = 1; k < lines; ++k)
-                        {
-                            Vector256<byte> next = Vector256.Create(luminance, starts[k] + x);
-                            dark = Vector256.Min(dark, next);
-                            most256 = Vector256.Max(most256, next);
-                        }
-                        dark = Vector256.Min(dark, Vector256.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
-                        dark = Vector256.Min(dark, Vector256.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
-                        ulong eight = FirstOfFours(dark.GetLower()) | (ulong)FirstOfFours(dark.GetUpper()) << 32;
-                        MemoryMarshal.Write(cells.Slice(x / Cell, sizeof(ulong)), in eight);
-                    }
-                    most = Vector128.Max(most, Vector128.Max(most256.GetLower(), most256.GetUpper()));
-                }
-                for (; x + 16 <= area.Width; x += 16)
-                {
-                    Vector128<byte> first = Vector128.Create(luminance, starts[0] + x), dark = first;
-                    most = Vector128.Max(most, first);
-                    for (int k = 1; k < lines; ++k)
-                    {
-                        Vector128<byte> next = Vector128.Create(luminance, starts[k] + x);
-                        dark = Vector128.Min(dark, next);
-                        most = Vector128.Max(most, next);
-                    }
-                    // Each four bytes' darkest into their first: with the next byte, then the next two.
-                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
-                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
-                    uint four = FirstOfFours(dark);
-                    MemoryMarshal.Write(cells.Slice(x / Cell, sizeof(uint)), in four);
+                    Vector256<byte> dark = Folded(luminance, starts, lines, x, Vector256<byte>.Zero, ref most);
+                    ulong eight = FirstOfFours(dark.GetLower()) | (ulong)FirstOfFours(dark.GetUpper()) << 32;
+                    MemoryMarshal.Write(cells.Slice(x / Cell, sizeof(ulong)), in eight);
                 }
                 int rest = area.Width - x;
-                if (rest > 0 && starts[lines - 1] + x + 16 <= luminance.Length)
+                if (rest > 0 && starts[lines - 1] + x + 32 <= luminance.Length)
                 {
-                    // The row's last cells from one vector, the pixels past the area's edge left out (darkest 255,
-                    // lightest 0): a pixel at a time, a picture's last few columns cost a tenth of its reading.
-                    Vector128<byte> outside = Vector128.GreaterThanOrEqual(
-                        Vector128.Create((byte)0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), Vector128.Create((byte)rest));
-                    var dark = Vector128<byte>.AllBitsSet;
-                    for (int k = 0; k < lines; ++k)
-                    {
-                        Vector128<byte> next = Vector128.Create(luminance, starts[k] + x);
-                        dark = Vector128.Min(dark, next | outside);
-                        most = Vector128.Max(most, Vector128.AndNot(next, outside));
-                    }
-                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
-                    dark = Vector128.Min(dark, Vector128.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
+                    Vector256<byte> outside = Vector256.GreaterThanOrEqual(lanes, Vector256.Create((byte)rest));
+                    Vector256<byte> dark = Folded(luminance, starts, lines, x, outside, ref most);
                     for (int cell = x / Cell; cell < columns; ++cell)
                         cells[cell] = dark.GetElement((cell - x / Cell) * Cell);
                     continue;
                 }
+                // The picture's last row, too near its end for a whole vector: a pixel at a time.
                 for (int cell = x / Cell; cell < columns; ++cell)
                 {
                     int grey = 255;
@@ -137,9 +100,28 @@ namespace Vexlor.BarCode.Recognition
                     cells[cell] = (byte)grey;
                 }
             }
-            for (int k = 0; k < Vector128<byte>.Count; ++k)
+            for (int k = 0; k < Vector256<byte>.Count; ++k)
                 lightest = Math.Max(lightest, most.GetElement(k));
             return lightest;
+        }
+
+        /// <summary>The darkest grey of the lines of 32 pixels from x on, each four's in their first byte; the
+        /// lightest kept in <paramref name="most"/>. Lanes <paramref name="outside"/> the area count as paper to the
+        /// darkest and as ink to the lightest.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        private static Vector256<byte> Folded(byte[] luminance, ReadOnlySpan<int> starts, int lines, int x,
+                                              Vector256<byte> outside, ref Vector256<byte> most)
+        {
+            var dark = Vector256<byte>.AllBitsSet;
+            for (int k = 0; k < lines; ++k)
+            {
+                Vector256<byte> next = Vector256.Create(luminance, starts[k] + x);
+                dark = Vector256.Min(dark, next | outside);
+                most = Vector256.Max(most, Vector256.AndNot(next, outside));
+            }
+            // Each four bytes' darkest into their first: with the next byte, then the next two.
+            dark = Vector256.Min(dark, Vector256.ShiftRightLogical(dark.AsUInt32(), 8).AsByte());
+            return Vector256.Min(dark, Vector256.ShiftRightLogical(dark.AsUInt32(), 16).AsByte());
         }
 
         /// <summary>Byte 0 of each four gathered into the four bytes of a word.</summary>
