@@ -195,11 +195,15 @@ namespace Vexlor.BarCode.Recognition
             var rowStarts = new int[rows + 1];
             // A row's marks as bits: its runs' ends found a word at a time (a search of the bytes for each end
             // cost a call per bar of a linear symbol, most of the cost of finding a picture's patches).
-            Span<ulong> bits = columns <= 64 * 64 ? stackalloc ulong[(columns + 63) / 64] : new ulong[(columns + 63) / 64];
+            int words = (columns + 63) / 64;
+            Span<ulong> marks = words <= 64 ? stackalloc ulong[words] : new ulong[words];
+            Span<ulong> bits = words <= 64 ? stackalloc ulong[words] : new ulong[words];
             for (int r = 0; r < rows; ++r)
             {
                 rowStarts[r] = count;
-                RowBits(ink.AsSpan(r * columns, columns), bits);
+                RowBits(ink.AsSpan(r * columns, columns), marks);
+                // Gaps the runs would be joined over filled first: one run found for each, not one per bar.
+                FillGaps(marks, bits, radius);
                 for (int c = 0; c < columns;)
                 {
                     int left = Next(bits, c, true);
@@ -282,6 +286,29 @@ namespace Vexlor.BarCode.Recognition
             {
                 if (line[x] != 0)
                     bits[x >> 6] |= 1UL << (x & 63);
+            }
+        }
+
+        /// <summary>The marks with their gaps shorter than <paramref name="radius"/> filled: a clear bit with set
+        /// ones a and b bits before and after it, a + b at most radius (those runs a row joins). Left as they are
+        /// for a radius past a word.</summary>
+        private static void FillGaps(ReadOnlySpan<ulong> marks, Span<ulong> filled, int radius)
+        {
+            marks.CopyTo(filled);
+            if (radius >= 64)
+                return;
+            for (int w = 0; w < marks.Length; ++w)
+            {
+                ulong previous = w > 0 ? marks[w - 1] : 0, next = w + 1 < marks.Length ? marks[w + 1] : 0, gaps = 0;
+                for (int a = 1; a < radius; ++a)
+                {
+                    // Bit p of before: bit p - a set; of after: one of bits p + 1 .. p + radius - a set.
+                    ulong before = marks[w] << a | previous >> (64 - a), after = 0;
+                    for (int b = 1; b <= radius - a; ++b)
+                        after |= marks[w] >> b | next << (64 - b);
+                    gaps |= before & after;
+                }
+                filled[w] |= gaps;
             }
         }
 
