@@ -50,12 +50,15 @@ namespace Vexlor.BarCode.Tests
         [InlineData(2, 0.15)]
         [InlineData(2, 0.6)]
         [InlineData(3, 0.1)]
+        [InlineData(5, 0.08)]
+        [InlineData(64, 0.004)]
         public void GroupsAreThoseOfAFloodFill(int radius, double share)
         {
             var random = new Random(radius * 1000 + (int)(share * 100));
             for (int trial = 0; trial < 40; ++trial)
             {
-                int columns = random.Next(1, 60), rows = random.Next(1, 60);
+                // Rows of up to three words of cells: runs joined across a word's edge.
+                int columns = random.Next(1, 160), rows = random.Next(1, 60);
                 var ink = new bool[columns * rows];
                 for (int i = 0; i < ink.Length; ++i)
                     ink[i] = random.NextDouble() < share;

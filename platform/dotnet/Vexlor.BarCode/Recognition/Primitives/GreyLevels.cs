@@ -41,20 +41,23 @@ namespace Vexlor.BarCode.Recognition.Primitives
             CopyRows(pixels, width, box, Span<byte>.Empty, 0, ref least, ref most, ref low, ref high);
 
         /// <summary>As <see cref="Extremes"/>, each row of the box copied on the way into <paramref name="into"/>
-        /// (none when it is empty), rows <paramref name="stride"/> apart: one pass over the pixels for both.</summary>
+        /// (none when it is empty), rows <paramref name="stride"/> apart: one pass over the pixels for both, each
+        /// vector stored as it was loaded (a row copied apart and then read again went twice through the cache).</summary>
         public static void CopyRows(byte[] pixels, int width, Rectangle box, Span<byte> into, int stride,
                                     ref Vector<byte> leastSoFar, ref Vector<byte> mostSoFar, ref int low, ref int high)
         {
             int count = Vector<byte>.Count;
+            bool copied = !into.IsEmpty;
             // In locals: through the references, each vector's min and max waited on a store and a load.
             Vector<byte> least = leastSoFar, most = mostSoFar;
             for (int y = box.Top; y < box.Bottom; ++y)
             {
                 ReadOnlySpan<byte> row = pixels.AsSpan(y * width + box.Left, box.Width);
-                if (!into.IsEmpty)
-                    row.CopyTo(into.Slice((y - box.Top) * stride, box.Width));
+                Span<byte> to = copied ? into.Slice((y - box.Top) * stride, box.Width) : Span<byte>.Empty;
                 if (row.Length < count)
                 {
+                    if (copied)
+                        row.CopyTo(to);
                     foreach (byte grey in row)
                     {
                         low = Math.Min(low, grey);
@@ -66,10 +69,14 @@ namespace Vexlor.BarCode.Recognition.Primitives
                 for (int x = 0; x < last; x += count)
                 {
                     var v = new Vector<byte>(row.Slice(x, count));
+                    if (copied)
+                        v.CopyTo(to.Slice(x, count));
                     least = Vector.Min(least, v);
                     most = Vector.Max(most, v);
                 }
                 var end = new Vector<byte>(row.Slice(last, count));
+                if (copied)
+                    end.CopyTo(to.Slice(last, count));
                 least = Vector.Min(least, end);
                 most = Vector.Max(most, end);
             }
